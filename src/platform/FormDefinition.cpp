@@ -1,0 +1,327 @@
+#include "FormDefinition.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+namespace platform {
+
+namespace {
+
+QString escapeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += QLatin1String("\\\""); break;
+        case '\\': out += QLatin1String("\\\\"); break;
+        case '\n': out += QLatin1String("\\n"); break;
+        case '\r': out += QLatin1String("\\r"); break;
+        case '\t': out += QLatin1String("\\t"); break;
+        default: out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+// Reads a quoted text starting at pos; returns the index after the closing quote.
+std::optional<int> unescapeText(const QString& line, int pos, QString* out)
+{
+    if (pos >= line.size() || line[pos] != QLatin1Char('"'))
+        return std::nullopt;
+    out->clear();
+    for (int i = pos + 1; i < line.size(); ++i) {
+        const QChar c = line[i];
+        if (c == QLatin1Char('"'))
+            return i + 1;
+        if (c != QLatin1Char('\\')) {
+            *out += c;
+            continue;
+        }
+        if (++i >= line.size())
+            return std::nullopt;
+        switch (line[i].unicode()) {
+        case 'n': *out += QLatin1Char('\n'); break;
+        case 'r': *out += QLatin1Char('\r'); break;
+        case 't': *out += QLatin1Char('\t'); break;
+        default: *out += line[i];
+        }
+    }
+    return std::nullopt;
+}
+
+QString encodeValue(const QVariant& v)
+{
+    const QMetaType type = v.metaType();
+    if (type == QMetaType::fromType<Picture>()) {
+        const Picture picture = v.value<Picture>();
+        if (picture.isEmpty())
+            return QStringLiteral("picture none");
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.image().save(&buffer, "PNG");
+        return QStringLiteral("picture %1 %2")
+            .arg(picture.kind() == Picture::Kind::Icon ? QStringLiteral("icon") : QStringLiteral("bitmap"),
+                 QString::fromLatin1(png.toBase64()));
+    }
+    if (type == QMetaType::fromType<QFont>()) {
+        const QFont font = v.value<QFont>();
+        QString text = QStringLiteral("font %1 %2").arg(escapeText(font.family())).arg(font.pointSizeF());
+        if (font.bold()) text += QLatin1String(" bold");
+        if (font.italic()) text += QLatin1String(" italic");
+        if (font.underline()) text += QLatin1String(" underline");
+        if (font.strikeOut()) text += QLatin1String(" strikeout");
+        return text;
+    }
+    if (type == QMetaType::fromType<PropertyBag::Unreadable>()) {
+        const auto unreadable = v.value<PropertyBag::Unreadable>();
+        return unreadable.raw.isEmpty() ? QStringLiteral("unreadable") : unreadable.raw;
+    }
+    switch (type.id()) {
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("bool true") : QStringLiteral("bool false");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return QStringLiteral("int %1").arg(v.toLongLong());
+    default:
+        return QStringLiteral("text %1").arg(escapeText(v.toString()));
+    }
+}
+
+// Decodes one value; an error message when it cannot be read.
+QVariant decodeValue(const QString& text, QString* problem)
+{
+    const int space = text.indexOf(QLatin1Char(' '));
+    const QString type = space < 0 ? text : text.left(space);
+    const QString rest = space < 0 ? QString() : text.mid(space + 1).trimmed();
+    if (type == QLatin1String("int")) {
+        bool ok = false;
+        const qlonglong n = rest.toLongLong(&ok);
+        if (!ok || n < -2147483648LL || n > 4294967295LL) {
+            *problem = QStringLiteral("not a 32-bit number: %1").arg(rest.left(40));
+            return {};
+        }
+        return QVariant::fromValue(static_cast<qint32>(static_cast<quint32>(n)));
+    }
+    if (type == QLatin1String("bool")) {
+        if (rest == QLatin1String("true")) return true;
+        if (rest == QLatin1String("false")) return false;
+        *problem = QStringLiteral("not true or false: %1").arg(rest.left(40));
+        return {};
+    }
+    if (type == QLatin1String("text")) {
+        QString value;
+        const auto end = unescapeText(rest, 0, &value);
+        if (!end || *end != rest.size()) {
+            *problem = QStringLiteral("unterminated text");
+            return {};
+        }
+        return value;
+    }
+    if (type == QLatin1String("font")) {
+        QString family;
+        const auto end = unescapeText(rest, 0, &family);
+        if (!end) {
+            *problem = QStringLiteral("font without a family name");
+            return {};
+        }
+        const QStringList words = rest.mid(*end).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        bool ok = false;
+        const double size = words.value(0).toDouble(&ok);
+        if (!ok || size <= 0 || size > 1000) {
+            *problem = QStringLiteral("font without a valid size");
+            return {};
+        }
+        QFont font(family);
+        font.setPointSizeF(size);
+        for (const QString& w : words.mid(1)) {
+            if (w == QLatin1String("bold")) font.setBold(true);
+            else if (w == QLatin1String("italic")) font.setItalic(true);
+            else if (w == QLatin1String("underline")) font.setUnderline(true);
+            else if (w == QLatin1String("strikeout")) font.setStrikeOut(true);
+            else {
+                *problem = QStringLiteral("unknown font attribute %1").arg(w.left(40));
+                return {};
+            }
+        }
+        return QVariant::fromValue(font);
+    }
+    if (type == QLatin1String("picture")) {
+        if (rest == QLatin1String("none"))
+            return QVariant::fromValue(Picture());
+        const int gap = rest.indexOf(QLatin1Char(' '));
+        const QString kindWord = gap < 0 ? rest : rest.left(gap);
+        Picture::Kind kind;
+        if (kindWord == QLatin1String("bitmap")) kind = Picture::Kind::Bitmap;
+        else if (kindWord == QLatin1String("icon")) kind = Picture::Kind::Icon;
+        else {
+            *problem = QStringLiteral("unknown picture kind %1").arg(kindWord.left(40));
+            return {};
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(rest.mid(gap + 1).toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors);
+        QImage image;
+        if (gap < 0 || !decoded || !image.loadFromData(*decoded, "PNG")) {
+            *problem = QStringLiteral("picture data cannot be decoded");
+            return {};
+        }
+        return QVariant::fromValue(Picture::fromImage(image, kind));
+    }
+    *problem = QStringLiteral("unknown value type %1").arg(type.left(40));
+    return {};
+}
+
+bool parseControlHeader(const QStringList& words, FormDefinition::Control* control)
+{
+    if (words.size() != 6)
+        return false;
+    int numbers[4];
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        numbers[i] = words[2 + i].toInt(&ok);
+        if (!ok)
+            return false;
+    }
+    control->name = words[0];
+    control->className = words[1];
+    control->placeTwips = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    return true;
+}
+
+} // namespace
+
+const FormDefinition::Control* FormDefinition::control(const QString& name) const
+{
+    for (const Control& c : controls)
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+FormDefinition::Control* FormDefinition::control(const QString& name)
+{
+    return const_cast<Control*>(std::as_const(*this).control(name));
+}
+
+std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QString* error)
+{
+    FormDefinition form;
+    const QString text = QString::fromUtf8(bytes);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    Control* open = nullptr;
+    auto fail = [&](int lineNo, const QString& why) -> std::optional<FormDefinition> {
+        if (error)
+            *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+        return std::nullopt;
+    };
+    for (int n = 0; n < lines.size(); ++n) {
+        const QString line = lines[n].trimmed();
+        const int lineNo = n + 1;
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (!open) {
+            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (words[0] == QLatin1String("form") && words.size() == 2 && form.formName.isEmpty()) {
+                form.formName = words[1];
+            } else if (words[0] == QLatin1String("control")) {
+                Control control;
+                if (!parseControlHeader(words.mid(1), &control))
+                    return fail(lineNo, QStringLiteral("a control line needs a name, a class and four numbers"));
+                if (form.control(control.name))
+                    return fail(lineNo, QStringLiteral("control %1 is defined twice").arg(control.name));
+                form.controls.append(control);
+                open = &form.controls.last();
+            } else {
+                return fail(lineNo, QStringLiteral("expected \"form\" or \"control\""));
+            }
+            continue;
+        }
+        if (line == QLatin1String("end")) {
+            open = nullptr;
+            continue;
+        }
+        const int eq = line.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            return fail(lineNo, QStringLiteral("expected \"key = type value\" or \"end\""));
+        const QString key = line.left(eq).trimmed();
+        QString problem;
+        const QVariant value = decodeValue(line.mid(eq + 1).trimmed(), &problem);
+        if (problem.isEmpty())
+            open->properties.put(key, value);
+        else
+            open->properties.putUnreadable(key, problem, line.mid(eq + 1).trimmed());
+    }
+    if (open)
+        return fail(lines.size(), QStringLiteral("control %1 has no \"end\"").arg(open->name));
+    if (form.formName.isEmpty())
+        return fail(1, QStringLiteral("no \"form\" line"));
+    return form;
+}
+
+QByteArray FormDefinition::serialize() const
+{
+    QString out = QStringLiteral("# Kestro form definition: the user controls of %1 and their stored properties.\n")
+                      .arg(formName);
+    out += QStringLiteral("form %1\n").arg(formName);
+    for (const Control& c : controls) {
+        out += QStringLiteral("control %1 %2 %3 %4 %5 %6\n")
+                   .arg(c.name, c.className)
+                   .arg(c.placeTwips.x())
+                   .arg(c.placeTwips.y())
+                   .arg(c.placeTwips.width())
+                   .arg(c.placeTwips.height());
+        for (const QString& key : c.properties.keys()) {
+            out += QStringLiteral("  %1 = %2\n").arg(key.toLower(), encodeValue(c.properties.rawValue(key)));
+        }
+        out += QStringLiteral("end\n");
+    }
+    return out.toUtf8();
+}
+
+std::optional<FormDefinition> FormDefinition::load(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    constexpr qint64 limit = 64 * 1024 * 1024;
+    if (file.size() > limit) {
+        if (error)
+            *error = QStringLiteral("%1: larger than 64 MiB").arg(path);
+        return std::nullopt;
+    }
+    QString why;
+    auto form = parse(file.readAll(), &why);
+    if (!form && error)
+        *error = QStringLiteral("%1, %2").arg(path, why);
+    return form;
+}
+
+bool FormDefinition::save(const QString& path, QString* error) const
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    file.write(serialize());
+    if (!file.commit()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

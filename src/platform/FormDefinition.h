@@ -1,0 +1,52 @@
+#pragma once
+
+#include "PropertyBag.h"
+
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+namespace platform {
+
+// A stored form definition: the user controls of one window, each with its class,
+// its place in twips and its persisted property bag. One text file per form:
+//
+//   form frmindex
+//   control cmd_optimizar ctlButton 5400 3960 1935 375
+//     theme_file_no = int 19
+//     skin_cords = text "1935,375,60,60,60,60,60,60"
+//     picstate1 = picture bitmap iVBORw0KGgo...
+//   end
+//
+// Values: int N | bool true/false | text "..." (with \" \\ \n \r \t escapes) |
+// font "Family" size [bold] [italic] [underline] [strikeout] |
+// picture none | picture bitmap|icon BASE64-PNG.
+class FormDefinition {
+public:
+    struct Control {
+        QString name;
+        QString className;
+        QRect placeTwips;
+        PropertyBag properties;
+    };
+
+    QString formName;
+    QVector<Control> controls;
+
+    const Control* control(const QString& name) const;
+    Control* control(const QString& name);
+
+    // Parses a form file. A structural fault (a line that fits nowhere, a missing
+    // "end") fails the whole parse with a message naming the line; a value that
+    // cannot be decoded is kept as an unreadable entry and the parse goes on.
+    static std::optional<FormDefinition> parse(const QByteArray& text, QString* error);
+    QByteArray serialize() const;
+
+    // Loads from a file or a resource path (":/forms/frmindex.kfm").
+    static std::optional<FormDefinition> load(const QString& path, QString* error);
+    // Writes through a temporary file and a rename, so a failed save leaves the
+    // old file whole.
+    bool save(const QString& path, QString* error) const;
+};
+
+} // namespace platform

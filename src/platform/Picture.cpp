@@ -1,0 +1,49 @@
+#include "Picture.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace platform {
+
+Picture Picture::fromImage(const QImage& image, Kind kind)
+{
+    Picture picture;
+    if (image.isNull())
+        return picture;
+    picture.kind_ = kind;
+    picture.image_ = image.convertToFormat(kind == Kind::Bitmap ? QImage::Format_RGB32
+                                                                : QImage::Format_ARGB32);
+    picture.widthHimetric_ = himetricFromPixels(image.width());
+    picture.heightHimetric_ = himetricFromPixels(image.height());
+    return picture;
+}
+
+void Picture::setSizeHimetric(int width, int height)
+{
+    widthHimetric_ = width;
+    heightHimetric_ = height;
+}
+
+int Picture::himetricFromPixels(int pixels)
+{
+    // 2540 hundredths of a millimetre per inch, 96 pixels per inch, rounded.
+    return static_cast<int>(std::lround(pixels * 2540.0 / 96.0));
+}
+
+int Picture::twipsFromHimetric(int himetric)
+{
+    // 32-bit product, as the stored sizes always were; wraps rather than traps.
+    const auto product = static_cast<int32_t>(static_cast<uint32_t>(himetric) * 567u);
+    return static_cast<int>(std::floor(product / 1000.0));
+}
+
+int Picture::widthTwips() const { return twipsFromHimetric(widthHimetric_); }
+int Picture::heightTwips() const { return twipsFromHimetric(heightHimetric_); }
+
+bool Picture::operator==(const Picture& other) const
+{
+    return kind_ == other.kind_ && widthHimetric_ == other.widthHimetric_
+        && heightHimetric_ == other.heightHimetric_ && image_ == other.image_;
+}
+
+} // namespace platform
