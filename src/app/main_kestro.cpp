@@ -1,7 +1,22 @@
+#include "frmindex.h"
+
+#include <platform/MemoryStatus.h>
+#include <platform/WebOpener.h>
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Kestro"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Kestro"));
+    QApplication::setDesktopFileName(QStringLiteral("Kestro"));
+
+    auto memory = platform::makeSystemMemoryStatusSource();
+    platform::DesktopWebOpener web;
+
+    frmindex mainWindow(*memory, web);
+    mainWindow.Form_Load();
+    mainWindow.showCentred();
+    return app.exec();
 }

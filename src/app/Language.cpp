@@ -1,0 +1,37 @@
+#include "Language.h"
+
+namespace Language {
+
+const LanguageTexts& spanish()
+{
+    static const LanguageTexts texts{
+        {QStringLiteral("Memoria total RAM del sistema "), QStringLiteral("Memoria RAM libre "),
+         QStringLiteral("Memoria RAM en uso ")},
+        QStringLiteral("Optimizar memoria RAM"),
+        QStringLiteral("Configuracion"),
+        QStringLiteral("Visitar sitio web de Kestro"),
+        QStringLiteral("Configuración"),
+        QStringLiteral("Iniciar Kestro con el sistema."),
+        QStringLiteral("Optimizar automaticamente , para desactivar 0 Min(s)."),
+        QStringLiteral("Aceptar"),
+    };
+    return texts;
+}
+
+const LanguageTexts& english()
+{
+    static const LanguageTexts texts{
+        {QStringLiteral("Total memory RAM of the system "), QStringLiteral("Memory RAM free "),
+         QStringLiteral("Memory RAM in use ")},
+        QStringLiteral("Optimize memory RAM"),
+        QStringLiteral("Configuration"),
+        QStringLiteral("Go to web site of Kestro"),
+        QStringLiteral("Configuration"),
+        QStringLiteral("Start Kestro with the system"),
+        QStringLiteral("Optimize automatically , for deactivate 0 Min(s)."),
+        QStringLiteral("Ok"),
+    };
+    return texts;
+}
+
+} // namespace Language

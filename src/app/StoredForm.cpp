@@ -1,0 +1,24 @@
+#include "StoredForm.h"
+
+#include <platform/MessageBox.h>
+#include <platform/Screen.h>
+
+std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window)
+{
+    QString error;
+    auto form = platform::FormDefinition::load(QStringLiteral(":/forms/%1.kfm").arg(formName), &error);
+    if (!form) {
+        platform::messageBox().show(window, QStringLiteral("Kestro"),
+                                    QStringLiteral("The stored form \"%1\" cannot be read (%2).\n"
+                                                   "Kestro goes on with the default look of its buttons and gauges.")
+                                        .arg(formName, error),
+                                    platform::MessageBox::Icon::Warning);
+    }
+    return form;
+}
+
+QRect pixelsFromTwips(const QRect& twips)
+{
+    return QRect(platform::pixelsFromTwipsX(twips.x()), platform::pixelsFromTwipsY(twips.y()),
+                 platform::pixelsFromTwipsX(twips.width()), platform::pixelsFromTwipsY(twips.height()));
+}

@@ -1,0 +1,208 @@
+#include "frmindex.h"
+
+#include "MemoryFigures.h"
+#include "StoredForm.h"
+
+#include <platform/EventPump.h>
+#include <platform/Screen.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+const QString frmindex::kProductAddress = QStringLiteral("https://www.example.com/kestro/");
+
+namespace {
+constexpr int kWindowWidthTwips = 7515;
+constexpr int kWindowHeightTwips = 4500;
+constexpr int kRefreshPeriod = 100;
+const QColor kLabelGrey(0x80, 0x80, 0x80);
+
+QRect place(int left, int top, int width, int height)
+{
+    return pixelsFromTwips(QRect(left, top, width, height));
+}
+
+QLabel* makeMemoryLabel(QWidget* parent, int left, int top)
+{
+    auto* label = new QLabel(QStringLiteral("Loading..."), parent);
+    label->move(place(left, top, 0, 0).topLeft());
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, kLabelGrey);
+    label->setPalette(palette);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->adjustSize();
+    return label;
+}
+
+QProgressBar* makeGauge(QWidget* parent, int left, int top, int initialValue)
+{
+    auto* gauge = new QProgressBar(parent);
+    gauge->setGeometry(place(left, top, 6735, 225));
+    gauge->setRange(0, 100);
+    gauge->setTextVisible(false);
+    gauge->setValue(initialValue);
+    return gauge;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setGeometry(pixelsFromTwips(twips));
+    return button;
+}
+
+void setLabelText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+} // namespace
+
+frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , memory_(memory)
+    , web_(web)
+{
+    setObjectName(QStringLiteral("frmindex"));
+    setWindowTitle(QStringLiteral("Kestro"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/app/kestro_icon.png")));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // The window's size is its client area, so that nothing at the bottom is cut off.
+    setFixedSize(place(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    const QPixmap background(QStringLiteral(":/assets/app/background.png"));
+    if (!background.isNull())
+        palette.setBrush(QPalette::Window, QBrush(background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    setPalette(palette);
+    createControls();
+}
+
+frmindex::~frmindex() = default;
+
+void frmindex::createControls()
+{
+    cmd_configuracion = makeButton(this, QStringLiteral("cmd_configuracion"), QRect(0, 840, 3735, 375));
+    cmd_acercade = makeButton(this, QStringLiteral("cmd_acercade"), QRect(3720, 840, 3800, 375));
+    LblMaxPhyicalRam = makeMemoryLabel(this, 360, 1440);
+    ProgressBar_memoriatotal = makeGauge(this, 360, 1680, 10);
+    lbl_ramusada = makeMemoryLabel(this, 360, 2040);
+    ProgressBar_usada = makeGauge(this, 360, 2280, 10);
+    lblavailableRAM = makeMemoryLabel(this, 360, 2640);
+    ProgressBar_memoriadisponible = makeGauge(this, 360, 2880, 6);
+
+    ProcessIndicator = new QLabel(this);
+    ProcessIndicator->setGeometry(place(2280, 3360, 3000, 855));
+    ProcessIndicator->setPixmap(QPixmap(QStringLiteral(":/assets/app/busy.png")));
+    ProcessIndicator->setScaledContents(true);
+    ProcessIndicator->hide();
+
+    cmd_optimizar = makeButton(this, QStringLiteral("cmd_optimizar"), QRect(5400, 3960, 1935, 375));
+
+    connect(cmd_acercade, &QPushButton::clicked, this, &frmindex::cmd_acercade_Click);
+
+    Timerpbar = new QTimer(this);
+    Timerpbar->setInterval(10);
+    connect(Timerpbar, &QTimer::timeout, this, &frmindex::Timerpbar_Timer);
+    Timerpbar->start();
+}
+
+void frmindex::Form_Load()
+{
+    applyStoredForm();
+    // Until the settings window reads the stored language, the interface speaks Spanish.
+    idioma(Language::kSpanishKey);
+}
+
+void frmindex::applyStoredForm()
+{
+    const auto form = loadStoredForm(QStringLiteral("frmindex"), this);
+    if (!form)
+        return;
+    for (QProgressBar* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible}) {
+        (void)gauge;
+    }
+}
+
+void frmindex::showCentred()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - rect().center());
+    }
+    show();
+}
+
+void frmindex::idioma(const QString& key)
+{
+    if (key == Language::kEnglishKey)
+        english();
+    else
+        spanish();
+}
+
+void frmindex::spanish() { apply(Language::spanish()); }
+void frmindex::english() { apply(Language::english()); }
+
+void frmindex::apply(const LanguageTexts& texts)
+{
+    LabelPrefix = texts.labelPrefix;
+    cmd_optimizar->setText(texts.optimise);
+    cmd_configuracion->setText(texts.settings);
+    cmd_acercade->setText(texts.website);
+}
+
+void frmindex::GetMemoryStatus()
+{
+    platform::processEvents();
+    memory_.read(memoryStatus);
+    const double totalMB = MemoryFigures::displayMegabytes(memoryStatus.totalPhys);
+    const double availMB = MemoryFigures::displayMegabytes(memoryStatus.availPhys);
+    const int freePct = MemoryFigures::freePercent(totalMB, availMB);
+    platform::processEvents();
+
+    if (++SampleCount != kRefreshPeriod)
+        return;
+    SampleCount = 0;
+    refreshDisplay(totalMB, availMB, freePct);
+}
+
+void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
+{
+    ProgressBar_memoriadisponible->setValue(freePct);
+    setLabelText(lblavailableRAM, LabelPrefix[1] + MemoryFigures::generalNumberText(availMB) + QStringLiteral(" MB"));
+    // The total is worked out again from the sample, as the line always did.
+    const double total = MemoryFigures::displayMegabytes(memoryStatus.totalPhys);
+    setLabelText(LblMaxPhyicalRam, LabelPrefix[0] + MemoryFigures::wholeNumberText(total) + QStringLiteral(" MB"));
+    ProgressBar_memoriatotal->setValue(100);
+    setLabelText(lbl_ramusada,
+                 LabelPrefix[2] + MemoryFigures::wholeNumberText(totalMB - availMB) + QStringLiteral(" MB"));
+    ProgressBar_usada->setValue(MemoryFigures::usedPercent(totalMB, availMB));
+}
+
+void frmindex::Timerpbar_Timer()
+{
+    GetMemoryStatus();
+}
+
+void frmindex::cmd_acercade_Click()
+{
+    web_.open(QUrl(kProductAddress));
+}
+
+void frmindex::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program: nothing is left running unseen.
+    event->accept();
+    QCoreApplication::quit();
+}

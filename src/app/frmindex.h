@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Language.h"
+
+#include <platform/MemoryStatus.h>
+#include <platform/WebOpener.h>
+
+#include <QWidget>
+#include <array>
+
+class QLabel;
+class QTimer;
+class QProgressBar;
+class QPushButton;
+
+// The main window: three memory lines (total, in use, free), each a text and a gauge,
+// the optimise, settings and web-site buttons, and the busy picture.
+class frmindex : public QWidget {
+    Q_OBJECT
+public:
+    // The address the web-site button opens. A placeholder until the product has a site.
+    static const QString kProductAddress;
+
+    frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web, QWidget* parent = nullptr);
+    ~frmindex() override;
+
+    // Public operations, in the order other windows know them.
+    void idioma(const QString& key);
+    void spanish();
+    void english();
+    void GetMemoryStatus();
+
+    // Handlers.
+    void Form_Load();
+    void Timerpbar_Timer();
+    void cmd_acercade_Click();
+
+    // Shows the window centred on the primary screen.
+    void showCentred();
+
+    // The window's controls; other windows and tests reach them by name.
+    QPushButton* cmd_configuracion = nullptr;
+    QPushButton* cmd_acercade = nullptr;
+    QLabel* LblMaxPhyicalRam = nullptr;
+    QProgressBar* ProgressBar_memoriatotal = nullptr;
+    QLabel* lbl_ramusada = nullptr;
+    QProgressBar* ProgressBar_usada = nullptr;
+    QLabel* lblavailableRAM = nullptr;
+    QProgressBar* ProgressBar_memoriadisponible = nullptr;
+    QLabel* ProcessIndicator = nullptr;
+    QPushButton* cmd_optimizar = nullptr;
+    QTimer* Timerpbar = nullptr;
+
+    // State of the memory display.
+    platform::MemoryStatus memoryStatus;
+    qint16 SampleCount = 0;
+    std::array<QString, 3> LabelPrefix;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void applyStoredForm();
+    void apply(const LanguageTexts& texts);
+    void refreshDisplay(double totalMB, double availMB, int freePct);
+
+    platform::MemoryStatusSource& memory_;
+    platform::WebOpener& web_;
+};

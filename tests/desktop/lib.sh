@@ -1,0 +1,89 @@
+# Shared by the desktop tests: a private X server (Xvfb) with a window manager
+# (openbox) and, on request, a notification area (trayer); helpers to find windows,
+# click and take screenshots. Source it, then call start_desktop [--tray].
+set -euo pipefail
+
+KESTRO_BIN_DIR=${KESTRO_BIN_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../build/src" && pwd)}
+TEST_TMP=$(mktemp -d /tmp/kestro-desktop.XXXXXX)
+DESKTOP_PIDS=()
+
+log() { printf '[%s] %s\n' "$(basename "$0")" "$*"; }
+fail() { log "FAIL: $*"; exit 1; }
+
+stop_desktop() {
+  local pid
+  for pid in "${DESKTOP_PIDS[@]:-}"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+  for pid in "${DESKTOP_PIDS[@]:-}"; do
+    [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$TEST_TMP"
+}
+
+# Starts Xvfb on a free display, then openbox; with --tray also trayer.
+start_desktop() {
+  trap stop_desktop EXIT
+  export HOME="$TEST_TMP/home" XDG_CONFIG_HOME="$TEST_TMP/home/.config" XDG_RUNTIME_DIR="$TEST_TMP/run"
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  unset QT_QPA_PLATFORM
+  local fifo="$TEST_TMP/display"
+  mkfifo "$fifo"
+  Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$fifo" >"$TEST_TMP/xvfb.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  local number
+  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
+  export DISPLAY=":$number"
+  openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
+  if [ "${1:-}" = "--tray" ]; then
+    trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+      --SetDockType true --transparent false --tint 0x333333 >"$TEST_TMP/trayer.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    wait_until 10 "xdotool search --class trayer >/dev/null" || fail "trayer did not start"
+    # the notification area announces itself through the selection owner
+    wait_until 10 "xprop -root | grep -q . && xdotool search --class trayer >/dev/null"
+  fi
+  log "desktop on $DISPLAY"
+}
+
+# wait_until SECONDS "COMMAND": retries COMMAND every 0.1 s until it succeeds.
+wait_until() {
+  local deadline=$((SECONDS + $1))
+  while [ $SECONDS -lt $deadline ]; do
+    if bash -c "$2" >/dev/null 2>&1; then return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Prints the id of the first visible window whose title is exactly TITLE.
+window_id() {
+  xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1
+}
+
+wait_for_window() {
+  local title=$1 seconds=${2:-15}
+  wait_until "$seconds" "xdotool search --onlyvisible --name '^$title\$'" || fail "no window titled \"$title\""
+  window_id "$title"
+}
+
+# Copies the program into a folder of its own (its settings file lives beside it).
+stage_program() {
+  local dir="$TEST_TMP/${2:-app}"
+  mkdir -p "$dir"
+  cp "$KESTRO_BIN_DIR/$1" "$dir/"
+  printf '%s\n' "$dir/$1"
+}
+
+screenshot() {
+  import -window "${2:-root}" "$1"
+}
+
+# The colour of one pixel of a window, as #RRGGBB.
+pixel_of() {
+  local window=$1 x=$2 y=$3
+  import -window "$window" -crop "1x1+$x+$y" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
+}
