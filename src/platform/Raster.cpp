@@ -1,0 +1,162 @@
+#include "Raster.h"
+
+#include "Colors.h"
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+bool isThirtyTwoBit(const QImage& image)
+{
+    return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
+}
+
+bool contains(const QImage* image, int x, int y)
+{
+    return image && x >= 0 && y >= 0 && x < image->width() && y < image->height();
+}
+
+// The source index under the centre of destination index i, with wD destination
+// pixels covering wS source pixels.
+int sourceIndex(int start, int i, int wS, int wD)
+{
+    return start + static_cast<int>((2 * int64_t(i) + 1) * wS / (2 * int64_t(wD)));
+}
+} // namespace
+
+DrawingContext CreateCompatibleDC() { return DrawingContext(); }
+
+QImage CreateCompatibleBitmap(int width, int height)
+{
+    if (width < 1 || height < 1)
+        return QImage();
+    QImage bitmap(width, height, QImage::Format_RGB32);
+    if (!bitmap.isNull())
+        bitmap.fill(0xFF000000u);
+    return bitmap;
+}
+
+QImage* SelectObject(DrawingContext& context, QImage* bitmap)
+{
+    if (bitmap && !bitmap->isNull() && !isThirtyTwoBit(*bitmap))
+        *bitmap = bitmap->convertToFormat(QImage::Format_RGB32);
+    QImage* previous = context.bitmap_;
+    context.bitmap_ = bitmap;
+    return previous;
+}
+
+void SetBkMode(DrawingContext& context, BackgroundMode mode) { context.backgroundMode_ = mode; }
+
+void SetBkColor(DrawingContext& context, uint32_t color) { context.backgroundColor_ = resolveColor(color); }
+
+uint32_t GetPixel(const DrawingContext& context, int x, int y)
+{
+    const QImage* image = context.bitmap();
+    if (!contains(image, x, y))
+        return kInvalidColor;
+    return colorFromPixel(reinterpret_cast<const uint32_t*>(image->constScanLine(y))[x]);
+}
+
+bool SetPixel(DrawingContext& context, int x, int y, uint32_t color)
+{
+    QImage* image = context.bitmap();
+    if (!contains(image, x, y))
+        return false;
+    reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = pixelFromColor(resolveColor(color));
+    return true;
+}
+
+bool FloodFill(DrawingContext& context, int x, int y, uint32_t boundaryColor)
+{
+    QImage* image = context.bitmap();
+    if (!contains(image, x, y))
+        return false;
+    const uint32_t boundary = pixelFromColor(resolveColor(boundaryColor)) & 0x00FFFFFFu;
+    const uint32_t brush = pixelFromColor(context.brushColor());
+    const int width = image->width();
+    const int height = image->height();
+    uchar* bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    auto row = [&](int r) { return reinterpret_cast<uint32_t*>(bits + r * stride); };
+    auto isBoundary = [&](int px, int py) { return (row(py)[px] & 0x00FFFFFFu) == boundary; };
+    if (isBoundary(x, y))
+        return false;
+
+    // Span fill: the brush may have the colour of pixels inside the area, so
+    // visited pixels are tracked apart from their colour.
+    std::vector<uint8_t> visited(size_t(width) * size_t(height), 0);
+    auto open = [&](int px, int py) { return !visited[size_t(py) * width + px] && !isBoundary(px, py); };
+    std::vector<std::pair<int, int>> seeds{{x, y}};
+    while (!seeds.empty()) {
+        auto [sx, sy] = seeds.back();
+        seeds.pop_back();
+        if (!open(sx, sy))
+            continue;
+        int left = sx;
+        while (left > 0 && open(left - 1, sy))
+            --left;
+        int right = sx;
+        while (right + 1 < width && open(right + 1, sy))
+            ++right;
+        uint32_t* line = row(sy);
+        for (int px = left; px <= right; ++px) {
+            line[px] = brush;
+            visited[size_t(sy) * width + px] = 1;
+        }
+        for (int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny >= height)
+                continue;
+            bool inRun = false;
+            for (int px = left; px <= right; ++px) {
+                const bool candidate = open(px, ny);
+                if (candidate && !inRun)
+                    seeds.emplace_back(px, ny);
+                inRun = candidate;
+            }
+        }
+    }
+    return true;
+}
+
+bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
+                    const DrawingContext& source, int xS, int yS, int wS, int hS, uint32_t keyColor)
+{
+    QImage* target = destination.bitmap();
+    const QImage* from = source.bitmap();
+    if (!target || target->isNull() || !from || from->isNull() || wD < 1 || hD < 1 || wS < 1 || hS < 1)
+        return false;
+    const uint32_t key = pixelFromColor(resolveColor(keyColor)) & 0x00FFFFFFu;
+
+    // Visible destination columns and the source column each one takes.
+    const int firstColumn = std::max(0, -xD);
+    const int lastColumn = std::min(wD, target->width() - xD); // exclusive
+    if (firstColumn >= lastColumn)
+        return true;
+    std::vector<int> columns;
+    columns.reserve(size_t(lastColumn - firstColumn));
+    for (int i = firstColumn; i < lastColumn; ++i)
+        columns.push_back(sourceIndex(xS, i, wS, wD));
+
+    const int firstRow = std::max(0, -yD);
+    const int lastRow = std::min(hD, target->height() - yD);
+    for (int j = firstRow; j < lastRow; ++j) {
+        const int sy = sourceIndex(yS, j, hS, hD);
+        if (sy < 0 || sy >= from->height())
+            continue;
+        const auto* in = reinterpret_cast<const uint32_t*>(from->constScanLine(sy));
+        auto* out = reinterpret_cast<uint32_t*>(target->scanLine(yD + j)) + xD;
+        const int sourceWidth = from->width();
+        for (int i = firstColumn; i < lastColumn; ++i) {
+            const int sx = columns[size_t(i - firstColumn)];
+            if (sx < 0 || sx >= sourceWidth)
+                continue;
+            const uint32_t pixel = in[sx];
+            if ((pixel & 0x00FFFFFFu) != key)
+                out[i] = pixel | 0xFF000000u;
+        }
+    }
+    return true;
+}
+
+} // namespace platform

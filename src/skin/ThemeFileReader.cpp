@@ -1,0 +1,143 @@
+#include "basGeneral.h"
+
+#include "platform/MessageBox.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <optional>
+
+namespace basGeneral {
+
+std::array<int32_t, 1001> ThemeCornerWidths{};
+std::array<int32_t, 1001> ThemeCornerHeights{};
+
+namespace {
+
+constexpr qsizetype kPreambleSize = 12;
+constexpr qsizetype kShortestFile = 100;
+constexpr int kMostPictures = 1000;
+
+// Positions below are 1-based in the data after the preamble, as the scan is
+// described in the file format notes: position p is file offset 11 + p.
+class ThemeScan {
+public:
+    explicit ThemeScan(QByteArrayView data) : data_(data) {}
+
+    qsizetype length() const { return data_.size(); }
+    uchar at(qsizetype position) const { return uchar(data_[position - 1]); }
+
+    // A record header: corner height 1..255 and corner width 0..255 as 32-bit
+    // little-endian numbers, followed by a bitmap's "BM".
+    bool isHeader(qsizetype i) const
+    {
+        return at(i) != 0 && at(i + 1) == 0 && at(i + 2) == 0 && at(i + 3) == 0 && at(i + 5) == 0
+            && at(i + 6) == 0 && at(i + 7) == 0 && at(i + 8) == 'B' && at(i + 9) == 'M';
+    }
+
+    // Position of the first "BM" at or after start, 0 when there is none.
+    qsizetype findSignature(qsizetype start) const
+    {
+        if (start > length())
+            return 0;
+        const qsizetype found = data_.indexOf(QByteArrayView("BM", 2), start - 1);
+        return found < 0 ? 0 : found + 1;
+    }
+
+    // The bytes from position first to position last (inclusive), cut at the end.
+    QByteArrayView slice(qsizetype first, qsizetype last) const
+    {
+        last = std::min(last, length());
+        if (first > last)
+            return {};
+        return data_.sliced(first - 1, last - first + 1);
+    }
+
+private:
+    QByteArrayView data_;
+};
+
+struct ReadError {
+    QString reason;
+};
+
+std::optional<platform::Picture> decodeBitmap(QByteArrayView bytes)
+{
+    QImage image;
+    if (bytes.isEmpty() || !image.loadFromData(bytes, "BMP") || image.isNull())
+        return std::nullopt;
+    return platform::Picture::fromImage(image);
+}
+
+// Reads the records into pictures and the border tables; an error stops the
+// scan and leaves what was read so far.
+std::optional<ReadError> readRecords(const ThemeScan& scan, QVector<platform::Picture>& pictures)
+{
+    const qsizetype end = scan.length() - 12;
+    qsizetype i = 1;
+    while (i <= end) {
+        if (!scan.isHeader(i)) {
+            ++i;
+            continue;
+        }
+        const qsizetype p = scan.findSignature(i + 10);
+        const qsizetype q = scan.findSignature(i + 50);
+        // The chunk starts at the header; its length is measured from the start of
+        // the data to the next signature, so after the first record it runs on
+        // past the next header, which the decoder ignores.
+        const qsizetype chunkLength = q > 0 ? p - 9 : scan.length();
+        const QByteArrayView bitmap = scan.slice(i + 8, i + chunkLength - 1);
+
+        pictures.append(platform::Picture());
+        const int n = int(pictures.size() - 1);
+        if (n > kMostPictures)
+            return ReadError{QStringLiteral("The file holds more than %1 pictures.").arg(kMostPictures)};
+        ThemeCornerWidths[size_t(n)] = scan.at(i + 4);
+        ThemeCornerHeights[size_t(n)] = scan.at(i);
+
+        std::optional<platform::Picture> picture = decodeBitmap(bitmap);
+        if (!picture)
+            return ReadError{QStringLiteral("Picture %1 is not a valid bitmap.").arg(n)};
+        pictures[n] = *picture;
+
+        i = q > 0 ? q - 15 : i + 51;
+    }
+    return std::nullopt;
+}
+
+std::optional<ReadError> readTheme(const QString& path, QVector<platform::Picture>& pictures)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ReadError{QStringLiteral("The file cannot be opened: %1").arg(file.errorString())};
+    const QByteArray contents = file.readAll();
+    if (file.error() != QFileDevice::NoError || contents.size() != file.size())
+        return ReadError{QStringLiteral("The file cannot be read: %1").arg(file.errorString())};
+    if (contents.size() < kShortestFile)
+        return std::nullopt;
+    return readRecords(ThemeScan(QByteArrayView(contents).sliced(kPreambleSize)), pictures);
+}
+
+} // namespace
+
+void LoadThemeFile(const QString& path, QVector<platform::Picture>& pictures)
+{
+    WaitWhileBusy(2, false);
+    WaitWhileBusy(2, true);
+    GeneralBusy = true;
+
+    pictures = QVector<platform::Picture>(1);
+    const std::optional<ReadError> error = readTheme(path, pictures);
+
+    GeneralBusy = false;
+    if (error)
+        platform::messageBox().show(nullptr, QStringLiteral("Kestro"),
+                                    QStringLiteral("Error Loading this Theme File! \r\n") + error->reason,
+                                    platform::MessageBox::Icon::Warning);
+}
+
+} // namespace basGeneral

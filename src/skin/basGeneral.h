@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/Picture.h"
+
+#include <QImage>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+namespace platform {
+class DrawingContext;
+}
+
+// Skin imaging and theme files: the busy flags shared by all skin work, the
+// nine-slice renderer of skin pictures and the reader of .qdl theme files.
+namespace basGeneral {
+
+// Work in progress: a button drawing or rebuilding its faces (SubBusy), a theme
+// file being read (GeneralBusy). Plain flags on the user-interface thread.
+extern bool SubBusy;
+extern bool GeneralBusy;
+
+// Processes pending events while the chosen flag (GeneralBusy when general is
+// true, SubBusy otherwise) is set, for at most the given number of seconds.
+// Events are processed at least once, even when the flag is clear.
+void WaitWhileBusy(int seconds, bool general);
+
+// Renders a skin picture nine-slice onto target (an RGB32 image) at its origin,
+// clipped to it. cornerWidth, cornerHeight, width and height are in twips; the
+// defaults and corner limits applied are written back into them. Smooth mode
+// scales bilinearly; direct mode copies pieces skipping key-coloured pixels.
+// bkColor (0x00BBGGRR or a system colour reference) bounds the work surface's fill.
+// A null picture draws nothing and changes nothing.
+void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth, int& cornerHeight,
+              int& width, int& height, bool smooth, uint32_t bkColor);
+
+// The key colour (0x00BBGGRR) of the bitmap selected into source: its top-left
+// pixel when that is one of the known key colours, magenta otherwise.
+uint32_t GetMaskColor(const platform::DrawingContext* source);
+
+// Draws one piece (pixels) in the chosen mode.
+void DrawSkinPiece(platform::DrawingContext& destination, int xD, int yD, int wD, int hD,
+                   const platform::DrawingContext* source, int xS, int yS, int wS, int hS,
+                   uint32_t keyColor, bool smooth);
+
+// Bilinear scaling of the source rectangle onto the destination rectangle: every
+// source pixel becomes a block of destination pixels interpolated towards its
+// right, lower and lower-right neighbours. Sets SubBusy.
+void SmoothStretch(const platform::DrawingContext* source, int16_t xS, int16_t yS, int16_t wS,
+                   int16_t hS, int16_t wD, int16_t hD, int16_t xD, int16_t yD,
+                   platform::DrawingContext& destination);
+
+// Border sizes (pixels) of the pictures read from theme files, by picture index.
+// Kept across files; only the indexes read are overwritten.
+extern std::array<int32_t, 1001> ThemeCornerWidths;
+extern std::array<int32_t, 1001> ThemeCornerHeights;
+
+// Reads a theme file: pictures is reset to one empty element 0 and picture k of
+// the file goes to index k. Errors are shown in a message box, never returned.
+void LoadThemeFile(const QString& path, QVector<platform::Picture>& pictures);
+
+} // namespace basGeneral
