@@ -17,7 +17,9 @@
 namespace {
 
 constexpr double kHeight = 15.0;      // logical pixels
-constexpr double kEdgeWidth = 1.0;    // the grey rim around the tube
+// The grey rim around the tube: one pixel at scale 1; at scale 2 one device pixel
+// and a second one half blended, which reads finer on a sharp screen.
+double rimWidth(int scale) { return scale == 1 ? 1.0 : 0.75; }
 constexpr double kCornerRadius = 2.0; // rounding of the tube's two ends
 constexpr int kSubsamples = 4;        // per device pixel and axis
 
@@ -48,12 +50,14 @@ struct Palette {
 const Palette kGreen { rgb(0xe4fbdc), rgb(0xa8e69a), rgb(0x3cb42a), rgb(0x74da5c) };
 const Palette kRed { rgb(0xffe3df), rgb(0xf4a198), rgb(0xd22a1d), rgb(0xef6350) };
 const Palette kGrey { rgb(0xfcfcfc), rgb(0xefefef), rgb(0xdfdfdf), rgb(0xeaeaea) };
-const Rgb kRim = rgb(0x8e8e8e);
+const Rgb kRim = rgb(0x999999);
 const Rgb kWhite = rgb(0xffffff);
 
 Rgb insideColour(const Palette& palette, double y)
 {
-    const double t = std::clamp((y - kEdgeWidth) / (kHeight - 2 * kEdgeWidth), 0.0, 1.0);
+    // The gradient spans the rows inside a one-pixel rim at every scale, so the
+    // pictures of both scales show the same colours at the same places.
+    const double t = std::clamp((y - 1.0) / (kHeight - 2.0), 0.0, 1.0);
     if (t < 0.5)
         return mix(palette.top, palette.upperMiddle, t / 0.5);
     return mix(palette.lowerMiddle, palette.bottom, (t - 0.5) / 0.5);
@@ -77,12 +81,12 @@ double distanceInside(End end, double x, double y, double width)
     return end == End::None ? vertical : std::min(x, vertical);
 }
 
-Rgb sampleColour(const Palette& palette, End end, double x, double y, double width)
+Rgb sampleColour(const Palette& palette, End end, double x, double y, double width, int scale)
 {
     const double inside = distanceInside(end, x, y, width);
     if (inside <= 0)
         return kWhite;
-    if (inside < kEdgeWidth)
+    if (inside < rimWidth(scale))
         return kRim;
     return insideColour(palette, y);
 }
@@ -100,7 +104,7 @@ QImage drawPiece(const Palette& palette, End end, double width, int scale)
                 for (int sx = 0; sx < kSubsamples; ++sx) {
                     const double x = (column + (sx + 0.5) / kSubsamples) / scale;
                     const double y = (row + (sy + 0.5) / kSubsamples) / scale;
-                    const Rgb c = sampleColour(palette, end, x, y, width);
+                    const Rgb c = sampleColour(palette, end, x, y, width, scale);
                     sum = { sum.r + c.r, sum.g + c.g, sum.b + c.b };
                 }
             }

@@ -1,0 +1,93 @@
+// One animation tick of the gauge (a step and its repaint) against what a Qt
+// program would otherwise use: QProgressBar::setValue and its repaint, at the size
+// of the main window's gauges. Prints the ratio gauge / QProgressBar.
+
+#include "controls/gauge/VistaProg.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QProgressBar>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+// The main window's gauges: 6735 × 225 twips at 96 dpi.
+const QSize kGaugeSize(449, 15);
+
+void BM_GaugeTick(benchmark::State& state)
+{
+    VistaProg gauge;
+    gauge.resize(kGaugeSize);
+    gauge.show();
+    gauge.setMax(100);
+    gauge.setMin(0);
+    QImage image(kGaugeSize, QImage::Format_RGB32);
+    bool up = true;
+    for (auto _ : state) {
+        if (!gauge.isRisingTimerEnabled() && !gauge.isFallingTimerEnabled()) {
+            // At rest: head for the other end.
+            gauge.setValue(up ? 100 : 0);
+            up = !up;
+        }
+        if (gauge.isRisingTimerEnabled())
+            gauge.TmrMaduAnimatePlus_Timer();
+        else
+            gauge.TmrMaduAnimateMinus_Timer();
+        gauge.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_GaugeTick);
+
+void BM_QProgressBarSetValue(benchmark::State& state)
+{
+    QProgressBar bar;
+    bar.setRange(0, 100);
+    bar.setTextVisible(false);
+    bar.resize(kGaugeSize);
+    bar.show();
+    QImage image(kGaugeSize, QImage::Format_RGB32);
+    int value = 0;
+    for (auto _ : state) {
+        value = (value + 1) % 101;
+        bar.setValue(value);
+        bar.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_QProgressBarSetValue);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto gauge = reporter.nanoseconds.find("BM_GaugeTick");
+    const auto peer = reporter.nanoseconds.find("BM_QProgressBarSetValue");
+    if (gauge != reporter.nanoseconds.end() && peer != reporter.nanoseconds.end() && peer->second > 0)
+        std::printf("gauge tick / QProgressBar::setValue: ratio %.2f (goal 1.0 or less)\n",
+                    gauge->second / peer->second);
+    return 0;
+}
