@@ -3,6 +3,8 @@
 #include "MemoryFigures.h"
 #include "StoredForm.h"
 
+#include <tray/modSystray.h>
+
 #include <platform/EventPump.h>
 #include <platform/Screen.h>
 
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVector>
+#include <new>
 
 const QString frmindex::kProductAddress = QStringLiteral("https://www.example.com/kestro/");
 
@@ -66,11 +70,13 @@ void setLabelText(QLabel* label, const QString& text)
 }
 } // namespace
 
-frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web, QWidget* parent)
+frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web, platform::Allocator& allocator,
+                   QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , memory_(memory)
     , web_(web)
+    , allocator_(allocator)
 {
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
@@ -85,6 +91,8 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     if (!background.isNull())
         palette.setBrush(QPalette::Window, QBrush(background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     setPalette(palette);
+    // Mouse moves arrive without a button held too, as the tray messages need.
+    setMouseTracking(true);
     createControls();
 }
 
@@ -110,6 +118,7 @@ void frmindex::createControls()
     cmd_optimizar = makeButton(this, QStringLiteral("cmd_optimizar"), QRect(5400, 3960, 1935, 375));
 
     connect(cmd_acercade, &QPushButton::clicked, this, &frmindex::cmd_acercade_Click);
+    connect(cmd_optimizar, &QPushButton::clicked, this, &frmindex::cmd_optimizar_Click);
 
     Timerpbar = new QTimer(this);
     Timerpbar->setInterval(10);
@@ -198,6 +207,86 @@ void frmindex::Timerpbar_Timer()
 void frmindex::cmd_acercade_Click()
 {
     web_.open(QUrl(kProductAddress));
+}
+
+void frmindex::cmd_optimizar_Click()
+{
+    opmitiza();
+}
+
+// Claims memory in pairs of 40000-byte blocks until the platform refuses (or the
+// index limit is reached), then gives every block back, newest first, letting other
+// events run after each pair.
+void frmindex::opmitiza()
+{
+    constexpr size_t kBlockSize = 40000;
+    constexpr int kMaxPairs = 32768;
+    QVector<uintptr_t> MoveableBlocks;
+    QVector<uintptr_t> FixedBlocks;
+    int filled = 0;
+
+    ProcessIndicator->show();
+    ProcessIndicator->repaint(); // painted now: no events run while allocating
+    try {
+        bool stop = false;
+        while (!stop && filled < kMaxPairs) {
+            MoveableBlocks.resize(filled + 1);
+            FixedBlocks.resize(filled + 1);
+            MoveableBlocks[filled] = allocator_.allocate(platform::Allocator::Kind::Moveable, kBlockSize);
+            FixedBlocks[filled] = allocator_.allocate(platform::Allocator::Kind::Fixed, kBlockSize);
+            if (MoveableBlocks[filled] == 0 || FixedBlocks[filled] == 0)
+                stop = true;
+            ++filled;
+        }
+    } catch (const std::bad_alloc&) {
+        // The lists could not grow: the pass being added holds nothing.
+    }
+
+    for (int k = filled - 1; k >= 0; --k) {
+        allocator_.release(MoveableBlocks[k]);
+        allocator_.release(FixedBlocks[k]);
+        platform::processEvents();
+    }
+    ProcessIndicator->hide();
+    modSystray::ChangeTrayIcon(windowIcon());
+}
+
+void frmindex::Form_Resize()
+{
+    if (!(windowState() & Qt::WindowMinimized))
+        return;
+    // Without a notification area a hidden window could not be brought back:
+    // there the window stays minimised on the task bar.
+    if (!platform::trayHost().isAvailable())
+        return;
+    modSystray::AddTrayIcon(this, windowIcon(), QStringLiteral("Kestro"));
+    hide();
+}
+
+void frmindex::Form_MouseMove(int, int, float x, float)
+{
+    if (modSystray::TrayMouseEvent(x) != QLatin1String("LEFTDOWN"))
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    modSystray::RemoveTrayIcon();
+}
+
+void frmindex::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+void frmindex::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF pos = event->position();
+    Form_MouseMove(int(event->buttons()), int(event->modifiers()),
+                   static_cast<float>(pos.x() * platform::twipsPerPixelX()),
+                   static_cast<float>(pos.y() * platform::twipsPerPixelY()));
 }
 
 void frmindex::closeEvent(QCloseEvent* event)

@@ -2,6 +2,7 @@
 
 #include "Language.h"
 
+#include <platform/Allocator.h>
 #include <platform/MemoryStatus.h>
 #include <platform/WebOpener.h>
 
@@ -21,7 +22,8 @@ public:
     // The address the web-site button opens. A placeholder until the product has a site.
     static const QString kProductAddress;
 
-    frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web, QWidget* parent = nullptr);
+    frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web,
+             platform::Allocator& allocator = platform::systemAllocator(), QWidget* parent = nullptr);
     ~frmindex() override;
 
     // Public operations, in the order other windows know them.
@@ -29,11 +31,15 @@ public:
     void spanish();
     void english();
     void GetMemoryStatus();
+    void opmitiza();
 
     // Handlers.
     void Form_Load();
     void Timerpbar_Timer();
     void cmd_acercade_Click();
+    void cmd_optimizar_Click();
+    void Form_Resize();
+    void Form_MouseMove(int button, int shift, float x, float y);
 
     // Shows the window centred on the primary screen.
     void showCentred();
@@ -58,6 +64,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
     void createControls();
@@ -67,4 +75,5 @@ private:
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;
+    platform::Allocator& allocator_;
 };

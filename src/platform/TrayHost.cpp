@@ -1,0 +1,143 @@
+#include "TrayHost.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+constexpr uint32_t kLeftDown = 0x201;
+constexpr uint32_t kRightDown = 0x204;
+
+uint32_t messageFor(QEvent::Type type, Qt::MouseButton button)
+{
+    uint32_t offset;
+    switch (type) {
+    case QEvent::MouseButtonPress: offset = 0; break;
+    case QEvent::MouseButtonRelease: offset = 1; break;
+    case QEvent::MouseButtonDblClick: offset = 2; break;
+    default: return 0;
+    }
+    if (button == Qt::LeftButton)
+        return kLeftDown + offset;
+    if (button == Qt::RightButton)
+        return kRightDown + offset;
+    return 0;
+}
+
+// The desktop's notification area through QSystemTrayIcon. Where the icon is an
+// embedded X11 window (the XEmbed tray protocol), Qt draws it with a widget of its
+// own, and an application event filter sees every press, release and double click
+// on it. Where the desktop hosts icons itself (StatusNotifierItem), only Qt's
+// activation reasons are reported, and they stand in for the presses.
+class QtTrayHost : public QObject, public TrayHost {
+public:
+    bool isAvailable() const override { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+    void notify(uint32_t action, const NotifyIconData& data) override
+    {
+        if (data.cbSize == 0 || !data.hWnd)
+            return;
+        switch (action) {
+        case Add: add(data); break;
+        case Modify: modify(data); break;
+        case Delete: remove(); break;
+        default: break;
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (icon_ && watched->isWidgetType() && watched->metaObject()->className() == QByteArray("QSystemTrayIconSys")) {
+            if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
+                sawIconWidget_ = true;
+                if (const uint32_t message = messageFor(event->type(), mouse->button()))
+                    deliverTrayMessage(window_, message);
+            }
+        }
+        return false;
+    }
+
+private:
+    static QString tipText(const QString& tip)
+    {
+        const int nul = tip.indexOf(QChar(0));
+        return nul < 0 ? tip : tip.left(nul);
+    }
+
+    void add(const NotifyIconData& data)
+    {
+        if (!icon_) {
+            icon_ = new QSystemTrayIcon(this);
+            QObject::connect(icon_, &QSystemTrayIcon::activated, this,
+                             [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
+            qApp->installEventFilter(this);
+        }
+        window_ = data.hWnd;
+        icon_->setIcon(data.hIcon);
+        icon_->setToolTip(tipText(data.szTip));
+        icon_->show();
+    }
+
+    void modify(const NotifyIconData& data)
+    {
+        if (!icon_ || !icon_->isVisible())
+            return;
+        icon_->setIcon(data.hIcon);
+        icon_->setToolTip(tipText(data.szTip));
+    }
+
+    void remove()
+    {
+        if (icon_)
+            icon_->hide();
+    }
+
+    void activated(QSystemTrayIcon::ActivationReason reason)
+    {
+        if (sawIconWidget_)
+            return; // the event filter has reported the presses already
+        switch (reason) {
+        case QSystemTrayIcon::Trigger: deliverTrayMessage(window_, kLeftDown); break;
+        case QSystemTrayIcon::DoubleClick: deliverTrayMessage(window_, kLeftDown + 2); break;
+        case QSystemTrayIcon::Context: deliverTrayMessage(window_, kRightDown); break;
+        default: break;
+        }
+    }
+
+    QSystemTrayIcon* icon_ = nullptr;
+    QPointer<QWidget> window_;
+    bool sawIconWidget_ = false;
+};
+
+TrayHost* current = nullptr;
+
+TrayHost& desktopHost()
+{
+    static QtTrayHost host;
+    return host;
+}
+} // namespace
+
+TrayHost& trayHost() { return current ? *current : desktopHost(); }
+
+TrayHost* setTrayHost(TrayHost* host)
+{
+    TrayHost* previous = current;
+    current = host;
+    return previous;
+}
+
+void deliverTrayMessage(QWidget* window, uint32_t message)
+{
+    if (!window)
+        return;
+    const QPointF local(message, 0);
+    QMouseEvent move(QEvent::MouseMove, local, window->mapToGlobal(local), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+}
+
+} // namespace platform

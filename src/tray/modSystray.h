@@ -1,0 +1,36 @@
+#pragma once
+
+#include <platform/TrayHost.h>
+
+#include <QIcon>
+#include <QString>
+#include <cstdint>
+
+class QWidget;
+
+// The program's one icon in the notification area: add, change, remove, and the
+// decoding of the mouse messages it sends back to the main window.
+namespace modSystray {
+
+constexpr uint32_t NIM_ADD = 0;
+constexpr uint32_t NIM_MODIFY = 1;
+constexpr uint32_t NIM_DELETE = 2;
+constexpr uint32_t NIF_MESSAGE = 0x1;
+constexpr uint32_t NIF_ICON = 0x2;
+constexpr uint32_t NIF_TIP = 0x4;
+constexpr uint32_t NIF_INFO = 0x10;
+constexpr uint32_t WM_MOUSEMOVE = 0x200;
+constexpr uint32_t kRecordSize = 488;
+constexpr int kTipLength = 128;
+
+// The record keeps the values of the last call, so a change or a removal reuses
+// what adding set.
+extern platform::NotifyIconData TrayIconData;
+
+void AddTrayIcon(QWidget* hWnd, const QIcon& hIcon, const QString& tip);
+void ChangeTrayIcon(const QIcon& hIcon);
+void RemoveTrayIcon();
+// The name of the mouse message behind a mouse move's x, in twips; empty for others.
+QString TrayMouseEvent(float x);
+
+} // namespace modSystray

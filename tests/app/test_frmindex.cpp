@@ -1,0 +1,132 @@
+#include <app/frmindex.h>
+
+#include <support/FakeMemory.h>
+#include <support/Recorders.h>
+
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest()
+    {
+        memory.current = {1073741824ull, 536870912ull}; // 2^30 total, 2^29 free
+        window.Timerpbar->stop(); // ticks are driven by the test
+        window.Form_Load();
+    }
+    void tick(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            window.Timerpbar_Timer();
+    }
+    struct Shown {
+        QString total, used, free;
+        int totalGauge, usedGauge, freeGauge;
+    };
+    Shown shown() const
+    {
+        return {window.LblMaxPhyicalRam->text(), window.lbl_ramusada->text(), window.lblavailableRAM->text(),
+                window.ProgressBar_memoriatotal->value(), window.ProgressBar_usada->value(),
+                window.ProgressBar_memoriadisponible->value()};
+    }
+
+    ScopedEventPump pump;
+    FakeMemory memory;
+    RecordingWebOpener web;
+    frmindex window{memory, web};
+};
+
+TEST_F(MainWindowTest, ShowsLoadingUntilTheHundredthSample)
+{
+    tick(99);
+    const Shown s = shown();
+    EXPECT_EQ(s.total, QStringLiteral("Loading..."));
+    EXPECT_EQ(s.used, QStringLiteral("Loading..."));
+    EXPECT_EQ(s.free, QStringLiteral("Loading..."));
+    EXPECT_EQ(s.totalGauge, 10);
+    EXPECT_EQ(s.usedGauge, 10);
+    EXPECT_EQ(s.freeGauge, 6);
+    EXPECT_EQ(memory.reads, 99); // a sample on every call
+    EXPECT_EQ(window.SampleCount, 99);
+}
+
+TEST_F(MainWindowTest, HundredthSampleRefreshesAllSixControls)
+{
+    tick(100);
+    const Shown s = shown();
+    EXPECT_EQ(s.total, QStringLiteral("Memoria total RAM del sistema 1028 MB"));
+    EXPECT_EQ(s.free, QStringLiteral("Memoria RAM libre ") + QLocale().toString(514.2, 'f', 1) + QStringLiteral(" MB"));
+    EXPECT_EQ(s.used, QStringLiteral("Memoria RAM en uso 514 MB"));
+    EXPECT_EQ(s.totalGauge, 100);
+    EXPECT_EQ(s.usedGauge, 50);
+    EXPECT_EQ(s.freeGauge, 49);
+    EXPECT_EQ(window.SampleCount, 0);
+}
+
+TEST_F(MainWindowTest, OnlyEveryHundredthCallRefreshesAndShowsTheNewestSample)
+{
+    tick(100);
+    memory.current = {25769803776ull, 12884901888ull}; // 24 GiB, half free
+    window.english();
+    tick(99);
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Memoria total RAM del sistema 1028 MB"));
+    tick(1);
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Total memory RAM of the system 24683 MB"));
+    EXPECT_EQ(window.lbl_ramusada->text(), QStringLiteral("Memory RAM in use 12342 MB")); // 12341.5 -> 12342
+    EXPECT_EQ(window.ProgressBar_memoriadisponible->value(), 50);
+    EXPECT_EQ(window.ProgressBar_usada->value(), 50);
+}
+
+TEST_F(MainWindowTest, ZeroTotalShowsZerosWithoutFailing)
+{
+    memory.current = {0, 0};
+    tick(100);
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Memoria total RAM del sistema 0 MB"));
+    EXPECT_EQ(window.ProgressBar_usada->value(), 0);
+    EXPECT_EQ(window.ProgressBar_memoriadisponible->value(), 0);
+}
+
+TEST_F(MainWindowTest, LanguageSwitchChangesButtonsAtOnceAndPrefixesAtTheNextRefresh)
+{
+    EXPECT_EQ(window.cmd_optimizar->text(), QStringLiteral("Optimizar memoria RAM"));
+    window.idioma(QStringLiteral("english"));
+    EXPECT_EQ(window.cmd_optimizar->text(), QStringLiteral("Optimize memory RAM"));
+    EXPECT_EQ(window.cmd_configuracion->text(), QStringLiteral("Configuration"));
+    EXPECT_EQ(window.cmd_acercade->text(), QStringLiteral("Go to web site of Kestro"));
+    EXPECT_EQ(window.lbl_ramusada->text(), QStringLiteral("Loading..."));
+    tick(100);
+    EXPECT_EQ(window.lbl_ramusada->text(), QStringLiteral("Memory RAM in use 514 MB"));
+    for (const char* key : {"English", "spanish", "", "ENGLISH"}) {
+        window.idioma(QString::fromLatin1(key));
+        EXPECT_EQ(window.cmd_configuracion->text(), QStringLiteral("Configuracion")) << key;
+    }
+}
+
+TEST_F(MainWindowTest, WebSiteButtonOpensTheProductAddressAndLeavesTheWindowAlone)
+{
+    window.cmd_acercade->click();
+    ASSERT_EQ(web.opened.size(), 1);
+    EXPECT_EQ(web.opened[0], QUrl(frmindex::kProductAddress));
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Loading..."));
+}
+
+TEST(MainWindow, HasTheCaptionAndFixedSize)
+{
+    FakeMemory memory;
+    RecordingWebOpener web;
+    frmindex window(memory, web);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Kestro"));
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.ProcessIndicator->isHidden());
+    EXPECT_EQ(window.Timerpbar->interval(), 10);
+    EXPECT_TRUE(window.Timerpbar->isActive());
+}
+
+} // namespace

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <platform/MemoryStatus.h>
+#include <platform/WebOpener.h>
+
+#include <QList>
+
+// The memory figures the machine reports, as a test chooses them.
+class FakeMemory : public platform::MemoryStatusSource {
+public:
+    void read(platform::MemoryStatus& status) override
+    {
+        ++reads;
+        status = current;
+    }
+    platform::MemoryStatus current;
+    int reads = 0;
+};
+
+// Records the addresses the program asks the desktop to open.
+class RecordingWebOpener : public platform::WebOpener {
+public:
+    bool open(const QUrl& address) override
+    {
+        opened << address;
+        return true;
+    }
+    QList<QUrl> opened;
+};
