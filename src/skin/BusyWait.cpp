@@ -10,15 +10,16 @@ bool GeneralBusy = false;
 
 void WaitWhileBusy(int seconds, bool general)
 {
-    // 32-bit arithmetic that wraps like the tick counter it is compared with.
-    const auto deadline = static_cast<int32_t>(static_cast<uint32_t>(platform::milliseconds())
-                                               + static_cast<uint32_t>(seconds) * 1000u);
+    // The time is measured as elapsed milliseconds since the start, which stays
+    // right when the 32-bit clock wraps around; within its range this is the same
+    // as comparing the clock with start + seconds * 1000.
+    const int32_t start = platform::milliseconds();
+    const int64_t limit = int64_t(seconds) * 1000;
     const bool& flag = general ? GeneralBusy : SubBusy;
     for (;;) {
         platform::processEvents();
-        if (platform::milliseconds() >= deadline)
-            return;
-        if (!flag)
+        const int64_t elapsed = static_cast<uint32_t>(platform::milliseconds()) - static_cast<uint32_t>(start);
+        if (elapsed >= limit || !flag)
             return;
     }
 }

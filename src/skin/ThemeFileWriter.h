@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// Writing theme files (.qdl): a 12-byte preamble, then for every picture its
+// corner height and corner width as 32-bit little-endian numbers followed by the
+// picture as a bitmap file. Three pictures in a row (normal, hover, pressed) make
+// one button style.
+namespace skin {
+
+struct ThemeRecord {
+    QImage image;
+    int cornerHeight = 0; // pixels, 1..255
+    int cornerWidth = 0;  // pixels, 0..255
+};
+
+// A 24-bit bottom-up BMP file of the image's pixels.
+QByteArray encodeBitmap(const QImage& image);
+
+// The bytes of a theme file of the records. The reader finds records by their
+// "BM" signatures, so any other "BM" pair in the pixel bytes is changed by one
+// colour level ("M" becomes "L" or "B" becomes "C"). Returns nothing, with the
+// reason in error, when a corner size is out of range or a record cannot be made.
+std::optional<QByteArray> packThemeFile(const QVector<ThemeRecord>& records, QString* error = nullptr);
+
+} // namespace skin

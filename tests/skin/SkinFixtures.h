@@ -1,0 +1,122 @@
+#pragma once
+
+#include <platform/Clock.h>
+#include <platform/EventPump.h>
+#include <platform/MessageBox.h>
+#include <platform/Picture.h>
+#include <platform/Screen.h>
+#include <skin/basGeneral.h>
+
+#include <QImage>
+#include <functional>
+#include <gtest/gtest.h>
+#include <QStringList>
+#include <initializer_list>
+#include <vector>
+
+// Message boxes recorded instead of shown, for the fixture's lifetime.
+class MessageRecorder : public platform::MessageBox {
+public:
+    MessageRecorder() { previous_ = platform::setMessageBox(this); }
+    ~MessageRecorder() override { platform::setMessageBox(previous_); }
+    void show(QWidget*, const QString&, const QString& text, Icon) override
+    {
+        texts << text;
+        generalBusyWhenShown = basGeneral::GeneralBusy;
+    }
+    QStringList texts;
+    bool generalBusyWhenShown = false;
+
+private:
+    platform::MessageBox* previous_;
+};
+
+// A millisecond clock that moves only when told, and an event pump that runs a
+// chosen handler; both replace the real ones for the fixture's lifetime.
+class ManualTime {
+public:
+    explicit ManualTime(int32_t start = 1000) : now(start)
+    {
+        previousClock_ = platform::setClock([this] { return now; });
+        previousPump_ = platform::setEventPump([this] {
+            ++pumps;
+            if (onPump)
+                onPump();
+        });
+    }
+    ~ManualTime()
+    {
+        platform::setClock(std::move(previousClock_));
+        platform::setEventPump(std::move(previousPump_));
+    }
+    int32_t now;
+    int pumps = 0;
+    std::function<void()> onPump;
+
+private:
+    platform::Clock previousClock_;
+    platform::EventPump previousPump_;
+};
+
+// Fixed 15 twips per pixel and clear busy flags for every skin test.
+class SkinTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::setTwipsPerPixelForTesting(15, 15);
+        basGeneral::SubBusy = false;
+        basGeneral::GeneralBusy = false;
+    }
+    void TearDown() override
+    {
+        platform::setTwipsPerPixelForTesting(0, 0);
+        basGeneral::SubBusy = false;
+        basGeneral::GeneralBusy = false;
+    }
+};
+
+// RGB32 pixel of red, green, blue.
+inline uint32_t rgb(int red, int green, int blue)
+{
+    return 0xFF000000u | (uint32_t(red) << 16) | (uint32_t(green) << 8) | uint32_t(blue);
+}
+
+// An image from rows of RGB32 pixels.
+inline QImage imageOf(std::initializer_list<std::initializer_list<uint32_t>> rows)
+{
+    const int height = int(rows.size());
+    const int width = int(rows.begin()->size());
+    QImage image(width, height, QImage::Format_RGB32);
+    int y = 0;
+    for (const auto& row : rows) {
+        int x = 0;
+        for (uint32_t pixel : row)
+            image.setPixel(x++, y, pixel);
+        ++y;
+    }
+    return image;
+}
+
+inline QImage filled(int width, int height, uint32_t pixel)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(pixel);
+    return image;
+}
+
+// One row of an image as RGB32 pixels (alpha forced on).
+inline std::vector<uint32_t> rowOf(const QImage& image, int y)
+{
+    std::vector<uint32_t> row;
+    for (int x = 0; x < image.width(); ++x)
+        row.push_back(image.pixel(x, y) | 0xFF000000u);
+    return row;
+}
+
+inline std::vector<int> redsOf(const QImage& image, int y)
+{
+    std::vector<int> reds;
+    for (int x = 0; x < image.width(); ++x)
+        reds.push_back(qRed(image.pixel(x, y)));
+    return reds;
+}
