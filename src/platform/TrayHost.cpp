@@ -55,7 +55,7 @@ public:
             if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
                 sawIconWidget_ = true;
                 if (const uint32_t message = messageFor(event->type(), mouse->button()))
-                    deliverTrayMessage(window_, message);
+                    post(message);
             }
         }
         return false;
@@ -96,14 +96,22 @@ private:
             icon_->hide();
     }
 
+    // The message is posted, not sent: its handler may remove the icon, and the icon's
+    // own widget must finish handling the press first.
+    void post(uint32_t message)
+    {
+        QMetaObject::invokeMethod(this, [window = window_, message] { deliverTrayMessage(window, message); },
+                                  Qt::QueuedConnection);
+    }
+
     void activated(QSystemTrayIcon::ActivationReason reason)
     {
         if (sawIconWidget_)
             return; // the event filter has reported the presses already
         switch (reason) {
-        case QSystemTrayIcon::Trigger: deliverTrayMessage(window_, kLeftDown); break;
-        case QSystemTrayIcon::DoubleClick: deliverTrayMessage(window_, kLeftDown + 2); break;
-        case QSystemTrayIcon::Context: deliverTrayMessage(window_, kRightDown); break;
+        case QSystemTrayIcon::Trigger: post(kLeftDown); break;
+        case QSystemTrayIcon::DoubleClick: post(kLeftDown + 2); break;
+        case QSystemTrayIcon::Context: post(kRightDown); break;
         default: break;
         }
     }

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Minimising the real window hides it behind one icon in a real notification area
+# (trayer); a left press on the icon brings it back and removes the icon; a right
+# press changes nothing. Without a notification area the window stays minimised.
+source "$(dirname "$0")/lib.sh"
+start_desktop --tray
+
+program=$(stage_program kestro)
+"$program" >"$TEST_TMP/kestro.log" 2>&1 &
+pid=$!
+DESKTOP_PIDS+=($pid)
+window=$(wait_for_window Kestro)
+
+# The tray icon is the program's one small visible window besides the main one.
+icon_window() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    [ "$w" != "$window" ] && printf '%s\n' "$w"
+  done
+}
+main_visible() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -qx "$window"; }
+
+[ -z "$(icon_window)" ] || fail "an icon is shown before minimising"
+xdotool windowminimize "$window"
+wait_until 10 "[ -n \"\$(xdotool search --onlyvisible --pid $pid | grep -vx $window)\" ]" || fail "no icon appeared"
+wait_until 5 "! xdotool search --onlyvisible --pid $pid | grep -qx $window" || fail "the window is still shown"
+icons=$(icon_window | wc -l)
+[ "$icons" -eq 1 ] || fail "expected one icon, found $icons"
+icon=$(icon_window)
+eval "$(xdotool getwindowgeometry --shell "$icon")"
+log "icon $icon at $X,$Y ${WIDTH}x$HEIGHT"
+screenshot "$TEST_TMP/tray.png"
+
+# A right press on the icon changes nothing.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+sleep 1
+main_visible && fail "a right press brought the window back"
+[ -n "$(icon_window)" ] || fail "a right press removed the icon"
+
+# A left press brings the window back and removes the icon.
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+wait_until 10 "xdotool search --onlyvisible --pid $pid | grep -qx $window" || fail "a left press did not restore the window"
+wait_until 5 "[ -z \"\$(xdotool search --onlyvisible --pid $pid | grep -vx $window)\" ]" || fail "the icon stayed"
+xprop -id "$window" _NET_WM_STATE | grep -q HIDDEN && fail "the window came back minimised"
+kill "$pid"; wait "$pid" 2>/dev/null || true
+
+# Without a notification area: minimising leaves the window minimised and restorable.
+kill "${DESKTOP_PIDS[2]}"  # trayer
+wait_until 5 "! xdotool search --class trayer" || fail "trayer did not stop"
+"$program" >"$TEST_TMP/kestro2.log" 2>&1 &
+pid=$!
+DESKTOP_PIDS+=($pid)
+window=$(wait_for_window Kestro)
+xdotool windowminimize "$window"
+wait_until 5 "xprop -id $window _NET_WM_STATE | grep -q HIDDEN" || fail "the window was not minimised"
+sleep 1
+xprop -id "$window" WM_STATE | grep -q Iconic || fail "the window is not iconic on the task bar"
+[ -z "$(icon_window)" ] || fail "an icon appeared without a notification area"
+xdotool windowactivate --sync "$window"
+wait_until 5 "! xprop -id $window _NET_WM_STATE | grep -q HIDDEN" || fail "the window could not be restored"
+log "PASS"
