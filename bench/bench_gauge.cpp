@@ -1,6 +1,8 @@
 // One animation tick of the gauge (a step and its repaint) against what a Qt
 // program would otherwise use: QProgressBar::setValue and its repaint, at the size
-// of the main window's gauges. Prints the ratio gauge / QProgressBar.
+// of the main window's gauges. Prints the ratio gauge / QProgressBar. Both widgets
+// stay hidden and paint into the same kind of image, so each pass is exactly one
+// paint of each (a shown QProgressBar would also repaint itself on screen).
 
 #include "controls/gauge/VistaProg.h"
 
@@ -21,7 +23,7 @@ void BM_GaugeTick(benchmark::State& state)
 {
     VistaProg gauge;
     gauge.resize(kGaugeSize);
-    gauge.show();
+    gauge.Resize(); // hidden widgets get their resize event only when shown
     gauge.setMax(100);
     gauge.setMin(0);
     QImage image(kGaugeSize, QImage::Format_RGB32);
@@ -48,7 +50,6 @@ void BM_QProgressBarSetValue(benchmark::State& state)
     bar.setRange(0, 100);
     bar.setTextVisible(false);
     bar.resize(kGaugeSize);
-    bar.show();
     QImage image(kGaugeSize, QImage::Format_RGB32);
     int value = 0;
     for (auto _ : state) {

@@ -18,6 +18,10 @@ class PropertyBag;
 // first, before any Value.
 class VistaProg : public QWidget {
     Q_OBJECT
+    // Hosts may set these by name, e.g. setProperty("Value", 42).
+    Q_PROPERTY(int Value READ Value WRITE setValue)
+    Q_PROPERTY(int Max READ Max WRITE setMax)
+    Q_PROPERTY(int Min READ Min WRITE setMin)
 
 public:
     // The pictures the pieces can show, named after the elements that hold them.

@@ -230,6 +230,18 @@ TEST_F(GaugeTest, LimitsPushTheShownValue)
     EXPECT_EQ(gauge->Value(), 60);
 }
 
+TEST_F(GaugeTest, HostSetsPropertiesByName)
+{
+    EXPECT_TRUE(gauge->setProperty("Max", 200));
+    EXPECT_TRUE(gauge->setProperty("Min", 10));
+    EXPECT_TRUE(gauge->setProperty("Value", 500));
+    EXPECT_EQ(gauge->Max(), 200);
+    EXPECT_EQ(gauge->Min(), 10);
+    EXPECT_EQ(gauge->TargetValue(), 200);
+    slide(*gauge);
+    EXPECT_EQ(gauge->property("Value").toInt(), 200);
+}
+
 TEST_F(GaugeTest, ReportsEachSetterByName)
 {
     ChangeLog changes(*gauge);

@@ -103,27 +103,43 @@ TEST_F(GaugePaintTest, EmptyAtZeroAndRedRightCapAtMax)
     EXPECT_EQ(hueOf(shot.pixel(199, kProbeRow)), Hue::Grey);
 }
 
-// Every device row of the bar and the track is the picture's own row, unblurred,
-// at one and at two device pixels per logical pixel.
-TEST_F(GaugePaintTest, PiecesAreDrawnPixelExactAtBothScales)
+// Every device row of the bar and the track is the picture's own row, unblurred:
+// at 96 dpi, with two device pixels per logical pixel, and on a 192-dpi screen
+// where 225 twips are 30 logical pixels.
+TEST_F(GaugePaintTest, PiecesAreDrawnPixelExactAtEveryScale)
 {
-    showValue(50);
-    for (int ratio : { 1, 2 }) {
-        SCOPED_TRACE(testing::Message() << "pixel ratio " << ratio);
-        const QString suffix = ratio == 2 ? "@2x.png" : ".png";
+    struct Case {
+        double twipsPerPixel;
+        int ratio;
+        int artScale;
+    };
+    const Case cases[] = { { 15, 1, 1 }, { 15, 2, 2 }, { 7.5, 1, 2 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.twipsPerPixel << " twips per pixel, ratio " << c.ratio);
+        platform::setTwipsPerPixelForTesting(c.twipsPerPixel, c.twipsPerPixel);
+        gauge = std::make_unique<VistaProg>();
+        gauge->resize(200, 1);
+        gauge->show();
+        gauge->setMax(100);
+        showValue(50);
+
+        const QString suffix = c.artScale == 2 ? "@2x.png" : ".png";
         const QImage bar(":/assets/gauge/bar_green" + suffix);
         const QImage track(":/assets/gauge/track" + suffix);
-        ASSERT_EQ(bar.height(), 15 * ratio);
-        ASSERT_EQ(track.height(), 15 * ratio);
+        ASSERT_EQ(bar.height(), 15 * c.artScale);
+        ASSERT_EQ(track.height(), 15 * c.artScale);
 
-        const QImage shot = render(ratio);
-        for (int y = 0; y < 15 * ratio; ++y) {
-            EXPECT_EQ(shot.pixel(50 * ratio, y), bar.pixel(0, y)) << "bar row " << y;
-            EXPECT_EQ(shot.pixel(150 * ratio, y), track.pixel(0, y)) << "track row " << y;
+        const QImage shot = render(c.ratio);
+        ASSERT_EQ(shot.height(), 15 * c.artScale);
+        const int middle = 100 * c.ratio; // the bar ends half way
+        for (int y = 0; y < shot.height(); ++y) {
+            EXPECT_EQ(shot.pixel(middle / 2, y), bar.pixel(0, y)) << "bar row " << y;
+            EXPECT_EQ(shot.pixel(middle + middle / 2, y), track.pixel(0, y)) << "track row " << y;
         }
         // The bar ends on a whole device pixel: no blended column at its edge.
-        EXPECT_EQ(shot.pixel(100 * ratio - 1, 11 * ratio), bar.pixel(0, 11 * ratio));
-        EXPECT_EQ(shot.pixel(100 * ratio, 11 * ratio), track.pixel(0, 11 * ratio));
+        const int row = shot.height() * 3 / 4;
+        EXPECT_EQ(shot.pixel(middle - 1, row), bar.pixel(0, row));
+        EXPECT_EQ(shot.pixel(middle, row), track.pixel(0, row));
     }
 }
 
