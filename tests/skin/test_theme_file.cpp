@@ -1,0 +1,246 @@
+#include "SkinFixtures.h"
+
+#include <skin/ThemeFileWriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+using basGeneral::LoadThemeFile;
+using basGeneral::ThemeCornerHeights;
+using basGeneral::ThemeCornerWidths;
+using platform::Picture;
+
+namespace {
+
+const QString kErrorStart = QStringLiteral("Error Loading this Theme File! \r\n");
+
+QByteArray littleEndian32(uint32_t value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    return QByteArray(bytes, 4);
+}
+
+QByteArray record(int cornerHeight, int cornerWidth, const QByteArray& bitmap)
+{
+    return littleEndian32(uint32_t(cornerHeight)) + littleEndian32(uint32_t(cornerWidth)) + bitmap;
+}
+
+QByteArray preamble() { return QByteArray("Kestro qdl 1", 12); }
+
+// A small image of one colour with no "BM" among its bytes.
+QImage swatch(int red, int green = 20, int blue = 30, int width = 4, int height = 3)
+{
+    return filled(width, height, rgb(red, green, blue));
+}
+
+QByteArray bitmapOf(const QImage& image) { return skin::encodeBitmap(image); }
+
+class ThemeFile : public SkinTest {
+protected:
+    QString write(const QByteArray& bytes, const QString& name = QStringLiteral("theme.qdl"))
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QVector<Picture> load(const QString& path)
+    {
+        QVector<Picture> pictures(3, Picture::fromImage(swatch(1))); // reset by the reader
+        LoadThemeFile(path, pictures);
+        return pictures;
+    }
+
+    QTemporaryDir dir;
+    MessageRecorder messages;
+};
+
+} // namespace
+
+TEST_F(ThemeFile, MissingOrTooShortFilesGiveOnlyTheEmptyFirstElement)
+{
+    const QByteArray full = preamble() + record(5, 6, bitmapOf(swatch(10)));
+    for (const QString& path : {dir.filePath("missing.qdl"), dir.path(), write(full.left(99))}) {
+        const QVector<Picture> pictures = load(path);
+        ASSERT_EQ(pictures.size(), 1) << qPrintable(path);
+        EXPECT_TRUE(pictures[0].isEmpty());
+    }
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ThemeFile, TwoRecordsLoadWithTheirCornerSizes)
+{
+    const QImage first = swatch(10), second = swatch(200, 100, 50, 7, 5);
+    const QVector<Picture> pictures =
+        load(write(preamble() + record(5, 6, bitmapOf(first)) + record(255, 0, bitmapOf(second))));
+    ASSERT_EQ(pictures.size(), 3);
+    EXPECT_TRUE(pictures[0].isEmpty());
+    EXPECT_TRUE(pictures[1].isBitmap());
+    EXPECT_EQ(pictures[1].image(), first);
+    EXPECT_EQ(pictures[2].image(), second);
+    EXPECT_EQ(pictures[2].widthHimetric(), Picture::himetricFromPixels(7));
+    EXPECT_EQ(ThemeCornerHeights[1], 5);
+    EXPECT_EQ(ThemeCornerWidths[1], 6);
+    EXPECT_EQ(ThemeCornerHeights[2], 255);
+    EXPECT_EQ(ThemeCornerWidths[2], 0);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ThemeFile, RecordWithCornerHeightZeroIsPassedOver)
+{
+    const QVector<Picture> pictures =
+        load(write(preamble() + record(0, 6, bitmapOf(swatch(10))) + record(7, 8, bitmapOf(swatch(90)))));
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_EQ(pictures[1].image(), swatch(90));
+    EXPECT_EQ(ThemeCornerHeights[1], 7);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ThemeFile, HeaderInsideThePreambleIsNeverSeen)
+{
+    // The header's "BM" at offset 8 starts a complete bitmap that overlaps the records.
+    QByteArray bytes = record(5, 6, bitmapOf(swatch(10)));
+    bytes.append(QByteArray(30, '\0'));
+    const QVector<Picture> pictures = load(write(bytes));
+    EXPECT_EQ(pictures.size(), 1);
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(ThemeFile, SignatureSoonAfterTheFirstHeaderCutsItsBitmapShort)
+{
+    // "BM" in the bitmap's reserved bytes, 14 bytes after the record's start: the
+    // bitmap itself is valid, but its chunk ends before it.
+    QByteArray bitmap = bitmapOf(swatch(10));
+    bitmap[6] = 'B';
+    bitmap[7] = 'M';
+    ASSERT_FALSE(QImage::fromData(bitmap, "BMP").isNull());
+    const QVector<Picture> pictures =
+        load(write(preamble() + record(5, 6, bitmap) + record(7, 8, bitmapOf(swatch(90)))));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart)) << qPrintable(messages.texts[0]);
+    ASSERT_EQ(pictures.size(), 2); // the failing record's empty element
+    EXPECT_TRUE(pictures[1].isEmpty());
+    EXPECT_EQ(ThemeCornerHeights[1], 5);
+    EXPECT_FALSE(messages.generalBusyWhenShown);
+    EXPECT_FALSE(basGeneral::GeneralBusy);
+}
+
+TEST_F(ThemeFile, DamagedBitmapStopsTheScanWithTheMessage)
+{
+    QByteArray damaged = bitmapOf(swatch(10));
+    damaged.truncate(30); // a header without its pixels
+    damaged.append(QByteArray(60, 'x'));
+    const QVector<Picture> pictures = load(
+        write(preamble() + record(3, 4, bitmapOf(swatch(60))) + record(9, 9, damaged) + record(1, 1, bitmapOf(swatch(70)))));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
+    EXPECT_GT(messages.texts[0].size(), kErrorStart.size());
+    ASSERT_EQ(pictures.size(), 3);
+    EXPECT_EQ(pictures[1].image(), swatch(60));
+    EXPECT_TRUE(pictures[2].isEmpty());
+    EXPECT_EQ(ThemeCornerHeights[2], 9);
+}
+
+TEST_F(ThemeFile, AThousandPicturesAtMost)
+{
+    QByteArray bytes = preamble();
+    for (int n = 1; n <= 1001; ++n)
+        bytes += record(n % 255 + 1, n % 256, bitmapOf(swatch(n % 7, 0, 0, 1, 1)));
+    const QVector<Picture> pictures = load(write(bytes));
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
+    ASSERT_EQ(pictures.size(), 1002);
+    EXPECT_TRUE(pictures[1000].isBitmap());
+    EXPECT_TRUE(pictures[1001].isEmpty());
+    EXPECT_EQ(ThemeCornerHeights[1000], 1000 % 255 + 1);
+    EXPECT_EQ(ThemeCornerWidths[1000], 1000 % 256);
+}
+
+TEST_F(ThemeFile, UnreadableFileShowsTheMessage)
+{
+    // Reading the process's own memory file from its start fails on Linux.
+    const QVector<Picture> pictures = load(QStringLiteral("/proc/self/mem"));
+    EXPECT_EQ(pictures.size(), 1);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
+}
+
+TEST_F(ThemeFile, CornerTablesKeepEntriesThatALaterFileDoesNotReach)
+{
+    load(write(preamble() + record(11, 12, bitmapOf(swatch(1))) + record(21, 22, bitmapOf(swatch(2)))
+                   + record(31, 32, bitmapOf(swatch(3))),
+               "three.qdl"));
+    const QVector<Picture> pictures = load(write(preamble() + record(41, 42, bitmapOf(swatch(4))), "one.qdl"));
+    EXPECT_EQ(pictures.size(), 2);
+    EXPECT_EQ(ThemeCornerHeights[1], 41);
+    EXPECT_EQ(ThemeCornerWidths[1], 42);
+    EXPECT_EQ(ThemeCornerHeights[3], 31);
+    EXPECT_EQ(ThemeCornerWidths[3], 32);
+}
+
+TEST_F(ThemeFile, NeverWritesATemporaryFileInTheCurrentFolder)
+{
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    {
+        QFile users(QStringLiteral("Button.tmp"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("the user's own file");
+    }
+    load(write(preamble() + record(5, 6, bitmapOf(swatch(10)))));
+    QFile users(QStringLiteral("Button.tmp"));
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    EXPECT_EQ(users.readAll(), QByteArray("the user's own file"));
+    QDir::setCurrent(previous);
+}
+
+TEST_F(ThemeFile, WaitsForSkinWorkAndHoldsGeneralBusyWhileReading)
+{
+    ManualTime time;
+    const QString path = write(preamble() + record(5, 6, bitmapOf(swatch(10))));
+    basGeneral::SubBusy = true;
+    time.onPump = [&] { basGeneral::SubBusy = false; }; // the drawing finishes
+    load(path);
+    EXPECT_EQ(time.pumps, 2); // one pump in each wait
+    EXPECT_FALSE(basGeneral::GeneralBusy);
+
+    // A read left marked busy costs the next one its two seconds, then it goes ahead.
+    basGeneral::GeneralBusy = true;
+    time.pumps = 0;
+    time.onPump = [&] { time.now += 100; };
+    EXPECT_EQ(load(path).size(), 2);
+    EXPECT_EQ(time.pumps, 1 + 20);
+    EXPECT_FALSE(basGeneral::GeneralBusy);
+}
+
+TEST_F(ThemeFile, PackedFilesReadBackWithTheirPicturesAndCorners)
+{
+    // Pixel bytes that spell "BM" would be taken for the next record; the writer
+    // changes one of them by a level.
+    QImage tricky = filled(5, 4, rgb(0x4D, 0x42, 0x4D));
+    QVector<skin::ThemeRecord> records = {{swatch(10), 4, 5}, {tricky, 6, 0}, {swatch(30, 40, 50, 1, 1), 255, 255}};
+    const std::optional<QByteArray> bytes = skin::packThemeFile(records);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->count("BM"), 3);
+    const QVector<Picture> pictures = load(write(*bytes));
+    ASSERT_EQ(pictures.size(), 4);
+    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_EQ(pictures[1].image(), swatch(10));
+    EXPECT_EQ(pictures[3].image(), swatch(30, 40, 50, 1, 1));
+    const QRgb changed = pictures[2].image().pixel(2, 2);
+    EXPECT_LE(std::abs(qRed(changed) - 0x4D) + std::abs(qGreen(changed) - 0x42) + std::abs(qBlue(changed) - 0x4D), 2);
+    for (int n = 1; n <= 3; ++n) {
+        EXPECT_EQ(ThemeCornerHeights[size_t(n)], records[n - 1].cornerHeight);
+        EXPECT_EQ(ThemeCornerWidths[size_t(n)], records[n - 1].cornerWidth);
+    }
+
+    QString error;
+    EXPECT_FALSE(skin::packThemeFile({{swatch(1), 0, 5}}, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(skin::packThemeFile({{swatch(1), 5, 256}}));
+}
