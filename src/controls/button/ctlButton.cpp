@@ -1,0 +1,655 @@
+#include "ctlButton.h"
+
+#include "platform/Colors.h"
+#include "platform/EventPump.h"
+#include "platform/MessageBox.h"
+#include "platform/PointerProbe.h"
+#include "platform/Raster.h"
+#include "platform/Screen.h"
+#include "skin/basGeneral.h"
+
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr uint32_t kFrameLight = 0xE0E0E0;
+constexpr uint32_t kFrameDark = 0x808080;
+constexpr uint32_t kDisabledCaption = 0x888888;
+constexpr int kBusyWaitSeconds = 2;
+constexpr double kFixedTwipsPerPixel = 15.0;
+constexpr int kMaxPicturePixels = 128;
+const char* const kNoSkinCords = "0,0,0,0,0,0,0,0";
+
+double nearest(double v) { return std::nearbyint(v); }
+
+void waitForSkinWork() { basGeneral::WaitWhileBusy(kBusyWaitSeconds, false); }
+
+// --- Skin coordinates: eight numbers separated by commas ---------------------
+
+// The number at the start of a field: blanks anywhere are ignored, then an
+// optional sign, digits, a fraction and an exponent; no number gives 0.
+double leadingNumber(const QString& field)
+{
+    QString text;
+    for (QChar c : field)
+        if (!c.isSpace())
+            text += c;
+    int end = 0;
+    auto digitsFrom = [&](int i) {
+        while (i < text.size() && text[i].isDigit())
+            ++i;
+        return i;
+    };
+    if (end < text.size() && (text[end] == u'+' || text[end] == u'-'))
+        ++end;
+    const int integerStart = end;
+    end = digitsFrom(end);
+    bool anyDigit = end > integerStart;
+    if (end < text.size() && text[end] == u'.') {
+        const int fractionEnd = digitsFrom(end + 1);
+        anyDigit = anyDigit || fractionEnd > end + 1;
+        end = fractionEnd;
+    }
+    if (!anyDigit)
+        return 0;
+    if (end < text.size() && QStringLiteral("eEdD").contains(text[end])) {
+        int i = end + 1;
+        if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        const int exponentEnd = digitsFrom(i);
+        if (exponentEnd > i) {
+            text[end] = u'e';
+            end = exponentEnd;
+        }
+    }
+    bool ok = false;
+    const double value = text.left(end).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+double skinField(const QStringList& fields, int index)
+{
+    return index < fields.size() ? leadingNumber(fields[index]) : 0;
+}
+
+QString numberText(double value)
+{
+    if (value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(static_cast<qint64>(value));
+    return QString::number(value, 'g', 15);
+}
+
+QString skinCordsText(double width, double height, const QStringList& oldFields)
+{
+    QStringList fields{numberText(width), numberText(height)};
+    for (int i = 2; i < 8; ++i)
+        fields << numberText(skinField(oldFields, i));
+    return fields.join(u',');
+}
+
+int toInt32(double value)
+{
+    const double rounded = nearest(value);
+    if (!(rounded > std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (!(rounded < std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(rounded);
+}
+
+// --- Property values ----------------------------------------------------------
+
+std::optional<int16_t> asInt16(std::optional<qint32> value)
+{
+    if (!value || *value < std::numeric_limits<int16_t>::min() || *value > std::numeric_limits<int16_t>::max())
+        return std::nullopt;
+    return static_cast<int16_t>(*value);
+}
+
+QVariant pictureValue(const platform::Picture& picture) { return QVariant::fromValue(picture); }
+
+bool passesPictureTest(const platform::Picture* picture)
+{
+    if (!picture)
+        return false;
+    const int w = picture->widthTwips();
+    const int h = picture->heightTwips();
+    return w > 0 && h > 0 && w / kFixedTwipsPerPixel <= kMaxPicturePixels
+        && h / kFixedTwipsPerPixel <= kMaxPicturePixels;
+}
+
+// Key codes as the KeyDown handlers know them.
+int keyCodeOf(const QKeyEvent* event)
+{
+    const int key = event->key();
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return ctlButton::kEnterKey;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    case Qt::Key_Pause: return 19;
+    case Qt::Key_CapsLock: return 20;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Space: return 32;
+    case Qt::Key_PageUp: return 33;
+    case Qt::Key_PageDown: return 34;
+    case Qt::Key_End: return 35;
+    case Qt::Key_Home: return 36;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Insert: return 45;
+    case Qt::Key_Delete: return 46;
+    default: break;
+    }
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
+        return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 112 + (key - Qt::Key_F1);
+    return 0;
+}
+
+int mouseButtonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton: return ctlButton::kLeftButton;
+    case Qt::RightButton: return ctlButton::kRightButton;
+    case Qt::MiddleButton: return ctlButton::kMiddleButton;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+ctlButton::ctlButton(QWidget* parent)
+    : QWidget(parent)
+    , captionFont_(QStringLiteral("Tahoma"))
+    , foreColor_(platform::kButtonTextColor)
+    , backColor_(platform::kButtonFaceColor)
+{
+    captionFont_.setPointSizeF(8.25);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    tmr_focus_.setInterval(kFocusPollMs);
+    connect(&tmr_focus_, &QTimer::timeout, this, &ctlButton::tmrFocusTick);
+    resize(platform::pixelsFromTwipsX(2160), platform::pixelsFromTwipsY(870));
+    surface_.resize(size());
+}
+
+ctlButton::~ctlButton() = default;
+
+double ctlButton::widthTwips() const { return width() * platform::twipsPerPixelX(); }
+double ctlButton::heightTwips() const { return height() * platform::twipsPerPixelY(); }
+
+QSizeF ctlButton::measureCaption(const QString& text, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    return QSizeF(metrics.horizontalAdvance(text) * platform::twipsPerPixelX(),
+                  metrics.height() * platform::twipsPerPixelY());
+}
+
+QFont ctlButton::ambientFont() const
+{
+    return parentWidget() ? parentWidget()->font() : QWidget::font();
+}
+
+// --- Properties ------------------------------------------------------------------
+
+void ctlButton::setBackColor(uint32_t color)
+{
+    backColor_ = color;
+    announce(QStringLiteral("Backcolor"));
+    resized();
+    Draw(false, 0);
+}
+
+platform::Picture ctlButton::ButtonPicture()
+{
+    if (btnPicture_.isEmpty())
+        picValid_ = false;
+    return btnPicture_;
+}
+
+void ctlButton::setButtonPicture(const platform::Picture* picture)
+{
+    if (!passesPictureTest(picture)) {
+        platform::messageBox().show(
+            this, QStringLiteral("Error"),
+            QStringLiteral("Invalid Picture or Invalid Picture Size! Supports only Maximum 128x128 Pictures!"),
+            platform::MessageBox::Icon::Critical);
+        return;
+    }
+    picValid_ = true;
+    btnPicture_ = *picture;
+    announce(QStringLiteral("BtnPicture"));
+    Draw(false, 0);
+}
+
+void ctlButton::setCaption(const QString& text)
+{
+    caption_ = text;
+    platform::processEvents();
+    announce(QStringLiteral("Caption"));
+    Draw(false, 0);
+}
+
+void ctlButton::setEnabled(bool enabled)
+{
+    QWidget::setEnabled(enabled);
+    Draw(false, 0);
+    announce(QStringLiteral("Enabled"));
+}
+
+void ctlButton::setFont(const QFont& font)
+{
+    captionFont_ = font;
+    announce(QStringLiteral("Font"));
+    Draw(false, 0);
+}
+
+void ctlButton::setForeColor(uint32_t color)
+{
+    foreColor_ = color;
+    announce(QStringLiteral("Forecolor"));
+    Draw(false, 0);
+}
+
+void ctlButton::setToolbarMode(bool on)
+{
+    toolbarMode_ = on;
+    Draw(false, 0);
+    announce(QStringLiteral("ToolbarMode"));
+}
+
+// --- Property notifications --------------------------------------------------------
+
+void ctlButton::InitProperties() { caption_ = objectName(); }
+
+void ctlButton::ReadProperties(const platform::PropertyBag& bag)
+{
+    if (const auto font = bag.readFont(QStringLiteral("Font"), ambientFont()))
+        captionFont_ = *font;
+    if (const auto picture = bag.readPicture(QStringLiteral("PicState1")))
+        picState1_ = *picture;
+    if (const auto picture = bag.readPicture(QStringLiteral("PicState2")))
+        picState2_ = *picture;
+    if (const auto picture = bag.readPicture(QStringLiteral("PicState3")))
+        picState3_ = *picture;
+    if (const auto picture = bag.readPicture(QStringLiteral("BtnPicture")))
+        btnPicture_ = *picture;
+    if (const auto number = asInt16(bag.readInt(QStringLiteral("theme_file_no"), 0)))
+        theme_file_no_ = *number;
+    if (const auto enabled = bag.readBool(QStringLiteral("Enabled"), 0))
+        QWidget::setEnabled(*enabled);
+    if (const auto number = asInt16(bag.readInt(QStringLiteral("theme_no"), 0)))
+        theme_no_ = *number;
+    if (const auto text = bag.readText(QStringLiteral("Caption"), objectName()))
+        caption_ = *text;
+    if (const auto color = bag.readInt(QStringLiteral("Forecolor"), 0))
+        foreColor_ = static_cast<uint32_t>(*color);
+    if (const auto color = bag.readInt(QStringLiteral("Backcolor"), qint32(platform::kButtonFaceColor)))
+        backColor_ = static_cast<uint32_t>(*color);
+    if (const auto on = bag.readBool(QStringLiteral("ToolbarMode"), QStringLiteral("0")))
+        toolbarMode_ = *on;
+    if (const auto text = bag.readText(QStringLiteral("Skin_Cords"), QString::fromLatin1(kNoSkinCords)))
+        skinCords_ = *text;
+    if (!picState1_.isEmpty())
+        SetSkin(picState1_, picState2_, picState3_, skinCords_, theme_file_no_, theme_no_, true);
+    picValid_ = !btnPicture_.isEmpty();
+    loaded_ = true;
+}
+
+void ctlButton::WriteProperties(platform::PropertyBag& bag)
+{
+    const QVariant noPicture = pictureValue(platform::Picture());
+    bag.write(QStringLiteral("Font"), captionFont_);
+    bag.write(QStringLiteral("theme_file_no"), qint32(theme_file_no_), qint32(0));
+    bag.write(QStringLiteral("theme_no"), qint32(theme_no_), qint32(0));
+    bag.write(QStringLiteral("Forecolor"), qint32(foreColor_), qint32(0));
+    bag.write(QStringLiteral("Backcolor"), qint32(backColor_), qint32(platform::kButtonFaceColor));
+    bag.write(QStringLiteral("Caption"), caption_, objectName());
+    bag.write(QStringLiteral("Enabled"), qint32(isEnabled() ? -1 : 0), QStringLiteral("0"));
+    bag.write(QStringLiteral("ToolbarMode"), toolbarMode_);
+    bag.write(QStringLiteral("PicState1"), pictureValue(picState1_), noPicture);
+    bag.write(QStringLiteral("PicState2"), pictureValue(picState2_), noPicture);
+    bag.write(QStringLiteral("PicState3"), pictureValue(picState3_), noPicture);
+    bag.write(QStringLiteral("Skin_Cords"), skinCords_, QString::fromLatin1(kNoSkinCords));
+    bag.write(QStringLiteral("BtnPicture"), picValid_ ? pictureValue(btnPicture_) : noPicture, noPicture);
+    Draw(false, 0);
+}
+
+// --- Drawing -------------------------------------------------------------------------
+
+void ctlButton::syncSurfaceSize()
+{
+    if (surface_.sizePixels() != size().expandedTo(QSize(1, 1)))
+        surface_.resize(size());
+}
+
+const platform::Picture& ctlButton::faceOfState(int state) const
+{
+    // A skin that lacks a hover or pressed face shows its normal face there.
+    const platform::Picture& face = state == 1 ? picState2_ : state == 2 ? picState3_ : picState1_;
+    return face.isEmpty() ? picState1_ : face;
+}
+
+void ctlButton::Draw(bool Down, int lngState)
+{
+    waitForSkinWork();
+    basGeneral::SubBusy = true;
+    syncSurfaceSize();
+    const int state = (lngState == 1 || lngState == 2) ? lngState : 0;
+    curState_ = static_cast<int16_t>(state);
+    if (!picState1_.isEmpty()) {
+        surface_.setPicture(faceOfState(state));
+    } else {
+        surface_.clear();
+        drawFallbackFrame(Down);
+    }
+    basGeneral::SubBusy = false;
+    if (!toolbarMode_)
+        drawContents(Down);
+    update();
+}
+
+void ctlButton::drawFallbackFrame(bool down)
+{
+    const double w = widthTwips();
+    const double h = heightTwips();
+    const double onePixel = platform::twipsPerPixelX();
+    const double onePixelY = platform::twipsPerPixelY();
+    surface_.setForeColor(down ? kFrameDark : kFrameLight);
+    surface_.line(0, 0, w, 0);
+    surface_.line(0, 0, 0, h);
+    surface_.setForeColor(down ? kFrameLight : kFrameDark);
+    surface_.line(w - onePixel, 0, w - onePixel, h);
+    surface_.line(0, h - onePixelY, w, h - onePixelY);
+}
+
+void ctlButton::growToFitPicture(double pictureWidth, double pictureHeight)
+{
+    // Whole pixels, rounded up so that the picture always fits afterwards.
+    const QSize before = size();
+    if (heightTwips() < pictureHeight + 70)
+        resize(width(), int(std::ceil((pictureHeight + 70) / platform::twipsPerPixelY())));
+    if (widthTwips() < pictureWidth + 70)
+        resize(int(std::ceil((pictureWidth + 70) / platform::twipsPerPixelX())), height());
+    // A hidden widget hears of its new size only when shown; handle it now.
+    if (size() != before && testAttribute(Qt::WA_PendingResizeEvent))
+        resized();
+}
+
+QString ctlButton::shortenedCaption(const QFont& font, double limit, int minimumLength) const
+{
+    QString text = caption_;
+    while (measureCaption(text, font).width() > limit && text.size() > minimumLength)
+        text.chop(1);
+    if (text != caption_)
+        text += QStringLiteral("...");
+    return text;
+}
+
+void ctlButton::drawContents(bool down)
+{
+    const double d = down ? 1 : 0;
+    picValid_ = !btnPicture_.isEmpty();
+    const double pw = picValid_ ? btnPicture_.widthTwips() : 0;
+    const double ph = picValid_ ? btnPicture_.heightTwips() : 0;
+
+    surface_.setForeColor(isEnabled() ? foreColor_ : kDisabledCaption);
+    surface_.setBackColor(backColor_);
+    // The caption is measured in its own font but drawn without italic,
+    // underline or strikeout.
+    QFont drawingFont = captionFont_;
+    drawingFont.setItalic(false);
+    drawingFont.setUnderline(false);
+    drawingFont.setStrikeOut(false);
+    surface_.setFont(drawingFont);
+
+    const bool hasCaption = !caption_.isEmpty();
+    QString text = caption_;
+    bool beside = false;
+    if (picValid_) {
+        const QSize before = size();
+        growToFitPicture(pw, ph);
+        if (size() != before)
+            surface_.setBackColor(backColor_); // the resize drew the button already
+        const double captionHeight = measureCaption(text, captionFont_).height();
+        beside = captionHeight + ph + 200 > heightTwips();
+        if (hasCaption) {
+            const double limit = beside ? widthTwips() - 450 - pw : widthTwips() - 250;
+            text = shortenedCaption(captionFont_, limit, 1);
+        }
+    } else if (hasCaption) {
+        text = shortenedCaption(captionFont_, widthTwips() - 150, 3);
+    }
+
+    const double w = widthTwips();
+    const double h = heightTwips();
+    const QSizeF measured = measureCaption(text, captionFont_);
+    const double lw = measured.width();
+    const double lh = measured.height();
+    QPointF captionAt((w - lw) / 2 + 10 * d, (h - lh) / 2 + 15 * d);
+    if (picValid_) {
+        QPoint pictureAt;
+        if (!hasCaption) {
+            pictureAt = QPoint(nearest((w - 20 - pw) / 2 / kFixedTwipsPerPixel),
+                               nearest((h - ph) / 2 / kFixedTwipsPerPixel + 2 * d));
+        } else if (beside) {
+            pictureAt = QPoint(10, nearest((h - ph) / 2 / kFixedTwipsPerPixel + 2 * d));
+            captionAt = QPointF(pw + (w - pw - lw) / 2 + 10 * d, (h - lh) / 2 + 15 * d);
+        } else {
+            pictureAt = QPoint(nearest(((w - pw) / 2 + 2 * d) / kFixedTwipsPerPixel),
+                               nearest((h - (lh + ph + 30)) / 2 / kFixedTwipsPerPixel + 2 * d));
+            captionAt = QPointF((w - lw) / 2 + 10 * d, ((h - lh - ph - 30) / 2 + ph + (h - 250)) / 2 + 15 * d);
+        }
+        drawButtonPicture(pictureAt);
+    }
+    surface_.setCurrentX(static_cast<float>(captionAt.x()));
+    surface_.setCurrentY(static_cast<float>(captionAt.y()));
+    surface_.print(text);
+}
+
+void ctlButton::drawButtonPicture(const QPoint& at)
+{
+    // Other kinds of picture take their place in the layout but are not drawn.
+    if (!btnPicture_.isBitmap())
+        return;
+    QImage bitmap = btnPicture_.image(); // shares the picture's pixels
+    platform::DrawingContext source = platform::CreateCompatibleDC();
+    platform::SelectObject(source, &bitmap);
+    platform::DrawingContext target = platform::CreateCompatibleDC();
+    platform::SelectObject(target, &surface_.image());
+    const int w = int(nearest(btnPicture_.widthTwips() / kFixedTwipsPerPixel));
+    const int h = int(nearest(btnPicture_.heightTwips() / kFixedTwipsPerPixel));
+    const uint32_t key = platform::GetPixel(source, 0, 0);
+    platform::TransparentBlt(target, at.x(), at.y(), w, h, source, 0, 0, w, h, key);
+    platform::SelectObject(target, nullptr);
+    platform::SelectObject(source, nullptr);
+}
+
+// --- Skin ---------------------------------------------------------------------------
+
+void ctlButton::SetSkin(const platform::Picture& stdState1, const platform::Picture& stdState2,
+                        const platform::Picture& stdState3, const QString& Cords, int16_t File,
+                        int16_t Selection, bool InControlCall)
+{
+    waitForSkinWork();
+    basGeneral::SubBusy = true;
+    if (stdState1.isEmpty()) {
+        basGeneral::SubBusy = false;
+        return;
+    }
+    theme_file_no_ = File;
+    theme_no_ = Selection;
+    // Copies first: the arguments may be our own members.
+    const platform::Picture state1 = stdState1, state2 = stdState2, state3 = stdState3;
+    picState1_ = state1;
+    picState2_ = state2;
+    picState3_ = state3;
+    if (!InControlCall) {
+        announce(QStringLiteral("PicState1"));
+        announce(QStringLiteral("PicState2"));
+        announce(QStringLiteral("PicState3"));
+        announce(QStringLiteral("Skin_Cords"));
+    }
+    skinCords_ = Cords;
+    basGeneral::SubBusy = false;
+    if (!InControlCall)
+        ResizenSave(true);
+    Draw(false, 0);
+}
+
+void ctlButton::ResizenSave(bool Save)
+{
+    waitForSkinWork();
+    basGeneral::SubBusy = true;
+    platform::processEvents();
+    if (!picState1_.isEmpty()) {
+        syncSurfaceSize();
+        const QStringList oldFields = skinCords_.split(u',');
+        skinCords_ = skinCordsText(widthTwips(), heightTwips(), oldFields);
+        QStringList fields = skinCords_.split(u',');
+        if (!(skinField(fields, 1) > 0)) {
+            skinCords_ = skinCordsText(1000, 300, fields);
+            fields = skinCords_.split(u',');
+        }
+        surface_.setBackColor(backColor_);
+        surface_.removePicture();
+        const std::array<platform::Picture*, 3> faces{&picState1_, &picState2_, &picState3_};
+        for (int n = 1; n <= 3; ++n) {
+            platform::Picture& face = *faces[n - 1];
+            if (!face.isEmpty()) {
+                // Temporaries: the renderer's corrections must not reach the text.
+                int cornerWidth = toInt32(skinField(fields, 2 * n));
+                int cornerHeight = toInt32(skinField(fields, 2 * n + 1));
+                int w = toInt32(skinField(fields, 0));
+                int h = toInt32(skinField(fields, 1));
+                basGeneral::DrawSkin(&face, surface_.image(), cornerWidth, cornerHeight, w, h, true,
+                                     platform::kButtonFaceColor);
+                face = surface_.snapshot();
+                if (Save)
+                    announce(QStringLiteral("PicState%1").arg(n));
+            }
+            surface_.clear();
+        }
+    }
+    basGeneral::SubBusy = false;
+    Draw(false, 0);
+}
+
+// --- Interaction -------------------------------------------------------------------
+
+void ctlButton::mouseMove()
+{
+    if (toolbarMode_ || curState_ != 0)
+        return;
+    Draw(false, 1);
+    tmr_focus_.start();
+}
+
+void ctlButton::mouseDown(int button)
+{
+    waitForSkinWork();
+    if (toolbarMode_ || button != kLeftButton)
+        return;
+    Draw(true, 2);
+    tmr_focus_.stop();
+}
+
+void ctlButton::mouseUp(int button, double xTwips, double yTwips)
+{
+    waitForSkinWork();
+    if (toolbarMode_ || curState_ != 2)
+        return;
+    tmr_focus_.start();
+    const bool inside = xTwips > 0 && xTwips < widthTwips() && yTwips > 0 && yTwips < heightTwips();
+    if (button == kLeftButton && inside) {
+        Draw(false, 1);
+        emit Click();
+    }
+}
+
+void ctlButton::tmrFocusTick()
+{
+    platform::PointerProbe& probe = platform::pointerProbe();
+    if (probe.widgetAt(probe.position()) == this)
+        return;
+    Draw(false, 0);
+    tmr_focus_.stop();
+}
+
+void ctlButton::keyDown(int keyCode)
+{
+    int code = keyCode;
+    emit KeyDown(code);
+    if (code == kEnterKey)
+        emit Click();
+}
+
+void ctlButton::focusChanged() { Draw(false, 0); }
+
+void ctlButton::shown() { Draw(false, 0); }
+
+void ctlButton::resized()
+{
+    syncSurfaceSize();
+    if (loaded_)
+        ResizenSave(false);
+    else
+        Draw(false, 0);
+}
+
+// --- Qt events ------------------------------------------------------------------------
+
+void ctlButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, surface_.image());
+}
+
+void ctlButton::resizeEvent(QResizeEvent*) { resized(); }
+
+void ctlButton::showEvent(QShowEvent*) { shown(); }
+
+void ctlButton::focusInEvent(QFocusEvent*) { focusChanged(); }
+
+void ctlButton::focusOutEvent(QFocusEvent*) { focusChanged(); }
+
+void ctlButton::mouseMoveEvent(QMouseEvent*) { mouseMove(); }
+
+void ctlButton::mousePressEvent(QMouseEvent* event) { mouseDown(mouseButtonCode(event->button())); }
+
+void ctlButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPointF at = event->position();
+    mouseUp(mouseButtonCode(event->button()), at.x() * platform::twipsPerPixelX(),
+            at.y() * platform::twipsPerPixelY());
+}
+
+// The second press of a double click is reported only as a double click: it
+// neither presses the button nor leads to a second Click.
+void ctlButton::mouseDoubleClickEvent(QMouseEvent*) {}
+
+void ctlButton::keyPressEvent(QKeyEvent* event)
+{
+    const int code = keyCodeOf(event);
+    keyDown(code);
+    // Keys other than Enter go on to the window (Escape closes a dialog).
+    if (code == kEnterKey)
+        event->accept();
+    else
+        event->ignore();
+}

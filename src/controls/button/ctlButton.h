@@ -1,0 +1,150 @@
+#pragma once
+
+#include "platform/DrawingSurface.h"
+#include "platform/Picture.h"
+#include "platform/PropertyBag.h"
+
+#include <QFont>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+
+// The program's skinned push button. Its face is a bitmap per state (normal,
+// hover, pressed) kept at the button's size; over the face it draws an optional
+// small picture and the caption. Sizes and positions are in twips.
+//
+// The Qt event handlers only translate and forward to the public handlers below
+// (mouseMove, mouseDown, ...), which tests call directly.
+class ctlButton : public QWidget {
+    Q_OBJECT
+
+public:
+    // Mouse button codes of the handlers.
+    static constexpr int kLeftButton = 1;
+    static constexpr int kRightButton = 2;
+    static constexpr int kMiddleButton = 4;
+    static constexpr int kEnterKey = 13;
+    static constexpr int kFocusPollMs = 50;
+
+    explicit ctlButton(QWidget* parent = nullptr);
+    ~ctlButton() override;
+
+    // Properties. Colours are 0x00BBGGRR values or system colour references.
+    uint32_t BackColor() const { return backColor_; }
+    void setBackColor(uint32_t color);
+    // Reading clears PicValid when the picture holds no image.
+    platform::Picture ButtonPicture();
+    // A picture larger than 128 x 128 pixels, an empty one or none at all is
+    // refused with a message and changes nothing.
+    void setButtonPicture(const platform::Picture* picture);
+    void setButtonPicture(const platform::Picture& picture) { setButtonPicture(&picture); }
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& text);
+    // Hides QWidget::isEnabled/setEnabled's plain forms: setting redraws and announces.
+    bool Enabled() const { return isEnabled(); }
+    void setEnabled(bool enabled);
+    // The caption font. Hides QWidget::setFont: the widget's own font is not used.
+    QFont Font() const { return captionFont_; }
+    void setFont(const QFont& font);
+    uint32_t ForeColor() const { return foreColor_; }
+    void setForeColor(uint32_t color);
+    quintptr nHwnd() const { return reinterpret_cast<quintptr>(this); }
+    int16_t theme_file_no() const { return theme_file_no_; }
+    int16_t theme_no() const { return theme_no_; }
+    bool ToolbarMode() const { return toolbarMode_; }
+    void setToolbarMode(bool on);
+
+    // Shows the face of lngState (0 normal, 1 hover, 2 pressed, anything else
+    // normal) with the picture and caption over it; Down gives the pressed look.
+    void Draw(bool Down, int lngState);
+    // Stores a skin: three state pictures and their coordinates. InControlCall is
+    // true while the stored properties are read: nothing is announced or rendered.
+    void SetSkin(const platform::Picture& stdState1, const platform::Picture& stdState2,
+                 const platform::Picture& stdState3, const QString& Cords, int16_t File,
+                 int16_t Selection, bool InControlCall);
+    // Renders the three faces at the button's size; Save announces them.
+    void ResizenSave(bool Save);
+
+    // The host's property notifications.
+    void InitProperties();
+    void ReadProperties(const platform::PropertyBag& bag);
+    void WriteProperties(platform::PropertyBag& bag);
+
+    // The host's notifications; coordinates in twips from the top-left corner.
+    void mouseMove();
+    void mouseDown(int button);
+    void mouseUp(int button, double xTwips, double yTwips);
+    void tmrFocusTick();
+    void keyDown(int keyCode);
+    void focusChanged();
+    void shown();
+    void resized();
+
+    // State, for the windows and for tests.
+    int16_t CurState() const { return curState_; }
+    bool focusPollActive() const { return tmr_focus_.isActive(); }
+    bool Loaded() const { return loaded_; }
+    bool PicValid() const { return picValid_; }
+    QString Skin_Cords() const { return skinCords_; }
+    const platform::Picture& PicState1() const { return picState1_; }
+    const platform::Picture& PicState2() const { return picState2_; }
+    const platform::Picture& PicState3() const { return picState3_; }
+    const platform::DrawingSurface& surface() const { return surface_; }
+    double widthTwips() const;
+    double heightTwips() const;
+
+    // Twips in a caption's width and height as the button measures it.
+    static QSizeF measureCaption(const QString& text, const QFont& font);
+
+signals:
+    void Click();
+    // Raised with a direct connection so that a handler can change the code.
+    void KeyDown(int& Keycode);
+    // A persisted property changed; key is its persisted name.
+    void propertyChanged(const QString& key);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void drawContents(bool down);
+    void drawFallbackFrame(bool down);
+    void drawButtonPicture(const QPoint& at);
+    QString shortenedCaption(const QFont& font, double limit, int minimumLength) const;
+    void growToFitPicture(double pictureWidth, double pictureHeight);
+    void syncSurfaceSize();
+    const platform::Picture& faceOfState(int state) const;
+    QFont ambientFont() const;
+    void announce(const QString& key) { emit propertyChanged(key); }
+
+    platform::DrawingSurface surface_;
+    QTimer tmr_focus_;
+
+    // The caption: text, font and colours.
+    QString caption_ = QStringLiteral("Button");
+    QFont captionFont_;
+    uint32_t foreColor_;
+    uint32_t backColor_;
+
+    platform::Picture picState1_;
+    platform::Picture picState2_;
+    platform::Picture picState3_;
+    QString skinCords_;
+    platform::Picture btnPicture_;
+    bool picValid_ = false;
+    int16_t curState_ = 0;
+    int16_t theme_file_no_ = 0;
+    int16_t theme_no_ = 0;
+    bool toolbarMode_ = false;
+    bool loaded_ = false;
+};

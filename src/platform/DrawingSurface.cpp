@@ -1,0 +1,85 @@
+#include "DrawingSurface.h"
+
+#include "Colors.h"
+#include "Screen.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace platform {
+
+DrawingSurface::DrawingSurface()
+    : image_(1, 1, QImage::Format_RGB32)
+{
+    clear();
+}
+
+void DrawingSurface::resize(QSize pixels)
+{
+    pixels = pixels.expandedTo(QSize(1, 1));
+    if (pixels != image_.size())
+        image_ = QImage(pixels, QImage::Format_RGB32);
+    clear();
+}
+
+void DrawingSurface::setBackColor(uint32_t color)
+{
+    backColor_ = color;
+    clear();
+}
+
+void DrawingSurface::setPicture(const Picture& picture)
+{
+    picture_ = picture;
+    clear();
+}
+
+void DrawingSurface::removePicture()
+{
+    picture_ = Picture();
+    clear();
+}
+
+void DrawingSurface::clear()
+{
+    image_.fill(toPixel(backColor_));
+    printed_.clear();
+    if (picture_.isEmpty())
+        return;
+    QPainter painter(&image_);
+    painter.drawImage(0, 0, picture_.image());
+}
+
+void DrawingSurface::line(double x1Twips, double y1Twips, double x2Twips, double y2Twips)
+{
+    const QPoint from(pixelsFromTwipsX(x1Twips), pixelsFromTwipsY(y1Twips));
+    const QPoint to(pixelsFromTwipsX(x2Twips), pixelsFromTwipsY(y2Twips));
+    if (from == to)
+        return;
+    // Step back one pixel along the longer axis so the end point stays undrawn.
+    const QPoint delta = to - from;
+    const int steps = std::max(std::abs(delta.x()), std::abs(delta.y()));
+    const QPointF last = QPointF(from) + QPointF(delta) * (double(steps - 1) / steps);
+    QPainter painter(&image_);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(toQColor(foreColor_), 0));
+    painter.drawLine(QPointF(from), last);
+}
+
+void DrawingSurface::print(const QString& text)
+{
+    printed_.append({text, QPointF(currentX_, currentY_), foreColor_, font_});
+    QPainter painter(&image_);
+    painter.setFont(font_);
+    painter.setPen(toQColor(foreColor_));
+    const QFontMetricsF metrics(font_, &image_);
+    const QPointF topLeft(currentX_ / twipsPerPixelX(), currentY_ / twipsPerPixelY());
+    painter.drawText(QPointF(std::round(topLeft.x()), std::round(topLeft.y()) + metrics.ascent()), text);
+    currentX_ = 0;
+    currentY_ += metrics.height() * twipsPerPixelY();
+}
+
+Picture DrawingSurface::snapshot() const { return Picture::fromImage(image_); }
+
+} // namespace platform

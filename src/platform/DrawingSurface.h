@@ -1,0 +1,79 @@
+#pragma once
+
+#include "Picture.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+
+namespace platform {
+
+// The persistent drawing surface of a user control: a background colour, an
+// optional background picture shown at its own size from the top-left corner, and
+// a drawing layer over them that keeps lines and text until it is cleared. The
+// control's paintEvent shows image(). Positions are in twips, converted with the
+// screen's twips per pixel.
+class DrawingSurface {
+public:
+    // A text printed since the drawing layer was last cleared, as it was printed.
+    struct PrintedText {
+        QString text;
+        QPointF positionTwips;
+        uint32_t color = 0;
+        QFont font;
+    };
+
+    DrawingSurface();
+
+    // A new size clears the drawing layer.
+    void resize(QSize pixels);
+    QSize sizePixels() const { return image_.size(); }
+
+    // Setting the background colour or picture clears the drawing layer.
+    void setBackColor(uint32_t color);
+    uint32_t backColor() const { return backColor_; }
+    void setPicture(const Picture& picture);
+    void removePicture();
+    const Picture& picture() const { return picture_; }
+
+    // Forgets everything drawn: the surface shows the background colour and picture.
+    void clear();
+
+    void setForeColor(uint32_t color) { foreColor_ = color; }
+    uint32_t foreColor() const { return foreColor_; }
+    void setFont(const QFont& font) { font_ = font; }
+    const QFont& font() const { return font_; }
+    void setCurrentX(double twips) { currentX_ = twips; }
+    void setCurrentY(double twips) { currentY_ = twips; }
+    double currentX() const { return currentX_; }
+    double currentY() const { return currentY_; }
+
+    // A one-pixel line in the drawing colour; the end point itself is not drawn.
+    void line(double x1Twips, double y1Twips, double x2Twips, double y2Twips);
+    // Prints the text with its top-left corner at the current position, on a
+    // transparent background; the current position moves to the next line.
+    void print(const QString& text);
+
+    // The pixels, for painting and for operations that draw onto the layer.
+    QImage& image() { return image_; }
+    const QImage& image() const { return image_; }
+    // What the surface shows now, as a bitmap picture.
+    Picture snapshot() const;
+
+    const QVector<PrintedText>& printedTexts() const { return printed_; }
+
+private:
+    QImage image_;
+    uint32_t backColor_ = 0x00FFFFFFu;
+    Picture picture_;
+    uint32_t foreColor_ = 0;
+    QFont font_;
+    double currentX_ = 0;
+    double currentY_ = 0;
+    QVector<PrintedText> printed_;
+};
+
+} // namespace platform

@@ -1,0 +1,143 @@
+#include "ButtonTestSupport.h"
+
+#include "platform/Colors.h"
+#include "platform/PropertyBag.h"
+
+using platform::Picture;
+
+namespace {
+
+struct Skin {
+    Picture normal = skinPicture(QColor(0, 90, 0), QColor(0, 150, 0));
+    Picture hover = skinPicture(QColor(0, 110, 0), QColor(0, 190, 0));
+    Picture pressed = skinPicture(QColor(0, 70, 0), QColor(0, 120, 0));
+};
+
+// What the designer's style page does with a style of 4-pixel borders.
+void applyStyle(ctlButton& button, const Skin& skin, const QString& cords = "1000,300,60,60,60,60,60,60")
+{
+    button.SetSkin(skin.normal, skin.hover, skin.pressed, cords, 3, 5, false);
+}
+
+} // namespace
+
+TEST_F(ButtonTest, StyleRendersThreeFacesAtTheButtonSize)
+{
+    auto button = makeButton(105, 25); // 1575 x 375 twips
+    applyStyle(*button, Skin());
+    EXPECT_EQ(button->Skin_Cords(), QStringLiteral("1575,375,60,60,60,60,60,60"));
+    EXPECT_EQ(button->theme_file_no(), 3);
+    EXPECT_EQ(button->theme_no(), 5);
+    for (const Picture* face : {&button->PicState1(), &button->PicState2(), &button->PicState3()}) {
+        EXPECT_EQ(face->image().size(), QSize(105, 25));
+        EXPECT_TRUE(face->isBitmap());
+    }
+    // The border stays 4 pixels wide; the fill is stretched; the key-coloured
+    // corner shows the back colour.
+    const QImage& normal = button->PicState1().image();
+    EXPECT_EQ(colorAt(normal, 2, 12), 0x005A00u);
+    EXPECT_EQ(colorAt(normal, 102, 12), 0x005A00u);
+    EXPECT_EQ(colorAt(normal, 50, 12), 0x009600u);
+    EXPECT_EQ(colorAt(normal, 0, 0), platform::resolveColor(button->BackColor()));
+    EXPECT_EQ(colorAt(button->PicState2().image(), 50, 12), 0x00BE00u);
+    EXPECT_EQ(announced, (QStringList{"PicState1", "PicState2", "PicState3", "Skin_Cords", "PicState1",
+                                      "PicState2", "PicState3"}));
+    EXPECT_EQ(button->surface().picture(), button->PicState1());
+    EXPECT_FALSE(basGeneral::SubBusy);
+}
+
+TEST_F(ButtonTest, SkinWithoutNormalPictureChangesNothing)
+{
+    auto button = makeButton();
+    Skin skin;
+    button->Draw(false, 1);
+    button->SetSkin(Picture(), skin.hover, skin.pressed, "1000,300,60,60,60,60,60,60", 3, 5, false);
+    EXPECT_TRUE(button->PicState2().isEmpty());
+    EXPECT_EQ(button->theme_no(), 0);
+    EXPECT_EQ(button->CurState(), 1); // not even redrawn
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_FALSE(basGeneral::SubBusy);
+}
+
+TEST_F(ButtonTest, SkinCoordinatesAreNormalisedOnEveryRebuild)
+{
+    const struct {
+        QSize size;
+        QString cords;
+        QString expected;
+    } cases[] = {
+        {{105, 25}, "1000,300,60,60,60,60,60,60", "1575,375,60,60,60,60,60,60"},
+        {{105, 25}, "1000,300, 60,6 0,60px,abc,,-60", "1575,375,60,60,60,0,0,-60"},
+        {{105, 25}, "1000,300,0,60,60,60,60,60", "1575,375,0,60,60,60,60,60"},
+        {{105, 25}, "1000,300,60.5,1e2,60", "1575,375,60.5,100,60,0,0,0"},
+        {{105, 25}, "", "1575,375,0,0,0,0,0,0"},
+        {{105, 0}, "1000,300,60,60,60,60,60,60", "1000,300,60,60,60,60,60,60"},
+    };
+    for (const auto& c : cases) {
+        auto button = makeButton(c.size.width(), c.size.height());
+        applyStyle(*button, Skin(), c.cords);
+        EXPECT_EQ(button->Skin_Cords(), c.expected) << c.cords.toStdString();
+        EXPECT_FALSE(button->PicState1().isEmpty()) << c.cords.toStdString();
+    }
+}
+
+TEST_F(ButtonTest, StoredSkinLoadsWithoutRenderingAndRebuildsOnResize)
+{
+    auto designer = makeButton(105, 25);
+    applyStyle(*designer, Skin());
+    platform::PropertyBag bag;
+    designer->WriteProperties(bag);
+
+    auto button = makeButton(105, 25);
+    announced.clear();
+    button->ReadProperties(bag);
+    EXPECT_TRUE(announced.isEmpty());
+    EXPECT_EQ(button->PicState1(), designer->PicState1()); // kept as stored
+    EXPECT_EQ(button->surface().picture(), button->PicState1());
+    EXPECT_EQ(button->theme_no(), 5);
+
+    button->show();
+    button->resize(133, 27); // 1995 x 405 twips
+    EXPECT_EQ(button->Skin_Cords(), QStringLiteral("1995,405,60,60,60,60,60,60"));
+    EXPECT_EQ(button->PicState3().image().size(), QSize(133, 27));
+    EXPECT_TRUE(announced.isEmpty());
+}
+
+TEST_F(ButtonTest, NewButtonOnlyRedrawsOnResize)
+{
+    auto button = makeButton(105, 25);
+    applyStyle(*button, Skin());
+    button->show();
+    button->resize(133, 27);
+    EXPECT_EQ(button->PicState1().image().size(), QSize(105, 25));
+    EXPECT_EQ(button->Skin_Cords(), QStringLiteral("1575,375,60,60,60,60,60,60"));
+    EXPECT_EQ(button->surface().sizePixels(), QSize(133, 27));
+}
+
+TEST_F(ButtonTest, BackColourOfALoadedButtonRebuildsItsFaces)
+{
+    // Loaded with the theme's own pictures, whose key-coloured corner lets the
+    // back colour through once the faces are rebuilt.
+    const Skin skin;
+    platform::PropertyBag stored;
+    stored.put("picstate1", QVariant::fromValue(skin.normal));
+    stored.put("picstate2", QVariant::fromValue(skin.hover));
+    stored.put("picstate3", QVariant::fromValue(skin.pressed));
+    stored.put("skin_cords", "1575,375,60,60,60,60,60,60");
+    stored.put("enabled", -1);
+    auto loaded = makeButton(105, 25);
+    loaded->ReadProperties(stored);
+    EXPECT_EQ(loaded->PicState1(), skin.normal);
+    loaded->setBackColor(0x0000FF);
+    EXPECT_EQ(loaded->PicState1().image().size(), QSize(105, 25));
+    EXPECT_EQ(colorAt(loaded->PicState1().image(), 0, 0), 0x0000FFu);
+    EXPECT_EQ(colorAt(loaded->surface().image(), 8, 12), 0x009600u);
+
+    // A new button keeps the faces its style gave it and only redraws.
+    auto fresh = makeButton(105, 25);
+    applyStyle(*fresh, skin);
+    const Picture before = fresh->PicState1();
+    fresh->setBackColor(0x0000FF);
+    EXPECT_EQ(fresh->PicState1(), before);
+    EXPECT_EQ(colorAt(fresh->surface().image(), 8, 12), 0x009600u);
+}
