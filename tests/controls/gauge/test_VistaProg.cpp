@@ -328,6 +328,9 @@ TEST(GaugeStart, NewInstanceSlidesFromZeroToFifty)
 {
     VistaProg gauge;
     EXPECT_EQ(gauge.Max(), 0);
+    gauge.setValue(50); // before the start-up event: no scale yet, stays at 0
+    EXPECT_EQ(gauge.Value(), 0);
+    EXPECT_EQ(gauge.rightCapPicture(), Source::rightoff);
     gauge.InitProperties();
     EXPECT_EQ(gauge.Max(), 100);
     EXPECT_EQ(gauge.Min(), 0);
