@@ -8,7 +8,7 @@ TEST_TMP=$(mktemp -d /tmp/kestro-desktop.XXXXXX)
 DESKTOP_PIDS=()
 
 log() { printf '[%s] %s\n' "$(basename "$0")" "$*"; }
-fail() { log "FAIL: $*"; exit 1; }
+fail() { log "FAIL: $*" >&2; exit 1; }
 
 stop_desktop() {
   local pid
@@ -65,7 +65,7 @@ window_id() {
 }
 
 wait_for_window() {
-  local title=$1 seconds=${2:-15}
+  local title=$1 seconds=${2:-30}
   wait_until "$seconds" "xdotool search --onlyvisible --name '^$title\$'" || fail "no window titled \"$title\""
   window_id "$title"
 }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs Kestro. Without a display it starts a
+# virtual one (Xvfb, with a window manager and a notification area), saves a
+# screenshot after a few seconds and keeps Kestro running until interrupted.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KESTRO_BUILD_DIR:-$root/build}
+bash "$root/tools/setup.sh"
+bash "$root/tools/build.sh"
+kestro="$build/src/kestro"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  exec "$kestro"
+fi
+
+echo "run: no display here, so Kestro runs on a virtual one."
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
+trap cleanup EXIT INT TERM
+fifo=$(mktemp -u /tmp/kestro-display.XXXXXX); mkfifo "$fifo"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+pids+=($!)
+read -r number <"$fifo"; rm -f "$fifo"
+export DISPLAY=":$number"
+openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+sleep 1
+trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
+  --SetDockType true --transparent false --tint 0x333333 >/dev/null 2>&1 & pids+=($!)
+sleep 1
+"$kestro" & pids+=($!)
+kestro_pid=$!
+sleep 4
+shot="$build/kestro-screenshot.png"
+import -window root "$shot"
+echo "run: Kestro is running on display $DISPLAY; a screenshot is in $shot"
+echo "run: press Ctrl+C to stop it."
+wait "$kestro_pid"
