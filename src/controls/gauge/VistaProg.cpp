@@ -16,6 +16,7 @@ namespace {
 
 constexpr int kRedFromPercent = 80;
 constexpr int kStepDivisor = 20;
+constexpr int kPreferredWidthTwips = 6735; // the main window's gauges
 
 // Whole number nearest to x, halves to the even neighbour.
 double roundHalfEven(double x) { return std::nearbyint(x); }
@@ -258,7 +259,7 @@ int VistaProg::fixedHeightPixels() const
 
 QSize VistaProg::sizeHint() const
 {
-    return QSize(platform::pixelsFromTwipsX(6735), fixedHeightPixels());
+    return QSize(platform::pixelsFromTwipsX(kPreferredWidthTwips), fixedHeightPixels());
 }
 
 void VistaProg::resizeEvent(QResizeEvent* event)
