@@ -1,0 +1,105 @@
+#include "Autostart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace platform {
+
+namespace {
+QString configHome()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return fromEnvironment;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+void setError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+}
+} // namespace
+
+QString autostartEntryPath()
+{
+    return configHome() + QStringLiteral("/autostart/Kestro.desktop");
+}
+
+QString quotedExecArgument(const QString& executablePath)
+{
+    // Inside a quoted argument, ", `, $ and \ take a backslash.
+    QString quoted;
+    quoted.reserve(executablePath.size() + 8);
+    quoted += QLatin1Char('"');
+    for (const QChar c : executablePath) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    quoted += QLatin1Char('"');
+
+    // The Exec value is also a string value: its backslashes and control characters
+    // are escaped once more, and a literal % is doubled so it is not a field code.
+    QString value;
+    value.reserve(quoted.size() + 8);
+    for (const QChar c : quoted) {
+        switch (c.unicode()) {
+        case '\\': value += QStringLiteral("\\\\"); break;
+        case '\n': value += QStringLiteral("\\n"); break;
+        case '\t': value += QStringLiteral("\\t"); break;
+        case '\r': value += QStringLiteral("\\r"); break;
+        case '%': value += QStringLiteral("%%"); break;
+        default: value += c;
+        }
+    }
+    return value;
+}
+
+QByteArray autostartEntryText(const QString& executablePath)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Kestro\n"
+                          "Exec=%1\n")
+        .arg(quotedExecArgument(executablePath))
+        .toUtf8();
+}
+
+bool writeAutostartEntry(const QString& executablePath, QString* error)
+{
+    const QString path = autostartEntryPath();
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        setError(error, QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        setError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString()));
+        return false;
+    }
+    file.write(autostartEntryText(executablePath));
+    if (!file.commit()) {
+        setError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString()));
+        return false;
+    }
+    return true;
+}
+
+bool removeAutostartEntry(QString* error)
+{
+    const QString path = autostartEntryPath();
+    QFile file(path);
+    if (file.remove())
+        return true;
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return true;
+    setError(error, QStringLiteral("\"%1\" cannot be removed: %2").arg(path, file.errorString()));
+    return false;
+}
+
+} // namespace platform
