@@ -1,0 +1,90 @@
+// One memory sample of the main window against the plain read of /proc/meminfo
+// that any monitor needs (the floor), in the same run.
+#include <app/frmindex.h>
+
+#include <platform/MemoryStatus.h>
+#include <platform/WebOpener.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+void BM_PlainMeminfoRead(benchmark::State& state)
+{
+    char buffer[4096];
+    for (auto _ : state) {
+        const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ::close(fd);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// The least any sampler can do: re-read a file it keeps open.
+void BM_PreadKeptOpen(benchmark::State& state)
+{
+    char buffer[4096];
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(::pread(fd, buffer, sizeof buffer, 0));
+    ::close(fd);
+}
+
+void BM_GetMemoryStatus(benchmark::State& state)
+{
+    auto source = platform::makeSystemMemoryStatusSource();
+    platform::DesktopWebOpener web;
+    frmindex window(*source, web);
+    window.Timerpbar->stop();
+    window.Form_Load();
+    for (auto _ : state)
+        window.GetMemoryStatus(); // every 100th call also refreshes the display
+}
+
+BENCHMARK(BM_PlainMeminfoRead);
+BENCHMARK(BM_PreadKeptOpen);
+BENCHMARK(BM_GetMemoryStatus);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double floor = times_["BM_PlainMeminfoRead"];
+        const double sample = times_["BM_GetMemoryStatus"];
+        if (floor > 0)
+            std::printf("ratio GetMemoryStatus / plain /proc/meminfo read (open, read, close): %.2f (goal 1.5 or less)\n",
+                        sample / floor);
+        const double kept = times_["BM_PreadKeptOpen"];
+        if (kept > 0)
+            std::printf("ratio GetMemoryStatus / re-read of a kept-open /proc/meminfo: %.2f\n", sample / kept);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return 0;
+}

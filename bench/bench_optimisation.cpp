@@ -1,0 +1,107 @@
+// One full optimisation run (32768 pairs of 40000-byte blocks, since this platform
+// does not refuse them) against the same number of plain malloc/free pairs, and
+// the process's peak memory during the run.
+#include <app/frmindex.h>
+
+#include <platform/EventPump.h>
+#include <platform/MemoryStatus.h>
+#include <platform/WebOpener.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QFile>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr int kPairs = 32768;
+
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void BM_PlainMallocFree(benchmark::State& state)
+{
+    std::vector<void*> blocks(kPairs * 2);
+    for (auto _ : state) {
+        for (int i = 0; i < kPairs; ++i) {
+            blocks[i * 2] = std::malloc(40000);
+            blocks[i * 2 + 1] = std::malloc(40000);
+        }
+        for (int i = kPairs - 1; i >= 0; --i) {
+            std::free(blocks[i * 2]);
+            std::free(blocks[i * 2 + 1]);
+        }
+        benchmark::DoNotOptimize(blocks.data());
+    }
+}
+
+void BM_Optimisation(benchmark::State& state)
+{
+    auto source = platform::makeSystemMemoryStatusSource();
+    platform::DesktopWebOpener web;
+    frmindex window(*source, web);
+    window.Timerpbar->stop();
+    for (auto _ : state)
+        window.opmitiza();
+}
+
+BENCHMARK(BM_PlainMallocFree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Optimisation)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double floor = times_["BM_PlainMallocFree"];
+        if (floor > 0)
+            std::printf("ratio optimisation / plain malloc-free pairs: %.2f (goal 1.5 or less)\n",
+                        times_["BM_Optimisation"] / floor);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const long before = peakResidentKb();
+    {
+        // Peak memory of one run, measured before the timed runs.
+        auto source = platform::makeSystemMemoryStatusSource();
+        platform::DesktopWebOpener web;
+        frmindex window(*source, web);
+        window.Timerpbar->stop();
+        window.opmitiza();
+    }
+    const long after = peakResidentKb();
+    std::printf("peak resident memory: %ld kB before a run, %ld kB during it (+%ld kB)\n", before, after,
+                after - before);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return 0;
+}

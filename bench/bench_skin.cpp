@@ -1,0 +1,187 @@
+// Skin imaging against what a Qt program would otherwise use, all in one run:
+//  - SmoothStretch alone (the whole 64 x 25 skin picture as one rectangle) and a
+//    whole smooth DrawSkin (nine pieces, work surface, keyed copy) against
+//    QImage::scaled(..., Qt::SmoothTransformation), onto 249 x 25, 1000 x 300
+//    and 1920 x 1080;
+//  - a whole direct-mode DrawSkin against QImage::scaled(..., Qt::FastTransformation);
+//  - LoadThemeFile of a 1000-picture theme against decoding the same 1000 bitmaps
+//    with QImage alone.
+// The ratios (ours / Qt's) are printed at the end.
+
+#include "platform/Raster.h"
+#include "platform/Screen.h"
+#include "skin/ThemeFileWriter.h"
+#include "skin/basGeneral.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+const QSize kTargets[] = {{249, 25}, {1000, 300}, {1920, 1080}};
+
+// A 64 x 25 button skin: rounded magenta corners, a border and a vertical gradient.
+QImage skinPicture(int shade = 0)
+{
+    QImage image(64, 25, QImage::Format_RGB32);
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const bool corner = (x < 2 || x > 61) && (y < 2 || y > 22);
+            const bool border = x == 0 || y == 0 || x == 63 || y == 24;
+            const int g = 200 - 4 * y + shade % 40;
+            image.setPixel(x, y, corner ? qRgb(255, 0, 255) : border ? qRgb(20, 110, 70) : qRgb(40, g, 100 + x));
+        }
+    return image;
+}
+
+const platform::Picture& picture()
+{
+    static const platform::Picture skin = platform::Picture::fromImage(skinPicture());
+    return skin;
+}
+
+void drawSkin(benchmark::State& state, bool smooth)
+{
+    platform::setTwipsPerPixelForTesting(15, 15);
+    const QSize size = kTargets[state.range(0)];
+    QImage target(size, QImage::Format_RGB32);
+    target.fill(0xFFFFFFFFu);
+    for (auto _ : state) {
+        int cornerWidth = 75, cornerHeight = 75, width = size.width() * 15, height = size.height() * 15;
+        basGeneral::DrawSkin(&picture(), target, cornerWidth, cornerHeight, width, height, smooth, 0x00F0F0F0u);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void BM_DrawSkinSmooth(benchmark::State& state) { drawSkin(state, true); }
+void BM_DrawSkinDirect(benchmark::State& state) { drawSkin(state, false); }
+
+void BM_SmoothStretch(benchmark::State& state)
+{
+    const QSize size = kTargets[state.range(0)];
+    QImage source = picture().image();
+    QImage target(size, QImage::Format_RGB32);
+    platform::DrawingContext in = platform::CreateCompatibleDC(), out = platform::CreateCompatibleDC();
+    platform::SelectObject(in, &source);
+    platform::SelectObject(out, &target);
+    for (auto _ : state) {
+        basGeneral::SmoothStretch(&in, 0, 0, 64, 25, int16_t(size.width()), int16_t(size.height()), 0, 0, out);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void qtScaled(benchmark::State& state, Qt::TransformationMode mode)
+{
+    const QSize size = kTargets[state.range(0)];
+    const QImage source = picture().image();
+    for (auto _ : state) {
+        QImage scaled = source.scaled(size, Qt::IgnoreAspectRatio, mode);
+        benchmark::DoNotOptimize(scaled.constBits());
+    }
+}
+
+void BM_QtSmooth(benchmark::State& state) { qtScaled(state, Qt::SmoothTransformation); }
+void BM_QtFast(benchmark::State& state) { qtScaled(state, Qt::FastTransformation); }
+
+BENCHMARK(BM_SmoothStretch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSkinSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSkinDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtFast)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// A theme file of 1000 different skins and the bitmaps it holds.
+struct ThousandTheme {
+    QTemporaryDir folder;
+    QString path;
+    QVector<QByteArray> bitmaps;
+
+    ThousandTheme()
+    {
+        QVector<skin::ThemeRecord> records;
+        for (int n = 0; n < 1000; ++n) {
+            records.append({skinPicture(n), 5, 5});
+            bitmaps.append(skin::encodeBitmap(records.back().image));
+        }
+        path = folder.filePath(QStringLiteral("thousand.qdl"));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !file.write(*skin::packThemeFile(records)))
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    }
+};
+
+ThousandTheme& thousandTheme()
+{
+    static ThousandTheme theme;
+    return theme;
+}
+
+void BM_LoadThemeFile1000(benchmark::State& state)
+{
+    const QString path = thousandTheme().path;
+    for (auto _ : state) {
+        QVector<platform::Picture> pictures;
+        basGeneral::LoadThemeFile(path, pictures);
+        if (pictures.size() != 1001)
+            state.SkipWithError("the theme did not load");
+        benchmark::DoNotOptimize(pictures.data());
+    }
+}
+BENCHMARK(BM_LoadThemeFile1000)->Unit(benchmark::kMillisecond);
+
+void BM_QImageDecode1000(benchmark::State& state)
+{
+    const QVector<QByteArray>& bitmaps = thousandTheme().bitmaps;
+    for (auto _ : state) {
+        QVector<QImage> images;
+        images.reserve(bitmaps.size());
+        for (const QByteArray& bytes : bitmaps)
+            images.append(QImage::fromData(bytes, "BMP"));
+        benchmark::DoNotOptimize(images.data());
+    }
+}
+BENCHMARK(BM_QImageDecode1000)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double ratio(const std::string& ours, const std::string& theirs) const
+    {
+        const auto a = nanoseconds.find(ours), b = nanoseconds.find(theirs);
+        return a == nanoseconds.end() || b == nanoseconds.end() || b->second == 0 ? -1 : a->second / b->second;
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    const char* names[] = {"64x25 onto 249x25", "64x25 onto 1000x300", "64x25 onto 1920x1080"};
+    std::printf("\nRatios (ours / Qt; goal 1.0 or less, theme load 1.2 or less; -1: not run)\n");
+    for (int k = 0; k < 3; ++k) {
+        const std::string arg = "/" + std::to_string(k);
+        std::printf("  %-22s SmoothStretch alone / Smooth scaled: %.2f   DrawSkin smooth / Smooth scaled: %.2f   "
+                    "DrawSkin direct / Fast scaled: %.2f\n",
+                    names[k], reporter.ratio("BM_SmoothStretch" + arg, "BM_QtSmooth" + arg),
+                    reporter.ratio("BM_DrawSkinSmooth" + arg, "BM_QtSmooth" + arg),
+                    reporter.ratio("BM_DrawSkinDirect" + arg, "BM_QtFast" + arg));
+    }
+    std::printf("  LoadThemeFile, 1000 pictures / QImage decoding of the 1000 bitmaps: %.2f\n",
+                reporter.ratio("BM_LoadThemeFile1000", "BM_QImageDecode1000"));
+    return 0;
+}
