@@ -86,12 +86,7 @@ QImage background(int width, int height)
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRect(58, 6, 200, 30), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kestro"));
-    QFont subtitle(QStringLiteral("DejaVu Sans"));
-    subtitle.setPixelSize(11);
-    p.setFont(subtitle);
-    p.setPen(QColor(0xCF, 0xF2, 0xDC));
-    p.drawText(QRect(59, 32, 300, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("RAM"));
+    p.drawText(QRect(58, 0, 300, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kestro"));
     // a quiet footer behind the optimise button
     QLinearGradient footer(0, height - 50, 0, height);
     footer.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
