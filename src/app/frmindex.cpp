@@ -2,6 +2,7 @@
 
 #include "MemoryFigures.h"
 #include "StoredForm.h"
+#include "frmconfig.h"
 
 #include <tray/modSystray.h>
 
@@ -9,6 +10,7 @@
 #include <platform/Screen.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -118,6 +120,7 @@ void frmindex::createControls()
     cmd_optimizar = makeButton(this, QStringLiteral("cmd_optimizar"), QRect(5400, 3960, 1935, 375));
 
     connect(cmd_acercade, &QPushButton::clicked, this, &frmindex::cmd_acercade_Click);
+    connect(cmd_configuracion, &QPushButton::clicked, this, &frmindex::cmd_configuracion_Click);
     connect(cmd_optimizar, &QPushButton::clicked, this, &frmindex::cmd_optimizar_Click);
 
     Timerpbar = new QTimer(this);
@@ -129,8 +132,34 @@ void frmindex::createControls()
 void frmindex::Form_Load()
 {
     applyStoredForm();
-    // Until the settings window reads the stored language, the interface speaks Spanish.
-    idioma(Language::kSpanishKey);
+    // The settings window loads hidden: it reads the settings file and sets the
+    // language of both windows, and its minute timer runs from now on.
+    loadSettingsWindow();
+}
+
+void frmindex::loadSettingsWindow()
+{
+    settingsWindow_ = std::make_unique<frmconfig>(*this, unloadedMinuteCount_);
+    settingsWindow_->Form_Load();
+}
+
+// The settings window's close box unloads it: its timer stops, and the next show
+// loads it anew from the settings file. It is deleted once control is back in the
+// event loop, since its own timer tick may be what is running underneath.
+void frmindex::unloadSettingsWindow()
+{
+    unloadedMinuteCount_ = settingsWindow_->MinuteCount;
+    settingsWindow_->timer_optimiza->stop();
+    settingsWindow_.release()->deleteLater();
+}
+
+// Shows the settings window modally; sampling goes on meanwhile.
+void frmindex::cmd_configuracion_Click()
+{
+    if (!settingsWindow_)
+        loadSettingsWindow();
+    if (settingsWindow_->exec() == QDialog::Rejected)
+        unloadSettingsWindow();
 }
 
 void frmindex::applyStoredForm()
@@ -169,6 +198,12 @@ void frmindex::apply(const LanguageTexts& texts)
     cmd_optimizar->setText(texts.optimise);
     cmd_configuracion->setText(texts.settings);
     cmd_acercade->setText(texts.website);
+    if (frmconfig* settings = settingsWindow_.get()) {
+        setLabelText(settings->lblconfiguracion_title, texts.settingsTitle);
+        settings->check_iniciarconwindows->setText(texts.startWithSystem);
+        setLabelText(settings->lblconfiguracion_tiempodeop, texts.minutesExplained);
+        settings->cmd_aceptar->setText(texts.accept);
+    }
 }
 
 void frmindex::GetMemoryStatus()

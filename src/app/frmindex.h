@@ -8,11 +8,13 @@
 
 #include <QWidget>
 #include <array>
+#include <memory>
 
 class QLabel;
 class QTimer;
 class QProgressBar;
 class QPushButton;
+class frmconfig;
 
 // The main window: three memory lines (total, in use, free), each a text and a gauge,
 // the optimise, settings and web-site buttons, and the busy picture.
@@ -37,6 +39,7 @@ public:
     void Form_Load();
     void Timerpbar_Timer();
     void cmd_acercade_Click();
+    void cmd_configuracion_Click();
     void cmd_optimizar_Click();
     void Form_Resize();
     void Form_MouseMove(int button, int shift, float x, float y);
@@ -62,6 +65,9 @@ public:
     qint16 SampleCount = 0;
     std::array<QString, 3> LabelPrefix;
 
+    // The settings window while it is loaded; null after its close box unloads it.
+    frmconfig* settingsWindow() const { return settingsWindow_.get(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -72,8 +78,13 @@ private:
     void applyStoredForm();
     void apply(const LanguageTexts& texts);
     void refreshDisplay(double totalMB, double availMB, int freePct);
+    void loadSettingsWindow();
+    void unloadSettingsWindow();
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;
     platform::Allocator& allocator_;
+    std::unique_ptr<frmconfig> settingsWindow_;
+    // The settings window's minute count stands still while that window is unloaded.
+    qint64 unloadedMinuteCount_ = 0;
 };

@@ -77,12 +77,10 @@ bool writeAutostartEntry(const QString& executablePath, QString* error)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString()));
-        return false;
-    }
-    file.write(autostartEntryText(executablePath));
-    if (!file.commit()) {
+    // Unbuffered, so a short write (a full disk) shows in the count.
+    const QByteArray text = autostartEntryText(executablePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size()
+        || !file.commit()) {
         setError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString()));
         return false;
     }

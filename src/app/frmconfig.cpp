@@ -1,0 +1,294 @@
+#include "frmconfig.h"
+
+#include "Language.h"
+#include "SettingsFile.h"
+#include "StoredForm.h"
+#include "frmindex.h"
+
+#include <tray/modSystray.h>
+
+#include <platform/Autostart.h>
+#include <platform/EventPump.h>
+#include <platform/MessageBox.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+constexpr int kWindowWidthTwips = 5355;
+constexpr int kWindowHeightTwips = 3030;
+constexpr int kMinuteMilliseconds = 60000;
+constexpr int kMinutesMaxLength = 3;
+const QColor kLabelGrey(0x80, 0x80, 0x80);
+
+QFont windowFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, int left, int top, const QString& text = QString())
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->move(pixelsFromTwips(QRect(left, top, 0, 0)).topLeft());
+    setTextColour(label, kLabelGrey);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* makePicture(QWidget* parent, const QString& name, const QRect& twips, const QString& resource)
+{
+    auto* picture = new QLabel(parent);
+    picture->setObjectName(name);
+    picture->setGeometry(pixelsFromTwips(twips));
+    picture->setPixmap(QPixmap(resource));
+    picture->setScaledContents(true);
+    return picture;
+}
+
+// The language labels: underlined, with their own pointer.
+QLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left, int top, const QString& text)
+{
+    QLabel* label = makeLabel(parent, name, left, top, text);
+    QFont font = label->font();
+    font.setUnderline(true);
+    label->setFont(font);
+    label->setCursor(QCursor(QPixmap(QStringLiteral(":/assets/app/language_pointer.png")), 1, 1));
+    label->adjustSize();
+    return label;
+}
+} // namespace
+
+frmconfig::frmconfig(frmindex& mainWindow, qint64 minuteCount)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , MinuteCount(minuteCount)
+    , main_(mainWindow)
+    , workingIcon_(QStringLiteral(":/assets/app/working_icon.png"))
+{
+    setObjectName(QStringLiteral("frmconfig"));
+    setWindowTitle(QStringLiteral("Kestro"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/app/kestro_icon.png")));
+    setFont(windowFont());
+    setFixedSize(pixelsFromTwips(QRect(0, 0, kWindowWidthTwips, kWindowHeightTwips)).size());
+    createControls();
+}
+
+frmconfig::~frmconfig() = default;
+
+void frmconfig::createControls()
+{
+    lblconfiguracion_title = makeLabel(this, QStringLiteral("lblconfiguracion_title"), 120, 120);
+    QFont bold = font();
+    bold.setBold(true);
+    lblconfiguracion_title->setFont(bold);
+    setTextColour(lblconfiguracion_title, Qt::black);
+
+    check_iniciarconwindows = new QCheckBox(this);
+    check_iniciarconwindows->setObjectName(QStringLiteral("check_iniciarconwindows"));
+    check_iniciarconwindows->setGeometry(pixelsFromTwips(QRect(240, 600, 4935, 255)));
+    setTextColour(check_iniciarconwindows, kLabelGrey);
+
+    lblconfiguracion_tiempodeop = makeLabel(this, QStringLiteral("lblconfiguracion_tiempodeop"), 240, 1200);
+
+    txt_min = new QLineEdit(QStringLiteral("0"), this);
+    txt_min->setObjectName(QStringLiteral("txt_min"));
+    txt_min->setGeometry(pixelsFromTwips(QRect(240, 1560, 615, 285)));
+    txt_min->setAlignment(Qt::AlignCenter);
+    txt_min->setMaxLength(kMinutesMaxLength);
+    // Every character goes through the key filter: no input method, no pasting,
+    // no dropping and no X selection pasting around it.
+    txt_min->setAttribute(Qt::WA_InputMethodEnabled, false);
+    txt_min->setContextMenuPolicy(Qt::NoContextMenu);
+    txt_min->setAcceptDrops(false);
+    txt_min->installEventFilter(this);
+
+    lblconfig_mininfo = makeLabel(this, QStringLiteral("lblconfig_mininfo"), 960, 1620, QStringLiteral("Min(s)."));
+
+    ico_optrabajando = makePicture(this, QStringLiteral("ico_optrabajando"), QRect(4440, 1560, 240, 240),
+                                   QStringLiteral(":/assets/app/working_icon.png"));
+    ico_optrabajando->hide();
+
+    img_spanish = makePicture(this, QStringLiteral("img_spanish"), QRect(240, 2160, 240, 165),
+                              QStringLiteral(":/assets/app/flag_spanish.png"));
+    lbl_spanish = makeLanguageLabel(this, QStringLiteral("lbl_spanish"), 600, 2160, QStringLiteral("Español"));
+    img_english = makePicture(this, QStringLiteral("img_english"), QRect(1560, 2160, 240, 165),
+                              QStringLiteral(":/assets/app/flag_english.png"));
+    lbl_english = makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"));
+    lbl_spanish->installEventFilter(this);
+    lbl_english->installEventFilter(this);
+
+    cmd_aceptar = new QPushButton(this);
+    cmd_aceptar->setObjectName(QStringLiteral("cmd_aceptar"));
+    cmd_aceptar->setGeometry(pixelsFromTwips(QRect(3600, 2520, 1575, 375)));
+    cmd_aceptar->setAutoDefault(false);
+
+    connect(cmd_aceptar, &QPushButton::clicked, this, &frmconfig::cmd_aceptar_Click);
+    connect(check_iniciarconwindows, &QCheckBox::stateChanged, this, &frmconfig::check_iniciarconwindows_Click);
+
+    timer_optimiza = new QTimer(this);
+    timer_optimiza->setInterval(kMinuteMilliseconds);
+    connect(timer_optimiza, &QTimer::timeout, this, &frmconfig::timer_optimiza_Timer);
+    timer_optimiza->start();
+}
+
+void frmconfig::Form_Load()
+{
+    const std::optional<SettingsFile::Lines> lines = SettingsFile::read(SettingsFile::path());
+    if (!lines) {
+        loadFailed();
+        return;
+    }
+    LanguageKey = lines->languageKey;
+    txt_min->setText(lines->minutes);
+    const std::optional<int> value = SettingsFile::checkBoxValue(lines->startWithSystem);
+    if (!value) {
+        loadFailed();
+        return;
+    }
+    setCheckBoxValue(*value);
+    main_.idioma(LanguageKey);
+}
+
+// A missing or damaged settings file: the interface speaks Spanish, and whatever
+// the load had set already stays.
+void frmconfig::loadFailed()
+{
+    main_.idioma(Language::kSpanishKey);
+    LanguageKey = Language::kSpanishKey;
+}
+
+int frmconfig::checkBoxValue() const
+{
+    switch (check_iniciarconwindows->checkState()) {
+    case Qt::Checked: return 1;
+    case Qt::PartiallyChecked: return 2;
+    default: return 0;
+    }
+}
+
+void frmconfig::setCheckBoxValue(int value)
+{
+    if (value == 2)
+        check_iniciarconwindows->setTristate(true);
+    check_iniciarconwindows->setCheckState(value == 1 ? Qt::Checked
+                                           : value == 2 ? Qt::PartiallyChecked
+                                                        : Qt::Unchecked);
+}
+
+void frmconfig::cmd_aceptar_Click()
+{
+    platform::processEvents();
+    const QString file = SettingsFile::path();
+    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), txt_min->text(), LanguageKey);
+    QString reason;
+    if (!SettingsFile::write(file, bytes, &reason)) {
+        platform::messageBox().show(
+            this, QStringLiteral("Kestro"),
+            QStringLiteral("The settings could not be saved to\n%1\n\nReason: %2\n\n"
+                           "The file was left as it was, and this window keeps your changes, "
+                           "so you can try again or close it.")
+                .arg(QDir::toNativeSeparators(file), reason),
+            platform::MessageBox::Icon::Warning);
+        return;
+    }
+    accept(); // hides the window; the settings button's modal show returns
+}
+
+void frmconfig::lbl_english_Click()
+{
+    LanguageKey = Language::kEnglishKey;
+    main_.idioma(LanguageKey);
+}
+
+void frmconfig::lbl_spanish_Click()
+{
+    LanguageKey = Language::kSpanishKey;
+    main_.idioma(LanguageKey);
+}
+
+// Runs on every change of the box, from a click or from the load.
+void frmconfig::check_iniciarconwindows_Click()
+{
+    // The greyed state comes only from a stored 2; a click never leads back to it.
+    if (check_iniciarconwindows->checkState() != Qt::PartiallyChecked)
+        check_iniciarconwindows->setTristate(false);
+
+    QString error;
+    const bool ticked = checkBoxValue() == 1;
+    const bool done = ticked ? platform::writeAutostartEntry(SettingsFile::executablePath(), &error)
+                             : platform::removeAutostartEntry(&error);
+    if (done)
+        return;
+    platform::messageBox().show(this, QStringLiteral("Kestro"),
+                                (ticked ? QStringLiteral("Kestro could not set itself to start when you log on: %1.")
+                                        : QStringLiteral("Kestro could not stop itself from starting when you log "
+                                                         "on: %1."))
+                                    .arg(error),
+                                platform::MessageBox::Icon::Warning);
+}
+
+void frmconfig::timer_optimiza_Timer()
+{
+    ++MinuteCount;
+    if (txt_min->text() != QString::number(MinuteCount))
+        return;
+    modSystray::ChangeTrayIcon(workingIcon_);
+    main_.opmitiza();
+    MinuteCount = 0;
+}
+
+bool frmconfig::txt_min_KeyPress(int keyAscii) const
+{
+    const bool allowed = keyAscii == 8 || keyAscii == 45 || keyAscii == 46 || (keyAscii >= 48 && keyAscii <= 57);
+    if (!allowed)
+        return false;
+    const int caret = txt_min->hasSelectedText() ? txt_min->selectionStart() : txt_min->cursorPosition();
+    return !(keyAscii == 45 && caret != 0);
+}
+
+bool frmconfig::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == txt_min) {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste))
+                return true;
+            const QString text = key->text();
+            // Keys that type no character (arrows, Delete, Tab, Enter, Escape...) are not filtered.
+            if (text.size() != 1 || !(text.at(0).isPrint() || text.at(0) == QChar(8)))
+                return false;
+            return !txt_min_KeyPress(text.at(0).unicode());
+        }
+        const bool middleButton = (event->type() == QEvent::MouseButtonPress
+                                   || event->type() == QEvent::MouseButtonRelease)
+            && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        return middleButton; // the X selection would be pasted past the filter
+    }
+    if ((watched == lbl_english || watched == lbl_spanish) && event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* label = static_cast<QLabel*>(watched);
+        if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
+            if (label == lbl_english)
+                lbl_english_Click();
+            else
+                lbl_spanish_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+class frmindex;
+
+// The settings window: the automatic optimisation interval in minutes, whether the
+// program starts at log-on, and the interface language, kept in config.ini beside
+// the executable. It is loaded hidden when the main window loads and stays loaded,
+// so its minute timer runs for the whole session.
+class frmconfig : public QDialog {
+    Q_OBJECT
+public:
+    // minuteCount goes on from where an earlier instance of the window left it.
+    explicit frmconfig(frmindex& mainWindow, qint64 minuteCount = 0);
+    ~frmconfig() override;
+
+    // Handlers.
+    void Form_Load();
+    void cmd_aceptar_Click();
+    void lbl_english_Click();
+    void lbl_spanish_Click();
+    void check_iniciarconwindows_Click();
+    void timer_optimiza_Timer();
+    // The key filter of txt_min: true when the typed character may go in.
+    bool txt_min_KeyPress(int keyAscii) const;
+
+    // The window's controls; the main window sets their texts, tests reach them by name.
+    QLabel* lblconfiguracion_title = nullptr;
+    QCheckBox* check_iniciarconwindows = nullptr;
+    QLabel* lblconfiguracion_tiempodeop = nullptr;
+    QLineEdit* txt_min = nullptr;
+    QLabel* lblconfig_mininfo = nullptr;
+    QLabel* ico_optrabajando = nullptr;
+    QLabel* img_spanish = nullptr;
+    QLabel* lbl_spanish = nullptr;
+    QLabel* img_english = nullptr;
+    QLabel* lbl_english = nullptr;
+    QPushButton* cmd_aceptar = nullptr;
+    QTimer* timer_optimiza = nullptr;
+
+    // Window state.
+    QString LanguageKey;
+    qint64 MinuteCount = 0;
+
+    // The check box value as the settings file stores it: 0 clear, 1 ticked, 2 greyed.
+    int checkBoxValue() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void setCheckBoxValue(int value);
+    void loadFailed();
+
+    frmindex& main_;
+    QIcon workingIcon_;
+};

@@ -1,0 +1,572 @@
+#include <app/SettingsFile.h>
+#include <app/frmconfig.h>
+#include <app/frmindex.h>
+
+#include <platform/Autostart.h>
+#include <platform/Screen.h>
+#include <support/FakeMemory.h>
+#include <support/RecordingTrayHost.h>
+#include <support/Recorders.h>
+#include <tray/modSystray.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <csignal>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Refuses every block, so each optimisation is one pair; counts the runs.
+class RunCountingAllocator : public platform::Allocator {
+public:
+    uintptr_t allocate(Kind kind, size_t) override
+    {
+        if (kind == Kind::Moveable) {
+            ++runs;
+            if (onRun)
+                onRun();
+        }
+        return 0;
+    }
+    void release(uintptr_t) override {}
+    int runs = 0;
+    std::function<void()> onRun;
+};
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+bool speaksEnglish(frmindex& window)
+{
+    return window.cmd_configuracion->text() == QStringLiteral("Configuration")
+        && window.settingsWindow()->cmd_aceptar->text() == QStringLiteral("Ok");
+}
+
+void typeKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QCoreApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QCoreApplication::sendEvent(widget, &release);
+}
+
+void typeText(QLineEdit* field, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c == QChar(8) ? int(Qt::Key_Backspace) : c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(c.unicode());
+        typeKey(field, key, QString(c));
+    }
+}
+
+void clickLabel(QLabel* label)
+{
+    const QPointF inside(2, 2);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, label->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, label->mapToGlobal(inside), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(label, &release);
+}
+
+// A main window whose executable lives in a temporary folder, with its own
+// autostart folder; ticks and optimisations are driven by the test.
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest()
+        : savedConfigHome_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        platform::setTwipsPerPixelForTesting(15, 15);
+        SettingsFile::setExecutablePathForTesting(folder.filePath(QStringLiteral("kestro")));
+        qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("xdg")).toUtf8());
+        modSystray::TrayIconData = {};
+        window = std::make_unique<frmindex>(memory, web, allocator);
+        window->Timerpbar->stop();
+    }
+    ~SettingsTest() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SettingsFile::setExecutablePathForTesting(QString());
+        qputenv("XDG_CONFIG_HOME", savedConfigHome_);
+        platform::setTwipsPerPixelForTesting(0, 0);
+    }
+
+    QString configPath() const { return folder.filePath(QStringLiteral("config.ini")); }
+    frmconfig* settings() const { return window->settingsWindow(); }
+    void load()
+    {
+        window->Form_Load();
+        settings()->timer_optimiza->stop();
+    }
+    void tick(int times)
+    {
+        for (int i = 0; i < times; ++i)
+            settings()->timer_optimiza_Timer();
+    }
+    // Clicks the settings button and runs `whileShown` inside the modal show. A
+    // window still shown afterwards is closed, so the test never hangs.
+    void showSettings(const std::function<void(frmconfig&)>& whileShown)
+    {
+        QTimer::singleShot(0, [&] {
+            frmconfig* shown = settings();
+            whileShown(*shown);
+            if (shown->isVisible())
+                shown->close();
+        });
+        window->cmd_configuracion->click();
+    }
+
+    QTemporaryDir folder;
+    ScopedEventPump pump;
+    RecordingTrayHost tray;
+    RecordingMessageBox messages;
+    FakeMemory memory;
+    RecordingWebOpener web;
+    RunCountingAllocator allocator;
+    std::unique_ptr<frmindex> window;
+
+private:
+    QByteArray savedConfigHome_;
+};
+
+TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
+{
+    const QByteArray megabytes(5 * 1024 * 1024, 'x');
+    const struct {
+        const char* name;
+        std::optional<QByteArray> file;
+        Qt::CheckState box;
+        QString minutes;
+        bool english;
+        QString key;
+        QByteArray written;
+    } cases[] = {
+        {"no file", std::nullopt, Qt::Unchecked, "0", false, "spanish", "0\r\n0\r\nspanish\r\n"},
+        {"1, 15, english", "1\r\n15\r\nenglish\r\n", Qt::Checked, "15", true, "english", "1\r\n15\r\nenglish\r\n"},
+        {"capital English", "0\r\n5\r\nEnglish\r\n", Qt::Unchecked, "5", false, "English", "0\r\n5\r\nEnglish\r\n"},
+        {"two lines", "1\r\n15\r\n", Qt::Unchecked, "0", false, "spanish", "0\r\n0\r\nspanish\r\n"},
+        {"first line x", "x\r\n7\r\nenglish\r\n", Qt::Unchecked, "7", false, "spanish", "0\r\n7\r\nspanish\r\n"},
+        {"greyed 2", "2\r\n1\r\nenglish\r\n", Qt::PartiallyChecked, "1", true, "english", "2\r\n1\r\nenglish\r\n"},
+        {"first line 3", "3\r\n9\r\nenglish\r\n", Qt::Unchecked, "9", false, "spanish", "0\r\n9\r\nspanish\r\n"},
+        {"bare LF in a line", "0\r\n1\n2\r\nenglish\r\n", Qt::Unchecked, "1\n2", true, "english",
+         "0\r\n1\n2\r\nenglish\r\n"},
+        {"CR alone, no last end", "1\r20\renglish", Qt::Checked, "20", true, "english", "1\r\n20\r\nenglish\r\n"},
+        {"line 2 too long", "0\r\n12345\r\nenglish\r\n", Qt::Unchecked, "123", true, "english",
+         "0\r\n123\r\nenglish\r\n"},
+        {"bytes above 127", "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n", Qt::Unchecked, QStringLiteral("\u00e9\u00b1"), false,
+         QStringLiteral("espa\u00f1ol"), "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n"},
+        {"empty file", "", Qt::Unchecked, "0", false, "spanish", "0\r\n0\r\nspanish\r\n"},
+        {"megabytes after three lines", "0\r\n15\r\nenglish\r\n" + megabytes, Qt::Unchecked, "15", true, "english",
+         "0\r\n15\r\nenglish\r\n"},
+        {"a line of megabytes", "0\r\n15\r\n" + megabytes + "\r\n", Qt::Unchecked, "0", false, "spanish",
+         "0\r\n0\r\nspanish\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(configPath());
+        if (c.file)
+            writeBytes(configPath(), *c.file);
+        frmindex main(memory, web, allocator);
+        main.Timerpbar->stop();
+        main.Form_Load();
+        frmconfig& s = *main.settingsWindow();
+        EXPECT_FALSE(s.isVisible());
+        EXPECT_EQ(s.check_iniciarconwindows->checkState(), c.box);
+        EXPECT_EQ(s.txt_min->text(), c.minutes);
+        EXPECT_EQ(speaksEnglish(main), c.english);
+        EXPECT_EQ(s.LanguageKey, c.key);
+
+        s.cmd_aceptar_Click();
+        EXPECT_EQ(readBytes(configPath()), c.written);
+    }
+    EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidden)
+{
+    load();
+    frmconfig& s = *settings();
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Kestro"));
+    EXPECT_EQ(s.size(), QSize(357, 202));
+    EXPECT_EQ(s.lblconfig_mininfo->text(), QStringLiteral("Min(s)."));
+    EXPECT_EQ(s.lbl_english->text(), QStringLiteral("English"));
+    EXPECT_EQ(s.lbl_spanish->text(), QStringLiteral("Espa\u00f1ol"));
+
+    const struct {
+        QLabel* label;
+        QString key, title, box, minutes, accept, mainButton;
+    } cases[] = {
+        {s.lbl_english, "english", "Configuration", "Start Kestro with the system",
+         "Optimize automatically , for deactivate 0 Min(s).", "Ok", "Configuration"},
+        {s.lbl_spanish, "spanish", QStringLiteral("Configuraci\u00f3n"), "Iniciar Kestro con el sistema.",
+         "Optimizar automaticamente , para desactivar 0 Min(s).", "Aceptar", "Configuracion"},
+    };
+    for (const auto& c : cases) {
+        clickLabel(c.label);
+        EXPECT_EQ(s.LanguageKey, c.key);
+        EXPECT_EQ(s.lblconfiguracion_title->text(), c.title);
+        EXPECT_EQ(s.check_iniciarconwindows->text(), c.box);
+        EXPECT_EQ(s.lblconfiguracion_tiempodeop->text(), c.minutes);
+        EXPECT_EQ(s.cmd_aceptar->text(), c.accept);
+        EXPECT_EQ(window->cmd_configuracion->text(), c.mainButton);
+        // auto-sized labels grow with their text
+        EXPECT_GE(s.lblconfiguracion_tiempodeop->width(),
+                  s.lblconfiguracion_tiempodeop->fontMetrics().horizontalAdvance(c.minutes));
+    }
+    EXPECT_FALSE(QFile::exists(configPath())) << "only accept writes the file";
+}
+
+TEST_F(SettingsTest, SettingsButtonShowsTheWindowModallyWhileSamplingGoesOnAndAcceptWritesAndHides)
+{
+    load();
+    QPointer<frmconfig> loaded = settings();
+    showSettings([&](frmconfig& s) {
+        EXPECT_EQ(QApplication::activeModalWidget(), &s);
+        window->Timerpbar->start();
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (memory.reads >= 3)
+                loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        window->Timerpbar->stop();
+        EXPECT_GE(memory.reads, 3) << "sampling stopped under the modal window";
+
+        s.txt_min->setText(QStringLiteral("7"));
+        clickLabel(s.lbl_english);
+        EXPECT_TRUE(speaksEnglish(*window));
+        s.cmd_aceptar->click();
+        EXPECT_FALSE(s.isVisible());
+    });
+    EXPECT_EQ(settings(), loaded.data()) << "accept keeps the window loaded";
+    EXPECT_EQ(readBytes(configPath()), QByteArray("0\r\n7\r\nenglish\r\n"));
+}
+
+TEST_F(SettingsTest, CloseBoxUnloadsWithoutWritingAndTheNextShowLoadsTheFileAgain)
+{
+    writeBytes(configPath(), "1\r\n15\r\nenglish\r\n");
+    load();
+    tick(3);
+    QPointer<frmconfig> first = settings();
+    const QString entry = platform::autostartEntryPath();
+    ASSERT_TRUE(QFile::exists(entry));
+
+    showSettings([&](frmconfig& s) {
+        s.txt_min->setText(QStringLiteral("9"));
+        clickLabel(s.lbl_spanish);
+        s.check_iniciarconwindows->click(); // clears the box: the entry goes at once
+        EXPECT_FALSE(QFile::exists(entry));
+        s.close();
+    });
+    EXPECT_EQ(settings(), nullptr);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_FALSE(first->timer_optimiza->isActive()) << "an unloaded window's timer does not run";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(readBytes(configPath()), QByteArray("1\r\n15\r\nenglish\r\n"));
+    EXPECT_EQ(window->cmd_configuracion->text(), QStringLiteral("Configuracion")) << "the language change stays";
+    EXPECT_FALSE(QFile::exists(entry));
+
+    showSettings([&](frmconfig& s) {
+        EXPECT_NE(&s, first.data());
+        EXPECT_EQ(s.txt_min->text(), QStringLiteral("15"));
+        EXPECT_EQ(s.check_iniciarconwindows->checkState(), Qt::Checked);
+        EXPECT_TRUE(QFile::exists(entry)) << "the stored tick writes the entry again";
+        EXPECT_TRUE(speaksEnglish(*window));
+        EXPECT_EQ(s.MinuteCount, 3) << "the count stood still while unloaded";
+        EXPECT_TRUE(s.timer_optimiza->isActive());
+    });
+}
+
+TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReadsAsTheField)
+{
+    const struct {
+        const char* field;
+        std::vector<int> runTicks; // within 20 ticks
+    } cases[] = {
+        {"1", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
+        {"5", {5, 10, 15, 20}},
+        {"20", {20}},
+        {"0", {}},
+        {"05", {}},
+        {"1.5", {}},
+        {"5.", {}},
+        {"-5", {}},
+        {"", {}},
+    };
+    load();
+    frmconfig& s = *settings();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        s.MinuteCount = 0;
+        s.txt_min->setText(QString::fromLatin1(c.field));
+        std::vector<int> runTicks;
+        for (int t = 1; t <= 20; ++t) {
+            const int before = allocator.runs;
+            s.timer_optimiza_Timer();
+            if (allocator.runs != before)
+                runTicks.push_back(t);
+        }
+        EXPECT_EQ(runTicks, c.runTicks);
+    }
+}
+
+TEST_F(SettingsTest, LoweringTheFieldBelowTheCountStopsRunsUntilItIsRaisedAgain)
+{
+    load();
+    frmconfig& s = *settings();
+    s.txt_min->setText(QStringLiteral("20"));
+    tick(12);
+    s.txt_min->setText(QStringLiteral("10"));
+    tick(100);
+    EXPECT_EQ(allocator.runs, 0);
+    EXPECT_EQ(s.MinuteCount, 112);
+    s.txt_min->setText(QStringLiteral("115"));
+    tick(2);
+    EXPECT_EQ(allocator.runs, 0);
+    tick(1);
+    EXPECT_EQ(allocator.runs, 1);
+    EXPECT_EQ(s.MinuteCount, 0);
+}
+
+TEST_F(SettingsTest, TheTrayShowsTheWorkingIconDuringARunAndTheWindowIconAfterIt)
+{
+    load();
+    frmconfig& s = *settings();
+    modSystray::AddTrayIcon(window.get(), window->windowIcon(), QStringLiteral("Kestro")); // window hidden behind it
+    const QImage working = QImage(QStringLiteral(":/assets/app/working_icon.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage mainIcon = window->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_NE(working, mainIcon);
+
+    QImage duringRun;
+    qint64 countDuringRun = -1;
+    allocator.onRun = [&] {
+        duringRun = tray.shownIcon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        countDuringRun = s.MinuteCount;
+    };
+    s.txt_min->setText(QStringLiteral("2"));
+    tick(2);
+    EXPECT_EQ(allocator.runs, 1);
+    EXPECT_EQ(duringRun, working);
+    EXPECT_EQ(countDuringRun, 2) << "the count is reset only after the run";
+    EXPECT_EQ(s.MinuteCount, 0);
+    EXPECT_EQ(tray.shownIcon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32), mainIcon);
+}
+
+TEST_F(SettingsTest, MinutesFieldLetsThroughDigitsPointsBackspaceAndALeadingMinusOnly)
+{
+    load();
+    QLineEdit* field = settings()->txt_min;
+    const struct {
+        const char* start;
+        int caret;
+        QString typed;
+        const char* result;
+    } cases[] = {
+        {"", 0, "-5", "-5"},
+        {"5", 1, "-", "5"},
+        {"15", 0, "-", "-15"},
+        {"", 0, "1.5", "1.5"},
+        {"", 0, "1234", "123"},
+        {"0", 1, "5", "05"},
+        {"", 0, "a+ /:e", ""},
+        {"", 0, QStringLiteral("\u00e9\u00bd"), ""},
+        {"12", 2, QString(QChar(8)), "1"},
+    };
+    for (const auto& c : cases) {
+        field->setText(QString::fromLatin1(c.start));
+        field->setCursorPosition(c.caret);
+        typeText(field, c.typed);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.result)) << c.start << " + " << c.typed.toStdString();
+    }
+
+    field->setText(QStringLiteral("12"));
+    field->selectAll(); // the caret is at the end, the selection starts at 0
+    typeText(field, QStringLiteral("-"));
+    EXPECT_EQ(field->text(), QStringLiteral("-"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("abc"));
+    field->setText(QStringLiteral("1"));
+    typeKey(field, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+    typeKey(field, Qt::Key_Insert, QString(), Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("1")) << "pasting goes around the filter";
+}
+
+TEST_F(SettingsTest, TheBoxWritesAndRemovesTheAutostartEntryAtOnce)
+{
+    load();
+    frmconfig& s = *settings();
+    const QString entry = platform::autostartEntryPath();
+    s.check_iniciarconwindows->click();
+    EXPECT_EQ(readBytes(entry), platform::autostartEntryText(folder.filePath(QStringLiteral("kestro"))));
+    EXPECT_FALSE(QFile::exists(configPath())) << "the box does not wait for accept";
+    s.check_iniciarconwindows->click();
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_TRUE(messages.texts.isEmpty());
+}
+
+TEST_F(SettingsTest, EachStartWithAStoredTickRewritesTheEntryWithTheCurrentPath)
+{
+    const QString entry = platform::autostartEntryPath();
+    const QString moved = folder.filePath(QStringLiteral("new place/it's \"here\"/kestro"));
+    QDir().mkpath(QFileInfo(moved).absolutePath());
+    writeBytes(QFileInfo(moved).absolutePath() + QStringLiteral("/config.ini"), "1\r\n0\r\nspanish\r\n");
+    ASSERT_TRUE(platform::writeAutostartEntry(QStringLiteral("/old/place/kestro")));
+
+    SettingsFile::setExecutablePathForTesting(moved);
+    load();
+    EXPECT_EQ(readBytes(entry), platform::autostartEntryText(moved));
+
+    // A stored 0 leaves an entry alone; a stored 2 (greyed) removes it.
+    for (const char* stored : {"0", "2"}) {
+        ASSERT_TRUE(platform::writeAutostartEntry(QStringLiteral("/old/place/kestro")));
+        writeBytes(QFileInfo(moved).absolutePath() + QStringLiteral("/config.ini"),
+                   QByteArray(stored) + "\r\n0\r\nspanish\r\n");
+        frmindex main(memory, web, allocator);
+        main.Form_Load();
+        EXPECT_EQ(QFile::exists(entry), QByteArray(stored) == "0") << stored;
+    }
+}
+
+TEST_F(SettingsTest, AGreyedBoxIsNeverReachedByClicking)
+{
+    writeBytes(configPath(), "2\r\n0\r\nspanish\r\n");
+    load();
+    QCheckBox* box = settings()->check_iniciarconwindows;
+    ASSERT_EQ(box->checkState(), Qt::PartiallyChecked);
+    std::vector<Qt::CheckState> states;
+    for (int i = 0; i < 4; ++i) {
+        box->click();
+        states.push_back(box->checkState());
+    }
+    EXPECT_EQ(states, (std::vector<Qt::CheckState>{Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+}
+
+TEST_F(SettingsTest, AnAutostartEntryThatCannotBeWrittenIsReported)
+{
+    writeBytes(folder.filePath(QStringLiteral("xdg")), "a file where the folder should be");
+    load();
+    settings()->check_iniciarconwindows->click();
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("log on"))) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("xdg/autostart"))));
+    EXPECT_EQ(settings()->check_iniciarconwindows->checkState(), Qt::Checked);
+}
+
+// Makes writes past a few bytes fail, as on a full disk; root is no exception.
+class FullDisk {
+public:
+    FullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = 8;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(SettingsTest, AFullDiskAtAcceptKeepsTheOldFileAndTheShownWindow)
+{
+    const QByteArray good = "1\r\n15\r\nenglish\r\n";
+    writeBytes(configPath(), good);
+    load();
+    showSettings([&](frmconfig& s) {
+        s.txt_min->setText(QStringLiteral("30"));
+        {
+            FullDisk full;
+            s.cmd_aceptar->click();
+        }
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(s.txt_min->text(), QStringLiteral("30"));
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(configPath())) << messages.texts[0].toStdString();
+        EXPECT_EQ(readBytes(configPath()), good);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"})
+            << "no temporary file left behind";
+
+        s.cmd_aceptar->click(); // room again: the same values are saved
+        EXPECT_FALSE(s.isVisible());
+    });
+    EXPECT_EQ(readBytes(configPath()), QByteArray("1\r\n30\r\nenglish\r\n"));
+}
+
+TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
+{
+    // The executable's folder is a regular file here, which stops root as well.
+    writeBytes(folder.filePath(QStringLiteral("notafolder")), "");
+    SettingsFile::setExecutablePathForTesting(folder.filePath(QStringLiteral("notafolder/kestro")));
+    load();
+    EXPECT_EQ(window->cmd_configuracion->text(), QStringLiteral("Configuracion"));
+    showSettings([&](frmconfig& s) {
+        s.txt_min->setText(QStringLiteral("4"));
+        s.cmd_aceptar->click();
+        EXPECT_TRUE(s.isVisible());
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("notafolder/config.ini"))));
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Reason: ")));
+        EXPECT_GT(messages.texts[0].section(QStringLiteral("Reason: "), 1).section('\n', 0, 0).size(), 3);
+    });
+}
+
+TEST_F(SettingsTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritable)
+{
+    const QByteArray good = "0\r\n15\r\nspanish\r\n";
+    writeBytes(configPath(), good);
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
+    QFile probe(folder.filePath(QStringLiteral("probe")));
+    if (probe.open(QIODevice::WriteOnly)) {
+        probe.remove();
+        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        GTEST_SKIP() << "folder permissions do not bind this user (root)";
+    }
+    load();
+    showSettings([&](frmconfig& s) {
+        s.txt_min->setText(QStringLiteral("30"));
+        s.cmd_aceptar->click();
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_EQ(messages.texts.size(), 1);
+    });
+    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(readBytes(configPath()), good);
+}
+
+} // namespace
