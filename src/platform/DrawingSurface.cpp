@@ -43,12 +43,37 @@ void DrawingSurface::removePicture()
 
 void DrawingSurface::clear()
 {
-    image_.fill(toPixel(backColor_));
     printed_.clear();
+    clearPending_ = true;
+}
+
+void DrawingSurface::applyPendingClear() const
+{
+    if (!clearPending_)
+        return;
+    clearPending_ = false;
+    const QImage& picture = picture_.image();
+    if (!picture_.isEmpty() && picture.size() == image_.size() && picture.format() == image_.format()) {
+        image_ = picture; // shared until drawn on
+        return;
+    }
+    image_.fill(toPixel(backColor_));
     if (picture_.isEmpty())
         return;
     QPainter painter(&image_);
-    painter.drawImage(0, 0, picture_.image());
+    painter.drawImage(0, 0, picture);
+}
+
+QImage& DrawingSurface::image()
+{
+    applyPendingClear();
+    return image_;
+}
+
+const QImage& DrawingSurface::image() const
+{
+    applyPendingClear();
+    return image_;
 }
 
 void DrawingSurface::line(double x1Twips, double y1Twips, double x2Twips, double y2Twips)
@@ -61,7 +86,7 @@ void DrawingSurface::line(double x1Twips, double y1Twips, double x2Twips, double
     const QPoint delta = to - from;
     const int steps = std::max(std::abs(delta.x()), std::abs(delta.y()));
     const QPointF last = QPointF(from) + QPointF(delta) * (double(steps - 1) / steps);
-    QPainter painter(&image_);
+    QPainter painter(&image());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(toQColor(foreColor_), 0));
     painter.drawLine(QPointF(from), last);
@@ -70,7 +95,7 @@ void DrawingSurface::line(double x1Twips, double y1Twips, double x2Twips, double
 void DrawingSurface::print(const QString& text)
 {
     printed_.append({text, QPointF(currentX_, currentY_), foreColor_, font_});
-    QPainter painter(&image_);
+    QPainter painter(&image());
     painter.setFont(font_);
     painter.setPen(toQColor(foreColor_));
     const QFontMetricsF metrics(font_, &image_);
@@ -80,6 +105,6 @@ void DrawingSurface::print(const QString& text)
     currentY_ += metrics.height() * twipsPerPixelY();
 }
 
-Picture DrawingSurface::snapshot() const { return Picture::fromImage(image_); }
+Picture DrawingSurface::snapshot() const { return Picture::fromImage(image()); }
 
 } // namespace platform

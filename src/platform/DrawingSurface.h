@@ -58,15 +58,20 @@ public:
     void print(const QString& text);
 
     // The pixels, for painting and for operations that draw onto the layer.
-    QImage& image() { return image_; }
-    const QImage& image() const { return image_; }
+    QImage& image();
+    const QImage& image() const;
     // What the surface shows now, as a bitmap picture.
     Picture snapshot() const;
 
     const QVector<PrintedText>& printedTexts() const { return printed_; }
 
 private:
-    QImage image_;
+    // Clearing is done when the pixels are next needed, so that a face swap
+    // followed by a new background colour fills the pixels once.
+    void applyPendingClear() const;
+
+    mutable QImage image_;
+    mutable bool clearPending_ = false;
     uint32_t backColor_ = 0x00FFFFFFu;
     Picture picture_;
     uint32_t foreColor_ = 0;

@@ -193,11 +193,16 @@ ctlButton::~ctlButton() = default;
 double ctlButton::widthTwips() const { return width() * platform::twipsPerPixelX(); }
 double ctlButton::heightTwips() const { return height() * platform::twipsPerPixelY(); }
 
-QSizeF ctlButton::measureCaption(const QString& text, const QFont& font)
+QSizeF ctlButton::measureCaption(const QString& text) const
 {
-    const QFontMetrics metrics(font);
-    return QSizeF(metrics.horizontalAdvance(text) * platform::twipsPerPixelX(),
-                  metrics.height() * platform::twipsPerPixelY());
+    Measurement& last = lastMeasurement_;
+    const double x = platform::twipsPerPixelX();
+    const double y = platform::twipsPerPixelY();
+    if (last.text != text || last.font != captionFont_ || last.twipsPerPixelX != x || last.twipsPerPixelY != y) {
+        const QFontMetrics metrics(captionFont_);
+        last = {text, captionFont_, x, y, QSizeF(metrics.horizontalAdvance(text) * x, metrics.height() * y)};
+    }
+    return last.size;
 }
 
 QFont ctlButton::ambientFont() const
@@ -391,10 +396,10 @@ void ctlButton::growToFitPicture(double pictureWidth, double pictureHeight)
         resized();
 }
 
-QString ctlButton::shortenedCaption(const QFont& font, double limit, int minimumLength) const
+QString ctlButton::shortenedCaption(double limit, int minimumLength) const
 {
     QString text = caption_;
-    while (measureCaption(text, font).width() > limit && text.size() > minimumLength)
+    while (measureCaption(text).width() > limit && text.size() > minimumLength)
         text.chop(1);
     if (text != caption_)
         text += QStringLiteral("...");
@@ -426,19 +431,19 @@ void ctlButton::drawContents(bool down)
         growToFitPicture(pw, ph);
         if (size() != before)
             surface_.setBackColor(backColor_); // the resize drew the button already
-        const double captionHeight = measureCaption(text, captionFont_).height();
+        const double captionHeight = measureCaption(text).height();
         beside = captionHeight + ph + 200 > heightTwips();
         if (hasCaption) {
             const double limit = beside ? widthTwips() - 450 - pw : widthTwips() - 250;
-            text = shortenedCaption(captionFont_, limit, 1);
+            text = shortenedCaption(limit, 1);
         }
     } else if (hasCaption) {
-        text = shortenedCaption(captionFont_, widthTwips() - 150, 3);
+        text = shortenedCaption(widthTwips() - 150, 3);
     }
 
     const double w = widthTwips();
     const double h = heightTwips();
-    const QSizeF measured = measureCaption(text, captionFont_);
+    const QSizeF measured = measureCaption(text);
     const double lw = measured.width();
     const double lh = measured.height();
     QPointF captionAt((w - lw) / 2 + 10 * d, (h - lh) / 2 + 15 * d);

@@ -94,8 +94,6 @@ public:
     double widthTwips() const;
     double heightTwips() const;
 
-    // Twips in a caption's width and height as the button measures it.
-    static QSizeF measureCaption(const QString& text, const QFont& font);
 
 signals:
     void Click();
@@ -120,7 +118,9 @@ private:
     void drawContents(bool down);
     void drawFallbackFrame(bool down);
     void drawButtonPicture(const QPoint& at);
-    QString shortenedCaption(const QFont& font, double limit, int minimumLength) const;
+    // Width and height in twips of a text in the caption font.
+    QSizeF measureCaption(const QString& text) const;
+    QString shortenedCaption(double limit, int minimumLength) const;
     void growToFitPicture(double pictureWidth, double pictureHeight);
     void syncSurfaceSize();
     const platform::Picture& faceOfState(int state) const;
@@ -147,4 +147,14 @@ private:
     int16_t theme_no_ = 0;
     bool toolbarMode_ = false;
     bool loaded_ = false;
+
+    // The last caption measured, since a state change measures the same one again.
+    struct Measurement {
+        QString text;
+        QFont font;
+        double twipsPerPixelX = 0;
+        double twipsPerPixelY = 0;
+        QSizeF size;
+    };
+    mutable Measurement lastMeasurement_;
 };
