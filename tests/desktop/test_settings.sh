@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The settings window of the real program: the settings button opens it, "English"
+# switches both windows, the box writes the autostart entry at once, accept writes
+# config.ini beside the executable, and the next start comes up in English.
+source "$(dirname "$0")/lib.sh"
+start_desktop
+
+program=$(stage_program kestro)
+folder=$(dirname "$program")
+entry="$XDG_CONFIG_HOME/autostart/Kestro.desktop"
+
+visible_kestro_windows() {
+  xdotool search --onlyvisible --name '^Kestro$' 2>/dev/null || true
+}
+
+# The web-site button of the main window: never clicked, so only its caption changes.
+website_button() { # window output.png
+  import -window "$1" -crop 253x25+248+56 +repage "$2"
+}
+
+same_picture() {
+  [ "$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)" = "0" ]
+}
+
+start_program() {
+  "$program" >>"$TEST_TMP/kestro.log" 2>&1 &
+  pid=$!
+  DESKTOP_PIDS+=($pid)
+  main=$(wait_for_window Kestro)
+  sleep 1
+}
+
+start_program
+log "main window $main"
+website_button "$main" "$TEST_TMP/button_spanish.png"
+
+# A real click on the settings button brings up a second window titled Kestro.
+xdotool mousemove --window "$main" 120 68 click 1
+wait_until 10 "[ \$(xdotool search --onlyvisible --name '^Kestro\$' | wc -l) -ge 2 ]" || fail "no settings window"
+settings=$(visible_kestro_windows | grep -v "^$main\$" | head -n 1)
+log "settings window $settings"
+geometry=$(xdotool getwindowgeometry "$settings" | grep Geometry | grep -o '[0-9]*x[0-9]*')
+[ "$geometry" = "357x202" ] || fail "unexpected settings window size $geometry"
+# Out of the main window's way, so both can be looked at.
+xdotool windowmove --sync "$settings" 0 0
+sleep 0.5
+screenshot "$TEST_TMP/settings_spanish.png" "$settings"
+[ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/settings_spanish.png" "$KESTRO_SCREENSHOT_DIR/"
+
+# "English" switches the settings window at once.
+xdotool mousemove --window "$settings" 140 150 click 1
+sleep 0.5
+screenshot "$TEST_TMP/settings_english.png" "$settings"
+[ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/settings_english.png" "$KESTRO_SCREENSHOT_DIR/"
+same_picture "$TEST_TMP/settings_spanish.png" "$TEST_TMP/settings_english.png" && fail "the settings window did not change language"
+
+# Ticking the box writes the autostart entry before any accept.
+[ -e "$entry" ] && fail "an autostart entry exists before the box is ticked"
+xdotool mousemove --window "$settings" 22 48 click 1
+wait_until 5 "[ -f '$entry' ]" || fail "ticking the box wrote no autostart entry"
+grep -qxF "Exec=\"$program\"" "$entry" || fail "unexpected Exec in the entry: $(cat "$entry")"
+[ -e "$folder/config.ini" ] && fail "config.ini was written before accept"
+
+# Accept writes the three lines and closes the window.
+xdotool mousemove --window "$settings" 292 180 click 1
+wait_until 5 "[ -f '$folder/config.ini' ]" || fail "accept wrote no config.ini"
+[ "$(od -An -c "$folder/config.ini" | tr -s ' ')" = "$(printf '1\r\n0\r\nenglish\r\n' | od -An -c | tr -s ' ')" ] \
+  || fail "unexpected config.ini: $(od -c "$folder/config.ini")"
+wait_until 5 "[ \$(xdotool search --onlyvisible --name '^Kestro\$' | wc -l) -eq 1 ]" || fail "the settings window stayed"
+
+# The main window speaks English too.
+sleep 0.5
+website_button "$main" "$TEST_TMP/button_english.png"
+same_picture "$TEST_TMP/button_spanish.png" "$TEST_TMP/button_english.png" && fail "the main window did not change language"
+
+# Closed and started again, the program comes up in English.
+xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
+wait_until 10 "! kill -0 $pid" || fail "kestro still runs after its window was closed"
+rm -f "$entry"
+start_program
+website_button "$main" "$TEST_TMP/button_restart.png"
+same_picture "$TEST_TMP/button_english.png" "$TEST_TMP/button_restart.png" || fail "the new start is not in English"
+[ -f "$entry" ] || fail "the stored tick did not write the autostart entry again"
+log "PASS"
