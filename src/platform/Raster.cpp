@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -22,6 +26,56 @@ bool contains(const QImage* image, int x, int y)
 int sourceIndex(int start, int i, int wS, int wD)
 {
     return start + static_cast<int>((2 * int64_t(i) + 1) * wS / (2 * int64_t(wD)));
+}
+bool rowContainsColor(const uint32_t* line, int count, uint32_t color)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i wanted = _mm_set1_epi32(int(color));
+    for (; x + 4 <= count; x += 4) {
+        const __m128i pixels = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x)), mask);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(pixels, wanted)))
+            return true;
+    }
+#endif
+    for (; x < count; ++x)
+        if ((line[x] & 0x00FFFFFFu) == color)
+            return true;
+    return false;
+}
+
+bool containsColor(const QImage& image, uint32_t color)
+{
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y)
+        if (rowContainsColor(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), width, color))
+            return true;
+    return false;
+}
+
+// One row of a copy between equal widths: every pixel but the key-coloured ones.
+void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t key)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i keyPixels = _mm_set1_epi32(int(key));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
+        const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(source, mask), keyPixels);
+        const __m128i blended = _mm_or_si128(_mm_and_si128(isKey, target),
+                                             _mm_andnot_si128(isKey, _mm_or_si128(source, opaque)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blended);
+    }
+#endif
+    for (; i < count; ++i) {
+        const uint32_t pixel = in[i];
+        if ((pixel & 0x00FFFFFFu) != key)
+            out[i] = pixel | 0xFF000000u;
+    }
 }
 } // namespace
 
@@ -82,6 +136,11 @@ bool FloodFill(DrawingContext& context, int x, int y, uint32_t boundaryColor)
     auto isBoundary = [&](int px, int py) { return (row(py)[px] & 0x00FFFFFFu) == boundary; };
     if (isBoundary(x, y))
         return false;
+    if (!containsColor(*image, boundary)) {
+        // Nothing bounds the area: it is the whole bitmap.
+        image->fill(brush);
+        return true;
+    }
 
     // Span fill: the brush may have the colour of pixels inside the area, so
     // visited pixels are tracked apart from their colour.
@@ -133,10 +192,15 @@ bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
     const int lastColumn = std::min(wD, target->width() - xD); // exclusive
     if (firstColumn >= lastColumn)
         return true;
+    const int sourceWidth = from->width();
+    // Columns that map one to one onto a contiguous run of the source row.
+    const bool unscaled = wS == wD && xS + firstColumn >= 0 && xS + lastColumn <= sourceWidth;
     std::vector<int> columns;
-    columns.reserve(size_t(lastColumn - firstColumn));
-    for (int i = firstColumn; i < lastColumn; ++i)
-        columns.push_back(sourceIndex(xS, i, wS, wD));
+    if (!unscaled) {
+        columns.reserve(size_t(lastColumn - firstColumn));
+        for (int i = firstColumn; i < lastColumn; ++i)
+            columns.push_back(sourceIndex(xS, i, wS, wD));
+    }
 
     const int firstRow = std::max(0, -yD);
     const int lastRow = std::min(hD, target->height() - yD);
@@ -146,7 +210,10 @@ bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
             continue;
         const auto* in = reinterpret_cast<const uint32_t*>(from->constScanLine(sy));
         auto* out = reinterpret_cast<uint32_t*>(target->scanLine(yD + j)) + xD;
-        const int sourceWidth = from->width();
+        if (unscaled) {
+            copyRowSkippingKey(out + firstColumn, in + xS + firstColumn, lastColumn - firstColumn, key);
+            continue;
+        }
         for (int i = firstColumn; i < lastColumn; ++i) {
             const int sx = columns[size_t(i - firstColumn)];
             if (sx < 0 || sx >= sourceWidth)

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -33,9 +36,11 @@ constexpr uint32_t kMagenta = 0x00FF00FFu;
 // Rounds to the nearest integer, halves to even, for |v| < 2^31: adding 1.5 * 2^52
 // leaves the rounded integer in the low bits of the mantissa (current rounding mode,
 // which is to-nearest-even).
+constexpr double kRoundingShift = 6755399441055744.0; // 1.5 * 2^52
+
 inline int32_t nearestInt(double v)
 {
-    const double shifted = v + 6755399441055744.0;
+    const double shifted = v + kRoundingShift;
     uint64_t bits;
     std::memcpy(&bits, &shifted, sizeof bits);
     return static_cast<int32_t>(static_cast<uint32_t>(bits));
@@ -77,36 +82,98 @@ inline uint32_t pixelOf(int red, int green, int blue)
     return 0xFF000000u | (uint32_t(red) << 16) | (uint32_t(green) << 8) | uint32_t(blue);
 }
 
-// Block boundaries of a stretch of count source pixels onto size destination
-// pixels: boundary k (k = 1 .. count) = nearest(size / count * k), boundary 0 = 0.
-std::vector<int> blockBoundaries(int count, int size)
-{
-    std::vector<int> edges(size_t(std::max(count, 0)) + 1, 0);
-    for (int k = 1; k <= count; ++k)
-        edges[size_t(k)] = nearestInt(double(size) / double(count) * double(k));
-    return edges;
-}
-
 bool fitsInt16(int64_t v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
 
-// Fills one destination row of a block: channel = nearest(L + (R - L) / dx * i).
-void interpolateRow(uint32_t* out, int begin, int end, int dx, const Rgb& left, const Rgb& right)
+// One source column of a stretch: its block of destination columns, the part of
+// the block inside the destination, and the source columns read for it.
+struct ColumnBlock {
+    int first;      // destination x of the block's first pixel
+    int begin, end; // visible pixels of the block, [begin, end) from first
+    int dx;         // the block's width
+    int c0, c1;     // the source column and its right neighbour
+};
+
+// Column x's block runs from the previous block's right edge to
+// nearest(wD / wS * (x + 1)); empty blocks and blocks outside the destination are
+// left out. Columns outside the source picture repeat its nearest edge column.
+std::vector<ColumnBlock> visibleColumnBlocks(const QImage& from, int xS, int wS, int wD, int xD, int targetWidth)
+{
+    std::vector<ColumnBlock> blocks;
+    blocks.reserve(size_t(wS));
+    const int lastColumn = from.width() - 1;
+    int left = 0;
+    for (int x = 0; x < wS; ++x) {
+        const int right = nearestInt(double(wD) / double(wS) * double(x + 1));
+        const int dx = right - left;
+        const int first = xD + left;
+        left = right;
+        if (dx <= 0)
+            continue;
+        const int begin = std::max(0, -first);
+        const int end = std::min(dx, targetWidth - first);
+        if (begin < end)
+            blocks.push_back({first, begin, end, dx, std::clamp(xS + x, 0, lastColumn),
+                              std::clamp(xS + x + 1, 0, lastColumn)});
+    }
+    return blocks;
+}
+
+// Row j of a block dy rows high, between an upper and a lower pixel:
+// nearest(upper + (lower - upper) / dy * j) per channel.
+inline Rgb verticalValue(uint32_t upper, uint32_t lower, int dy, int j)
+{
+    const Rgb a = channels(upper), b = channels(lower);
+    const double rows = dy, row = j;
+    return {nearestInt(a.red + (b.red - a.red) / rows * row), nearestInt(a.green + (b.green - a.green) / rows * row),
+            nearestInt(a.blue + (b.blue - a.blue) / rows * row)};
+}
+
+// Pixels of a block row from the channel values at its left and right ends:
+// channel = nearest(L + (R - L) / dx * i), two pixels at a time. SSE2 double
+// arithmetic is the same IEEE arithmetic as the scalar form, so the results are
+// bit for bit those of the scalar expression.
+inline void interpolatePixels(uint32_t* out, int begin, int end, int dx, const Rgb& left, const Rgb& right)
+{
+    const double width = dx;
+    const double stepRed = (right.red - left.red) / width;
+    const double stepGreen = (right.green - left.green) / width;
+    const double stepBlue = (right.blue - left.blue) / width;
+    int i = begin;
+#if defined(__SSE2__)
+    const __m128d shift = _mm_set1_pd(kRoundingShift);
+    const __m128d red = _mm_set1_pd(left.red), green = _mm_set1_pd(left.green), blue = _mm_set1_pd(left.blue);
+    const __m128d redStep = _mm_set1_pd(stepRed), greenStep = _mm_set1_pd(stepGreen),
+                  blueStep = _mm_set1_pd(stepBlue);
+    const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i lowBytes = _mm_set1_epi32(0x00FFFFFF);
+    __m128d at = _mm_set_pd(double(i + 1), double(i));
+    const __m128d two = _mm_set1_pd(2.0);
+    for (; i + 1 < end; i += 2) {
+        // The rounded integers sit in the low 32 bits of each 64-bit lane.
+        const __m128i r = _mm_castpd_si128(_mm_add_pd(_mm_add_pd(red, _mm_mul_pd(redStep, at)), shift));
+        const __m128i g = _mm_castpd_si128(_mm_add_pd(_mm_add_pd(green, _mm_mul_pd(greenStep, at)), shift));
+        const __m128i b = _mm_castpd_si128(_mm_add_pd(_mm_add_pd(blue, _mm_mul_pd(blueStep, at)), shift));
+        __m128i pixels = _mm_or_si128(_mm_or_si128(_mm_slli_epi64(r, 16), _mm_slli_epi64(g, 8)), b);
+        pixels = _mm_or_si128(_mm_and_si128(pixels, lowBytes), opaque);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi32(pixels, _MM_SHUFFLE(3, 1, 2, 0)));
+        at = _mm_add_pd(at, two);
+    }
+#endif
+    for (; i < end; ++i) {
+        const double x = i;
+        out[i] = pixelOf(nearestInt(left.red + stepRed * x), nearestInt(left.green + stepGreen * x),
+                         nearestInt(left.blue + stepBlue * x));
+    }
+}
+
+// One destination row of a block, between the channel values at its ends.
+inline void interpolateRow(uint32_t* out, const ColumnBlock& block, const Rgb& left, const Rgb& right)
 {
     if (left.red == right.red && left.green == right.green && left.blue == right.blue) {
-        const uint32_t pixel = pixelOf(left.red, left.green, left.blue);
-        for (int i = begin; i < end; ++i)
-            out[i] = pixel;
+        std::fill(out + block.begin, out + block.end, pixelOf(left.red, left.green, left.blue));
         return;
     }
-    const double stepRed = double(right.red - left.red) / dx;
-    const double stepGreen = double(right.green - left.green) / dx;
-    const double stepBlue = double(right.blue - left.blue) / dx;
-    for (int i = begin; i < end; ++i) {
-        const int red = nearestInt(left.red + stepRed * i);
-        const int green = nearestInt(left.green + stepGreen * i);
-        const int blue = nearestInt(left.blue + stepBlue * i);
-        out[i] = pixelOf(red, green, blue);
-    }
+    interpolatePixels(out, block.begin, block.end, block.dx, left, right);
 }
 
 } // namespace
@@ -131,60 +198,43 @@ void SmoothStretch(const DrawingContext* source, int16_t xS, int16_t yS, int16_t
     if (!from || from->isNull() || !to || to->isNull() || wS < 1 || hS < 1)
         return;
 
-    const std::vector<int> columnEdges = blockBoundaries(wS, wD);
-    const std::vector<int> rowEdges = blockBoundaries(hS, hD);
-    const int sourceWidth = from->width();
+    const std::vector<ColumnBlock> columns = visibleColumnBlocks(*from, xS, wS, wD, xD, to->width());
+    if (columns.empty())
+        return;
     const int sourceHeight = from->height();
-    const int targetWidth = to->width();
     const int targetHeight = to->height();
     uchar* targetBits = to->bits();
     const qsizetype targetStride = to->bytesPerLine();
-
-    // Reads outside the source picture repeat its nearest edge pixel.
+    // Rows outside the source picture repeat its nearest edge row.
     auto sourceRow = [&](int y) {
         return reinterpret_cast<const uint32_t*>(from->constScanLine(std::clamp(y, 0, sourceHeight - 1)));
     };
-    auto sourceColumn = [&](int x) { return std::clamp(x, 0, sourceWidth - 1); };
 
+    int top = 0;
     for (int y = 0; y < hS; ++y) {
-        const int top = rowEdges[size_t(y)];
-        const int dy = rowEdges[size_t(y) + 1] - top;
-        if (dy <= 0)
+        const int bottom = nearestInt(double(hD) / double(hS) * double(y + 1));
+        const int dy = bottom - top;
+        const int firstRow = yD + top;
+        const int jBegin = std::max(0, -firstRow);
+        const int jEnd = std::min(dy, targetHeight - firstRow);
+        top = bottom;
+        if (jBegin >= jEnd)
             continue;
         const uint32_t* upper = sourceRow(yS + y);
         const uint32_t* lower = sourceRow(yS + y + 1);
-        for (int x = 0; x < wS; ++x) {
-            const int left = columnEdges[size_t(x)];
-            const int dx = columnEdges[size_t(x) + 1] - left;
-            if (dx <= 0)
-                continue;
-            // The block's columns that land inside the destination.
-            const int firstX = xD + left;
-            const int begin = std::max(0, -firstX);
-            const int end = std::min(dx, targetWidth - firstX);
-            if (begin >= end)
-                continue;
-            const int c0 = sourceColumn(xS + x);
-            const int c1 = sourceColumn(xS + x + 1);
-            const Rgb p00 = channels(upper[c0]);
-            const Rgb p10 = channels(upper[c1]);
-            const Rgb p01 = channels(lower[c0]);
-            const Rgb p11 = channels(lower[c1]);
-            const double dyd = dy;
-            const Rgb leftStep = {p01.red - p00.red, p01.green - p00.green, p01.blue - p00.blue};
-            const Rgb rightStep = {p11.red - p10.red, p11.green - p10.green, p11.blue - p10.blue};
-            for (int j = 0; j < dy; ++j) {
-                const int row = yD + top + j;
-                if (row < 0 || row >= targetHeight)
+        for (int j = jBegin; j < jEnd; ++j) {
+            auto* out = reinterpret_cast<uint32_t*>(targetBits + (firstRow + j) * targetStride);
+            for (const ColumnBlock& block : columns) {
+                const uint32_t p00 = upper[block.c0], p10 = upper[block.c1];
+                const uint32_t p01 = lower[block.c0], p11 = lower[block.c1];
+                uint32_t* blockOut = out + block.first;
+                if (j == 0 || (p00 == p01 && p10 == p11)) {
+                    // The block's first row is the upper pixels themselves, and so
+                    // is every row when the lower pixels are the same.
+                    interpolateRow(blockOut, block, channels(p00), channels(p10));
                     continue;
-                const Rgb leftValue = {nearestInt(p00.red + leftStep.red / dyd * j),
-                                       nearestInt(p00.green + leftStep.green / dyd * j),
-                                       nearestInt(p00.blue + leftStep.blue / dyd * j)};
-                const Rgb rightValue = {nearestInt(p10.red + rightStep.red / dyd * j),
-                                        nearestInt(p10.green + rightStep.green / dyd * j),
-                                        nearestInt(p10.blue + rightStep.blue / dyd * j)};
-                auto* out = reinterpret_cast<uint32_t*>(targetBits + row * targetStride) + firstX;
-                interpolateRow(out, begin, end, dx, leftValue, rightValue);
+                }
+                interpolateRow(blockOut, block, verticalValue(p00, p01, dy, j), verticalValue(p10, p11, dy, j));
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cstring>
 #include <optional>
 
 namespace basGeneral {
@@ -40,10 +41,17 @@ public:
     // Position of the first "BM" at or after start, 0 when there is none.
     qsizetype findSignature(qsizetype start) const
     {
-        if (start > length())
-            return 0;
-        const qsizetype found = data_.indexOf(QByteArrayView("BM", 2), start - 1);
-        return found < 0 ? 0 : found + 1;
+        const char* const begin = data_.data();
+        const char* const end = begin + length();
+        for (const char* from = begin + start - 1; from < end - 1;) {
+            const auto* b = static_cast<const char*>(std::memchr(from, 'B', size_t(end - 1 - from)));
+            if (!b)
+                return 0;
+            if (b[1] == 'M')
+                return b - begin + 1;
+            from = b + 1;
+        }
+        return 0;
     }
 
     // The bytes from position first to position last (inclusive), cut at the end.
@@ -83,7 +91,7 @@ std::optional<ReadError> readRecords(const ThemeScan& scan, QVector<platform::Pi
             continue;
         }
         const qsizetype p = scan.findSignature(i + 10);
-        const qsizetype q = scan.findSignature(i + 50);
+        const qsizetype q = p >= i + 50 || p == 0 ? p : scan.findSignature(i + 50);
         // The chunk starts at the header; its length is measured from the start of
         // the data to the next signature, so after the first record it runs on
         // past the next header, which the decoder ignores.
