@@ -74,7 +74,7 @@ QLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left, int to
 }
 } // namespace
 
-frmconfig::frmconfig(frmindex& mainWindow, qint64 minuteCount)
+frmconfig::frmconfig(frmindex& mainWindow, qint64& minuteCount)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , MinuteCount(minuteCount)
     , main_(mainWindow)

@@ -17,8 +17,10 @@ class frmindex;
 class frmconfig : public QDialog {
     Q_OBJECT
 public:
-    // minuteCount goes on from where an earlier instance of the window left it.
-    explicit frmconfig(frmindex& mainWindow, qint64 minuteCount = 0);
+    // The minute count belongs to the session rather than to one instance of the
+    // window: the close box unloads the window, the count stands still and goes on
+    // when the window is loaded again. The main window keeps it.
+    frmconfig(frmindex& mainWindow, qint64& minuteCount);
     ~frmconfig() override;
 
     // Handlers.
@@ -47,7 +49,7 @@ public:
 
     // Window state.
     QString LanguageKey;
-    qint64 MinuteCount = 0;
+    qint64& MinuteCount;
 
     // The check box value as the settings file stores it: 0 clear, 1 ticked, 2 greyed.
     int checkBoxValue() const;

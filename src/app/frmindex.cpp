@@ -139,7 +139,7 @@ void frmindex::Form_Load()
 
 void frmindex::loadSettingsWindow()
 {
-    settingsWindow_ = std::make_unique<frmconfig>(*this, unloadedMinuteCount_);
+    settingsWindow_ = std::make_unique<frmconfig>(*this, settingsMinuteCount_);
     settingsWindow_->Form_Load();
 }
 
@@ -148,7 +148,6 @@ void frmindex::loadSettingsWindow()
 // event loop, since its own timer tick may be what is running underneath.
 void frmindex::unloadSettingsWindow()
 {
-    unloadedMinuteCount_ = settingsWindow_->MinuteCount;
     settingsWindow_->timer_optimiza->stop();
     settingsWindow_.release()->deleteLater();
 }

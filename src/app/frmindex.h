@@ -85,6 +85,6 @@ private:
     platform::WebOpener& web_;
     platform::Allocator& allocator_;
     std::unique_ptr<frmconfig> settingsWindow_;
-    // The settings window's minute count stands still while that window is unloaded.
-    qint64 unloadedMinuteCount_ = 0;
+    // The settings window's minute count; it stands still while that window is unloaded.
+    qint64 settingsMinuteCount_ = 0;
 };

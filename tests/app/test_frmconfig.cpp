@@ -307,6 +307,25 @@ TEST_F(SettingsTest, CloseBoxUnloadsWithoutWritingAndTheNextShowLoadsTheFileAgai
     });
 }
 
+TEST_F(SettingsTest, ClosingTheSettingsWindowFromInsideItsOwnRunIsSafe)
+{
+    load();
+    QPointer<frmconfig> running = settings();
+    running->txt_min->setText(QStringLiteral("1"));
+    allocator.onRun = [&] {
+        allocator.onRun = nullptr;
+        // the user opens the settings window and closes it while the run lets events in
+        showSettings([](frmconfig& s) { s.close(); });
+    };
+    running->timer_optimiza_Timer();
+    EXPECT_EQ(allocator.runs, 1);
+    EXPECT_EQ(settings(), nullptr);
+    ASSERT_FALSE(running.isNull()) << "the window whose tick was running outlives the tick";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(running.isNull());
+    showSettings([&](frmconfig& s) { EXPECT_EQ(s.MinuteCount, 0) << "the reset after the run still counts"; });
+}
+
 TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReadsAsTheField)
 {
     const struct {
@@ -563,7 +582,8 @@ TEST_F(SettingsTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
         s.txt_min->setText(QStringLiteral("30"));
         s.cmd_aceptar->click();
         EXPECT_TRUE(s.isVisible());
-        EXPECT_EQ(messages.texts.size(), 1);
+        ASSERT_EQ(messages.texts.size(), 1);
+        EXPECT_TRUE(messages.texts[0].contains(configPath())) << messages.texts[0].toStdString();
     });
     QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(readBytes(configPath()), good);
