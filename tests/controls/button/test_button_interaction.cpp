@@ -1,5 +1,7 @@
 #include "ButtonTestSupport.h"
 
+#include "platform/EventPump.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -169,13 +171,26 @@ TEST_F(ButtonInteractionTest, NewCaptionShowsTheNormalFaceUntilThePointerMoves)
     EXPECT_EQ(button->CurState(), 1);
 }
 
-TEST_F(ButtonInteractionTest, PressWaitsForSkinWorkInProgress)
+TEST_F(ButtonInteractionTest, PressAndReleaseWaitForSkinWorkInProgress)
 {
+    // Another button's skin work ends while this one lets other events run.
+    int pumped = 0;
+    const platform::EventPump previous = platform::setEventPump([&] {
+        ++pumped;
+        basGeneral::SubBusy = false;
+    });
     auto button = makeButton();
-    basGeneral::SubBusy = true;
-    // The wait lets other events run; one of them ends the skin work.
-    QTimer::singleShot(0, [] { basGeneral::SubBusy = false; });
-    button->mouseDown(kLeft);
-    EXPECT_EQ(button->CurState(), 2);
-    EXPECT_FALSE(basGeneral::SubBusy);
+    for (const int which : {kRight, kLeft}) {
+        basGeneral::SubBusy = true;
+        pumped = 0;
+        button->mouseDown(which);
+        EXPECT_GE(pumped, 1) << which;
+        EXPECT_FALSE(basGeneral::SubBusy) << which;
+        basGeneral::SubBusy = true;
+        pumped = 0;
+        button->mouseUp(which, 100, 100);
+        EXPECT_GE(pumped, 1) << which;
+    }
+    EXPECT_EQ(clicks, 1);
+    platform::setEventPump(previous);
 }
