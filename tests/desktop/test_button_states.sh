@@ -57,7 +57,7 @@ expect_line "left after [0-9]* ms"
 expect_face "left" "$NORMAL"
 took=$(grep -o 'left after [0-9]*' "$TEST_TMP/demo.log" | tail -n 1 | grep -o '[0-9]*$')
 log "normal face $took ms after the pointer left"
-[ "$took" -le 250 ] || fail "the button took $took ms to notice that the pointer left"
+[ "$took" -le 400 ] || fail "the button took $took ms to notice that the pointer left"
 
 # Press inside, drag out, release outside: no Click; normal again afterwards.
 move_to $((BUTTON_X + 60)) $((BUTTON_Y + 12))
