@@ -4,6 +4,7 @@
 #include "StoredForm.h"
 #include "frmconfig.h"
 
+#include <controls/gauge/VistaProg.h>
 #include <tray/modSystray.h>
 
 #include <platform/EventPump.h>
@@ -15,7 +16,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -47,13 +47,11 @@ QLabel* makeMemoryLabel(QWidget* parent, int left, int top)
     return label;
 }
 
-QProgressBar* makeGauge(QWidget* parent, int left, int top, int initialValue)
+VistaProg* makeGauge(QWidget* parent, const QString& name, int left, int top)
 {
-    auto* gauge = new QProgressBar(parent);
+    auto* gauge = new VistaProg(parent);
+    gauge->setObjectName(name);
     gauge->setGeometry(place(left, top, 6735, 225));
-    gauge->setRange(0, 100);
-    gauge->setTextVisible(false);
-    gauge->setValue(initialValue);
     return gauge;
 }
 
@@ -105,11 +103,11 @@ void frmindex::createControls()
     cmd_configuracion = makeButton(this, QStringLiteral("cmd_configuracion"), QRect(0, 840, 3735, 375));
     cmd_acercade = makeButton(this, QStringLiteral("cmd_acercade"), QRect(3720, 840, 3800, 375));
     LblMaxPhyicalRam = makeMemoryLabel(this, 360, 1440);
-    ProgressBar_memoriatotal = makeGauge(this, 360, 1680, 10);
+    ProgressBar_memoriatotal = makeGauge(this, QStringLiteral("ProgressBar_memoriatotal"), 360, 1680);
     lbl_ramusada = makeMemoryLabel(this, 360, 2040);
-    ProgressBar_usada = makeGauge(this, 360, 2280, 10);
+    ProgressBar_usada = makeGauge(this, QStringLiteral("ProgressBar_usada"), 360, 2280);
     lblavailableRAM = makeMemoryLabel(this, 360, 2640);
-    ProgressBar_memoriadisponible = makeGauge(this, 360, 2880, 6);
+    ProgressBar_memoriadisponible = makeGauge(this, QStringLiteral("ProgressBar_memoriadisponible"), 360, 2880);
 
     ProcessIndicator = new QLabel(this);
     ProcessIndicator->setGeometry(place(2280, 3360, 3000, 855));
@@ -164,10 +162,12 @@ void frmindex::cmd_configuracion_Click()
 void frmindex::applyStoredForm()
 {
     const auto form = loadStoredForm(QStringLiteral("frmindex"), this);
-    if (!form)
-        return;
-    for (QProgressBar* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible}) {
-        (void)gauge;
+    for (VistaProg* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible}) {
+        const auto* stored = form ? form->control(gauge->objectName()) : nullptr;
+        if (stored)
+            gauge->ReadProperties(stored->properties);
+        else
+            gauge->InitProperties();
     }
 }
 

@@ -12,7 +12,7 @@
 
 class QLabel;
 class QTimer;
-class QProgressBar;
+class VistaProg;
 class QPushButton;
 class frmconfig;
 
@@ -51,11 +51,11 @@ public:
     QPushButton* cmd_configuracion = nullptr;
     QPushButton* cmd_acercade = nullptr;
     QLabel* LblMaxPhyicalRam = nullptr;
-    QProgressBar* ProgressBar_memoriatotal = nullptr;
+    VistaProg* ProgressBar_memoriatotal = nullptr;
     QLabel* lbl_ramusada = nullptr;
-    QProgressBar* ProgressBar_usada = nullptr;
+    VistaProg* ProgressBar_usada = nullptr;
     QLabel* lblavailableRAM = nullptr;
-    QProgressBar* ProgressBar_memoriadisponible = nullptr;
+    VistaProg* ProgressBar_memoriadisponible = nullptr;
     QLabel* ProcessIndicator = nullptr;
     QPushButton* cmd_optimizar = nullptr;
     QTimer* Timerpbar = nullptr;

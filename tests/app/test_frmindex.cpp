@@ -5,12 +5,24 @@
 
 #include <QLabel>
 #include <QLocale>
-#include <QProgressBar>
+#include <controls/gauge/VistaProg.h>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
+
+// Runs a gauge's slide to its end, as its timers would.
+int settled(VistaProg* gauge)
+{
+    for (int i = 0; i < 1000 && (gauge->isRisingTimerEnabled() || gauge->isFallingTimerEnabled()); ++i) {
+        if (gauge->isRisingTimerEnabled())
+            gauge->TmrMaduAnimatePlus_Timer();
+        else
+            gauge->TmrMaduAnimateMinus_Timer();
+    }
+    return gauge->Value();
+}
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -29,11 +41,11 @@ protected:
         QString total, used, free;
         int totalGauge, usedGauge, freeGauge;
     };
-    Shown shown() const
+    Shown shown()
     {
         return {window.LblMaxPhyicalRam->text(), window.lbl_ramusada->text(), window.lblavailableRAM->text(),
-                window.ProgressBar_memoriatotal->value(), window.ProgressBar_usada->value(),
-                window.ProgressBar_memoriadisponible->value()};
+                settled(window.ProgressBar_memoriatotal), settled(window.ProgressBar_usada),
+                settled(window.ProgressBar_memoriadisponible)};
     }
 
     ScopedEventPump pump;
@@ -79,8 +91,8 @@ TEST_F(MainWindowTest, OnlyEveryHundredthCallRefreshesAndShowsTheNewestSample)
     tick(1);
     EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Total memory RAM of the system 24683 MB"));
     EXPECT_EQ(window.lbl_ramusada->text(), QStringLiteral("Memory RAM in use 12342 MB")); // 12341.5 -> 12342
-    EXPECT_EQ(window.ProgressBar_memoriadisponible->value(), 50);
-    EXPECT_EQ(window.ProgressBar_usada->value(), 50);
+    EXPECT_EQ(settled(window.ProgressBar_memoriadisponible), 50);
+    EXPECT_EQ(settled(window.ProgressBar_usada), 50);
 }
 
 TEST_F(MainWindowTest, ZeroTotalShowsZerosWithoutFailing)
@@ -88,8 +100,8 @@ TEST_F(MainWindowTest, ZeroTotalShowsZerosWithoutFailing)
     memory.current = {0, 0};
     tick(100);
     EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Memoria total RAM del sistema 0 MB"));
-    EXPECT_EQ(window.ProgressBar_usada->value(), 0);
-    EXPECT_EQ(window.ProgressBar_memoriadisponible->value(), 0);
+    EXPECT_EQ(settled(window.ProgressBar_usada), 0);
+    EXPECT_EQ(settled(window.ProgressBar_memoriadisponible), 0);
 }
 
 TEST_F(MainWindowTest, LanguageSwitchChangesButtonsAtOnceAndPrefixesAtTheNextRefresh)
@@ -129,4 +141,24 @@ TEST(MainWindow, HasTheCaptionAndFixedSize)
     EXPECT_TRUE(window.Timerpbar->isActive());
 }
 
+} // namespace
+
+namespace {
+TEST(MainWindowGauges, SlideFromZeroToTheStoredValuesWhenTheWindowOpens)
+{
+    ScopedEventPump pump;
+    FakeMemory memory;
+    RecordingWebOpener web;
+    frmindex window(memory, web);
+    window.Timerpbar->stop();
+    window.Form_Load();
+    const VistaProg* gauges[] = {window.ProgressBar_memoriatotal, window.ProgressBar_usada,
+                                 window.ProgressBar_memoriadisponible};
+    const int stored[] = {10, 10, 6};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(gauges[i]->Value(), 0);
+        EXPECT_EQ(gauges[i]->TargetValue(), stored[i]);
+        EXPECT_TRUE(gauges[i]->isRisingTimerEnabled());
+    }
+}
 } // namespace
