@@ -3,7 +3,8 @@
 //    whole smooth DrawSkin (nine pieces, work surface, keyed copy) against
 //    QImage::scaled(..., Qt::SmoothTransformation), onto 249 x 25, 1000 x 300
 //    and 1920 x 1080;
-//  - a whole direct-mode DrawSkin against QImage::scaled(..., Qt::FastTransformation);
+//  - TransparentBlt alone (the whole picture, key colour skipped) and a whole
+//    direct-mode DrawSkin against QImage::scaled(..., Qt::FastTransformation);
 //  - LoadThemeFile of a 1000-picture theme against decoding the same 1000 bitmaps
 //    with QImage alone.
 // The ratios (ours / Qt's) are printed at the end.
@@ -75,6 +76,21 @@ void BM_SmoothStretch(benchmark::State& state)
     }
 }
 
+void BM_TransparentBlt(benchmark::State& state)
+{
+    const QSize size = kTargets[state.range(0)];
+    QImage source = picture().image();
+    QImage target(size, QImage::Format_RGB32);
+    target.fill(0xFFFFFFFFu);
+    platform::DrawingContext in = platform::CreateCompatibleDC(), out = platform::CreateCompatibleDC();
+    platform::SelectObject(in, &source);
+    platform::SelectObject(out, &target);
+    for (auto _ : state) {
+        platform::TransparentBlt(out, 0, 0, size.width(), size.height(), in, 0, 0, 64, 25, 0x00FF00FFu);
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
 void qtScaled(benchmark::State& state, Qt::TransformationMode mode)
 {
     const QSize size = kTargets[state.range(0)];
@@ -91,6 +107,7 @@ void BM_QtFast(benchmark::State& state) { qtScaled(state, Qt::FastTransformation
 BENCHMARK(BM_SmoothStretch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawSkinSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransparentBlt)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawSkinDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtFast)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
@@ -152,7 +169,7 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
         ConsoleReporter::ReportRuns(runs);
     }
     double ratio(const std::string& ours, const std::string& theirs) const
@@ -172,13 +189,15 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     const char* names[] = {"64x25 onto 249x25", "64x25 onto 1000x300", "64x25 onto 1920x1080"};
-    std::printf("\nRatios (ours / Qt; goal 1.0 or less, theme load 1.2 or less; -1: not run)\n");
+    std::printf("\nRatios of CPU time, ours / Qt's (smooth: Qt::SmoothTransformation, direct: "
+                "Qt::FastTransformation; goal 1.0 or less, theme load 1.2 or less; -1: not run)\n");
     for (int k = 0; k < 3; ++k) {
         const std::string arg = "/" + std::to_string(k);
-        std::printf("  %-22s SmoothStretch alone / Smooth scaled: %.2f   DrawSkin smooth / Smooth scaled: %.2f   "
-                    "DrawSkin direct / Fast scaled: %.2f\n",
+        std::printf("  %-22s smooth: SmoothStretch alone %.2f, whole DrawSkin %.2f   "
+                    "direct: TransparentBlt alone %.2f, whole DrawSkin %.2f\n",
                     names[k], reporter.ratio("BM_SmoothStretch" + arg, "BM_QtSmooth" + arg),
                     reporter.ratio("BM_DrawSkinSmooth" + arg, "BM_QtSmooth" + arg),
+                    reporter.ratio("BM_TransparentBlt" + arg, "BM_QtFast" + arg),
                     reporter.ratio("BM_DrawSkinDirect" + arg, "BM_QtFast" + arg));
     }
     std::printf("  LoadThemeFile, 1000 pictures / QImage decoding of the 1000 bitmaps: %.2f\n",

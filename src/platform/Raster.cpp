@@ -195,11 +195,15 @@ bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
     const int sourceWidth = from->width();
     // Columns that map one to one onto a contiguous run of the source row.
     const bool unscaled = wS == wD && xS + firstColumn >= 0 && xS + lastColumn <= sourceWidth;
+    // Otherwise the source column of every visible destination column; columns
+    // whose source lies outside the source bitmap are marked -1.
     std::vector<int> columns;
     if (!unscaled) {
         columns.reserve(size_t(lastColumn - firstColumn));
-        for (int i = firstColumn; i < lastColumn; ++i)
-            columns.push_back(sourceIndex(xS, i, wS, wD));
+        for (int i = firstColumn; i < lastColumn; ++i) {
+            const int sx = sourceIndex(xS, i, wS, wD);
+            columns.push_back(sx >= 0 && sx < sourceWidth ? sx : -1);
+        }
     }
 
     const int firstRow = std::max(0, -yD);
@@ -214,9 +218,10 @@ bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
             copyRowSkippingKey(out + firstColumn, in + xS + firstColumn, lastColumn - firstColumn, key);
             continue;
         }
+        const int* column = columns.data() - firstColumn;
         for (int i = firstColumn; i < lastColumn; ++i) {
-            const int sx = columns[size_t(i - firstColumn)];
-            if (sx < 0 || sx >= sourceWidth)
+            const int sx = column[i];
+            if (sx < 0)
                 continue;
             const uint32_t pixel = in[sx];
             if ((pixel & 0x00FFFFFFu) != key)

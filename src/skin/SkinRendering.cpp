@@ -11,6 +11,7 @@
 #endif
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,19 +85,56 @@ inline uint32_t pixelOf(int red, int green, int blue)
 
 bool fitsInt16(int64_t v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
 
+// Quotients (difference / count) for the channel differences -255..255 of one
+// count, each divided out the first time it is needed and then looked up. The
+// values are the very same divisions.
+class StepTable {
+public:
+    explicit StepTable(int count) : count_(count) { steps_.fill(std::numeric_limits<double>::quiet_NaN()); }
+    int count() const { return count_; }
+    double operator[](int difference)
+    {
+        double& step = steps_[size_t(difference + 255)];
+        if (std::isnan(step))
+            step = difference / double(count_);
+        return step;
+    }
+
+private:
+    int count_;
+    std::array<double, 511> steps_;
+};
+
+// The few counts a stretch uses (block sizes differ by at most a pixel or two).
+class StepTables {
+public:
+    StepTable& forCount(int count)
+    {
+        for (const auto& table : tables_)
+            if (table->count() == count)
+                return *table;
+        tables_.push_back(std::make_unique<StepTable>(count));
+        return *tables_.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<StepTable>> tables_;
+};
+
 // One source column of a stretch: its block of destination columns, the part of
 // the block inside the destination, and the source columns read for it.
 struct ColumnBlock {
-    int first;      // destination x of the block's first pixel
-    int begin, end; // visible pixels of the block, [begin, end) from first
-    int dx;         // the block's width
-    int c0, c1;     // the source column and its right neighbour
+    int first;              // destination x of the block's first pixel
+    int begin, end;         // visible pixels of the block, [begin, end) from first
+    StepTable* steps;       // divisions by the block's width
+    int c0, c1;             // the source column and its right neighbour
 };
 
 // Column x's block runs from the previous block's right edge to
 // nearest(wD / wS * (x + 1)); empty blocks and blocks outside the destination are
 // left out. Columns outside the source picture repeat its nearest edge column.
-std::vector<ColumnBlock> visibleColumnBlocks(const QImage& from, int xS, int wS, int wD, int xD, int targetWidth)
+std::vector<ColumnBlock> visibleColumnBlocks(const QImage& from, int xS, int wS, int wD, int xD, int targetWidth,
+                                             StepTables& tables)
 {
     std::vector<ColumnBlock> blocks;
     blocks.reserve(size_t(wS));
@@ -112,33 +150,33 @@ std::vector<ColumnBlock> visibleColumnBlocks(const QImage& from, int xS, int wS,
         const int begin = std::max(0, -first);
         const int end = std::min(dx, targetWidth - first);
         if (begin < end)
-            blocks.push_back({first, begin, end, dx, std::clamp(xS + x, 0, lastColumn),
+            blocks.push_back({first, begin, end, &tables.forCount(dx), std::clamp(xS + x, 0, lastColumn),
                               std::clamp(xS + x + 1, 0, lastColumn)});
     }
     return blocks;
 }
 
-// Row j of a block dy rows high, between an upper and a lower pixel:
+// Row j of a block between an upper and a lower pixel:
 // nearest(upper + (lower - upper) / dy * j) per channel.
-inline Rgb verticalValue(uint32_t upper, uint32_t lower, int dy, int j)
+inline Rgb verticalValue(uint32_t upper, uint32_t lower, StepTable& steps, int j)
 {
     const Rgb a = channels(upper), b = channels(lower);
-    const double rows = dy, row = j;
-    return {nearestInt(a.red + (b.red - a.red) / rows * row), nearestInt(a.green + (b.green - a.green) / rows * row),
-            nearestInt(a.blue + (b.blue - a.blue) / rows * row)};
+    const double row = j;
+    return {nearestInt(a.red + steps[b.red - a.red] * row), nearestInt(a.green + steps[b.green - a.green] * row),
+            nearestInt(a.blue + steps[b.blue - a.blue] * row)};
 }
 
 // Pixels of a block row from the channel values at its left and right ends:
 // channel = nearest(L + (R - L) / dx * i), two pixels at a time. SSE2 double
 // arithmetic is the same IEEE arithmetic as the scalar form, so the results are
 // bit for bit those of the scalar expression.
-inline void interpolatePixels(uint32_t* out, int begin, int end, int dx, const Rgb& left, const Rgb& right)
+inline void interpolatePixels(uint32_t* out, const ColumnBlock& block, const Rgb& left, const Rgb& right)
 {
-    const double width = dx;
-    const double stepRed = (right.red - left.red) / width;
-    const double stepGreen = (right.green - left.green) / width;
-    const double stepBlue = (right.blue - left.blue) / width;
-    int i = begin;
+    StepTable& steps = *block.steps;
+    const double stepRed = steps[right.red - left.red];
+    const double stepGreen = steps[right.green - left.green];
+    const double stepBlue = steps[right.blue - left.blue];
+    int i = block.begin;
 #if defined(__SSE2__)
     const __m128d shift = _mm_set1_pd(kRoundingShift);
     const __m128d red = _mm_set1_pd(left.red), green = _mm_set1_pd(left.green), blue = _mm_set1_pd(left.blue);
@@ -148,7 +186,7 @@ inline void interpolatePixels(uint32_t* out, int begin, int end, int dx, const R
     const __m128i lowBytes = _mm_set1_epi32(0x00FFFFFF);
     __m128d at = _mm_set_pd(double(i + 1), double(i));
     const __m128d two = _mm_set1_pd(2.0);
-    for (; i + 1 < end; i += 2) {
+    for (; i + 1 < block.end; i += 2) {
         // The rounded integers sit in the low 32 bits of each 64-bit lane.
         const __m128i r = _mm_castpd_si128(_mm_add_pd(_mm_add_pd(red, _mm_mul_pd(redStep, at)), shift));
         const __m128i g = _mm_castpd_si128(_mm_add_pd(_mm_add_pd(green, _mm_mul_pd(greenStep, at)), shift));
@@ -159,7 +197,7 @@ inline void interpolatePixels(uint32_t* out, int begin, int end, int dx, const R
         at = _mm_add_pd(at, two);
     }
 #endif
-    for (; i < end; ++i) {
+    for (; i < block.end; ++i) {
         const double x = i;
         out[i] = pixelOf(nearestInt(left.red + stepRed * x), nearestInt(left.green + stepGreen * x),
                          nearestInt(left.blue + stepBlue * x));
@@ -173,7 +211,7 @@ inline void interpolateRow(uint32_t* out, const ColumnBlock& block, const Rgb& l
         std::fill(out + block.begin, out + block.end, pixelOf(left.red, left.green, left.blue));
         return;
     }
-    interpolatePixels(out, block.begin, block.end, block.dx, left, right);
+    interpolatePixels(out, block, left, right);
 }
 
 } // namespace
@@ -198,7 +236,8 @@ void SmoothStretch(const DrawingContext* source, int16_t xS, int16_t yS, int16_t
     if (!from || from->isNull() || !to || to->isNull() || wS < 1 || hS < 1)
         return;
 
-    const std::vector<ColumnBlock> columns = visibleColumnBlocks(*from, xS, wS, wD, xD, to->width());
+    StepTables tables;
+    const std::vector<ColumnBlock> columns = visibleColumnBlocks(*from, xS, wS, wD, xD, to->width(), tables);
     if (columns.empty())
         return;
     const int sourceHeight = from->height();
@@ -222,6 +261,7 @@ void SmoothStretch(const DrawingContext* source, int16_t xS, int16_t yS, int16_t
             continue;
         const uint32_t* upper = sourceRow(yS + y);
         const uint32_t* lower = sourceRow(yS + y + 1);
+        StepTable& rowSteps = tables.forCount(dy);
         for (int j = jBegin; j < jEnd; ++j) {
             auto* out = reinterpret_cast<uint32_t*>(targetBits + (firstRow + j) * targetStride);
             for (const ColumnBlock& block : columns) {
@@ -234,7 +274,8 @@ void SmoothStretch(const DrawingContext* source, int16_t xS, int16_t yS, int16_t
                     interpolateRow(blockOut, block, channels(p00), channels(p10));
                     continue;
                 }
-                interpolateRow(blockOut, block, verticalValue(p00, p01, dy, j), verticalValue(p10, p11, dy, j));
+                interpolateRow(blockOut, block, verticalValue(p00, p01, rowSteps, j),
+                               verticalValue(p10, p11, rowSteps, j));
             }
         }
     }
