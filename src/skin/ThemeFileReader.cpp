@@ -41,6 +41,8 @@ public:
     // Position of the first "BM" at or after start, 0 when there is none.
     qsizetype findSignature(qsizetype start) const
     {
+        if (start >= length())
+            return 0;
         const char* const begin = data_.data();
         const char* const end = begin + length();
         for (const char* from = begin + start - 1; from < end - 1;) {

@@ -42,6 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static SilentMessageBox silent;
     static QTemporaryDir folder;
     static const bool once = [] {
+        // The decoder's warnings about broken bitmaps are expected here.
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
         platform::setMessageBox(&silent);
         platform::setTwipsPerPixelForTesting(15, 15);
         return true;

@@ -321,3 +321,12 @@ TEST_F(DrawSkinTest, SmoothStretchMatchesThePixelByPixelArithmetic)
                                 << " at " << xD << "," << yD;
     }
 }
+
+TEST_F(DrawSkinTest, SmoothPiecesBeyondSixteenBitsAreLeftOut)
+{
+    const Picture picture = Picture::fromImage(borderedSkin());
+    Sizes sizes{75, 75, 40000 * 15, 300}; // the right-hand pieces start beyond 32767 pixels
+    const QImage target = drawn(picture, sizes, true, filled(8, 20, kBlue));
+    EXPECT_EQ(target.pixel(4, 10), rgb(200, 0, 0)); // the left border is drawn
+    EXPECT_EQ(target.pixel(6, 10), kWhite);         // the centre (39990 pixels wide) is not
+}
