@@ -4,6 +4,7 @@
 #include "StoredForm.h"
 #include "frmconfig.h"
 
+#include <controls/button/ctlButton.h>
 #include <controls/gauge/VistaProg.h>
 #include <tray/modSystray.h>
 
@@ -55,9 +56,9 @@ VistaProg* makeGauge(QWidget* parent, const QString& name, int left, int top)
     return gauge;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
+ctlButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
 {
-    auto* button = new QPushButton(parent);
+    auto* button = new ctlButton(parent);
     button->setObjectName(name);
     button->setGeometry(pixelsFromTwips(twips));
     return button;
@@ -117,9 +118,9 @@ void frmindex::createControls()
 
     cmd_optimizar = makeButton(this, QStringLiteral("cmd_optimizar"), QRect(5400, 3960, 1935, 375));
 
-    connect(cmd_acercade, &QPushButton::clicked, this, &frmindex::cmd_acercade_Click);
-    connect(cmd_configuracion, &QPushButton::clicked, this, &frmindex::cmd_configuracion_Click);
-    connect(cmd_optimizar, &QPushButton::clicked, this, &frmindex::cmd_optimizar_Click);
+    connect(cmd_acercade, &ctlButton::Click, this, &frmindex::cmd_acercade_Click);
+    connect(cmd_configuracion, &ctlButton::Click, this, &frmindex::cmd_configuracion_Click);
+    connect(cmd_optimizar, &ctlButton::Click, this, &frmindex::cmd_optimizar_Click);
 
     Timerpbar = new QTimer(this);
     Timerpbar->setInterval(10);
@@ -162,6 +163,13 @@ void frmindex::cmd_configuracion_Click()
 void frmindex::applyStoredForm()
 {
     const auto form = loadStoredForm(QStringLiteral("frmindex"), this);
+    for (ctlButton* button : {cmd_configuracion, cmd_acercade, cmd_optimizar}) {
+        const auto* stored = form ? form->control(button->objectName()) : nullptr;
+        if (stored)
+            button->ReadProperties(stored->properties);
+        else
+            button->InitProperties();
+    }
     for (VistaProg* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible}) {
         const auto* stored = form ? form->control(gauge->objectName()) : nullptr;
         if (stored)
@@ -194,9 +202,9 @@ void frmindex::english() { apply(Language::english()); }
 void frmindex::apply(const LanguageTexts& texts)
 {
     LabelPrefix = texts.labelPrefix;
-    cmd_optimizar->setText(texts.optimise);
-    cmd_configuracion->setText(texts.settings);
-    cmd_acercade->setText(texts.website);
+    cmd_optimizar->setCaption(texts.optimise);
+    cmd_configuracion->setCaption(texts.settings);
+    cmd_acercade->setCaption(texts.website);
     if (frmconfig* settings = settingsWindow_.get()) {
         setLabelText(settings->lblconfiguracion_title, texts.settingsTitle);
         settings->check_iniciarconwindows->setText(texts.startWithSystem);

@@ -13,7 +13,7 @@
 class QLabel;
 class QTimer;
 class VistaProg;
-class QPushButton;
+class ctlButton;
 class frmconfig;
 
 // The main window: three memory lines (total, in use, free), each a text and a gauge,
@@ -48,8 +48,8 @@ public:
     void showCentred();
 
     // The window's controls; other windows and tests reach them by name.
-    QPushButton* cmd_configuracion = nullptr;
-    QPushButton* cmd_acercade = nullptr;
+    ctlButton* cmd_configuracion = nullptr;
+    ctlButton* cmd_acercade = nullptr;
     QLabel* LblMaxPhyicalRam = nullptr;
     VistaProg* ProgressBar_memoriatotal = nullptr;
     QLabel* lbl_ramusada = nullptr;
@@ -57,7 +57,7 @@ public:
     QLabel* lblavailableRAM = nullptr;
     VistaProg* ProgressBar_memoriadisponible = nullptr;
     QLabel* ProcessIndicator = nullptr;
-    QPushButton* cmd_optimizar = nullptr;
+    ctlButton* cmd_optimizar = nullptr;
     QTimer* Timerpbar = nullptr;
 
     // State of the memory display.

@@ -8,6 +8,7 @@
 #include <support/RecordingTrayHost.h>
 #include <support/Recorders.h>
 #include <tray/modSystray.h>
+#include <controls/button/ctlButton.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -63,7 +64,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 
 bool speaksEnglish(frmindex& window)
 {
-    return window.cmd_configuracion->text() == QStringLiteral("Configuration")
+    return window.cmd_configuracion->Caption() == QStringLiteral("Configuration")
         && window.settingsWindow()->cmd_aceptar->text() == QStringLiteral("Ok");
 }
 
@@ -139,7 +140,7 @@ protected:
             if (shown->isVisible())
                 shown->close();
         });
-        window->cmd_configuracion->click();
+        window->cmd_configuracion->keyDown(ctlButton::kEnterKey);
     }
 
     QTemporaryDir folder;
@@ -234,7 +235,7 @@ TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidd
         EXPECT_EQ(s.check_iniciarconwindows->text(), c.box);
         EXPECT_EQ(s.lblconfiguracion_tiempodeop->text(), c.minutes);
         EXPECT_EQ(s.cmd_aceptar->text(), c.accept);
-        EXPECT_EQ(window->cmd_configuracion->text(), c.mainButton);
+        EXPECT_EQ(window->cmd_configuracion->Caption(), c.mainButton);
         // auto-sized labels grow with their text
         EXPECT_GE(s.lblconfiguracion_tiempodeop->width(),
                   s.lblconfiguracion_tiempodeop->fontMetrics().horizontalAdvance(c.minutes));
@@ -293,7 +294,7 @@ TEST_F(SettingsTest, CloseBoxUnloadsWithoutWritingAndTheNextShowLoadsTheFileAgai
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
     EXPECT_EQ(readBytes(configPath()), QByteArray("1\r\n15\r\nenglish\r\n"));
-    EXPECT_EQ(window->cmd_configuracion->text(), QStringLiteral("Configuracion")) << "the language change stays";
+    EXPECT_EQ(window->cmd_configuracion->Caption(), QStringLiteral("Configuracion")) << "the language change stays";
     EXPECT_FALSE(QFile::exists(entry));
 
     showSettings([&](frmconfig& s) {
@@ -554,7 +555,7 @@ TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
     writeBytes(folder.filePath(QStringLiteral("notafolder")), "");
     SettingsFile::setExecutablePathForTesting(folder.filePath(QStringLiteral("notafolder/kestro")));
     load();
-    EXPECT_EQ(window->cmd_configuracion->text(), QStringLiteral("Configuracion"));
+    EXPECT_EQ(window->cmd_configuracion->Caption(), QStringLiteral("Configuracion"));
     showSettings([&](frmconfig& s) {
         s.txt_min->setText(QStringLiteral("4"));
         s.cmd_aceptar->click();

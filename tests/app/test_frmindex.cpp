@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <controls/gauge/VistaProg.h>
-#include <QPushButton>
+#include <controls/button/ctlButton.h>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -106,23 +106,23 @@ TEST_F(MainWindowTest, ZeroTotalShowsZerosWithoutFailing)
 
 TEST_F(MainWindowTest, LanguageSwitchChangesButtonsAtOnceAndPrefixesAtTheNextRefresh)
 {
-    EXPECT_EQ(window.cmd_optimizar->text(), QStringLiteral("Optimizar memoria RAM"));
+    EXPECT_EQ(window.cmd_optimizar->Caption(), QStringLiteral("Optimizar memoria RAM"));
     window.idioma(QStringLiteral("english"));
-    EXPECT_EQ(window.cmd_optimizar->text(), QStringLiteral("Optimize memory RAM"));
-    EXPECT_EQ(window.cmd_configuracion->text(), QStringLiteral("Configuration"));
-    EXPECT_EQ(window.cmd_acercade->text(), QStringLiteral("Go to web site of Kestro"));
+    EXPECT_EQ(window.cmd_optimizar->Caption(), QStringLiteral("Optimize memory RAM"));
+    EXPECT_EQ(window.cmd_configuracion->Caption(), QStringLiteral("Configuration"));
+    EXPECT_EQ(window.cmd_acercade->Caption(), QStringLiteral("Go to web site of Kestro"));
     EXPECT_EQ(window.lbl_ramusada->text(), QStringLiteral("Loading..."));
     tick(100);
     EXPECT_EQ(window.lbl_ramusada->text(), QStringLiteral("Memory RAM in use 514 MB"));
     for (const char* key : {"English", "spanish", "", "ENGLISH"}) {
         window.idioma(QString::fromLatin1(key));
-        EXPECT_EQ(window.cmd_configuracion->text(), QStringLiteral("Configuracion")) << key;
+        EXPECT_EQ(window.cmd_configuracion->Caption(), QStringLiteral("Configuracion")) << key;
     }
 }
 
 TEST_F(MainWindowTest, WebSiteButtonOpensTheProductAddressAndLeavesTheWindowAlone)
 {
-    window.cmd_acercade->click();
+    window.cmd_acercade->keyDown(ctlButton::kEnterKey);
     ASSERT_EQ(web.opened.size(), 1);
     EXPECT_EQ(web.opened[0], QUrl(frmindex::kProductAddress));
     EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Loading..."));

@@ -6,7 +6,7 @@
 #include <tray/modSystray.h>
 
 #include <QLabel>
-#include <QPushButton>
+#include <controls/button/ctlButton.h>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -182,7 +182,7 @@ TEST_F(OptimisationTest, ClickAndOpmitizaMakeIdenticalRuns)
     clicked.refuseFrom = 9;
     frmindex other(memory, web, clicked);
     other.Timerpbar->stop();
-    other.cmd_optimizar->click();
+    other.cmd_optimizar->keyDown(ctlButton::kEnterKey);
     EXPECT_EQ(clicked.log, allocator.log);
 }
 
