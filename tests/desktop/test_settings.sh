@@ -73,9 +73,10 @@ sleep 0.5
 website_button "$main" "$TEST_TMP/button_english.png"
 same_picture "$TEST_TMP/button_spanish.png" "$TEST_TMP/button_english.png" && fail "the main window did not change language"
 
-# Closed and started again, the program comes up in English.
-xdotool windowactivate --sync "$main" key --clearmodifiers alt+F4
-wait_until 10 "! kill -0 $pid" || fail "kestro still runs after its window was closed"
+# Ended and started again, the program comes up in English. (Closing the main window
+# is the main window test's business; a plain signal needs no window manager.)
+kill "$pid"
+wait_until 10 "! kill -0 $pid" || fail "kestro did not end"
 rm -f "$entry"
 start_program
 website_button "$main" "$TEST_TMP/button_restart.png"
