@@ -1,0 +1,72 @@
+#include "PreviewBox.h"
+
+#include "controls/button/ctlButton.h"
+#include "platform/Colors.h"
+#include "platform/Screen.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+int buttonCode(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return ctlButton::kLeftButton;
+    case Qt::RightButton:
+        return ctlButton::kRightButton;
+    case Qt::MiddleButton:
+        return ctlButton::kMiddleButton;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+PreviewBox::PreviewBox(int face, int index, QWidget* parent) : QWidget(parent), face_(face), index_(index)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PreviewBox::setPlaceTwips(const QRect& place)
+{
+    placeTwips_ = place;
+    setGeometry(platform::pixelsFromTwipsX(place.x()), platform::pixelsFromTwipsY(place.y()),
+                platform::pixelsFromTwipsX(place.width()), platform::pixelsFromTwipsY(place.height()));
+}
+
+void PreviewBox::setBackColor(uint32_t color)
+{
+    backColor_ = color;
+    update();
+}
+
+void PreviewBox::setPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+PreviewBox* PreviewBox::copyAs(int index) const
+{
+    auto* copy = new PreviewBox(face_, index, parentWidget());
+    copy->setBackColor(backColor_);
+    copy->setPlaceTwips(placeTwips_);
+    return copy;
+}
+
+void PreviewBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), platform::toQColor(backColor_));
+    painter.drawImage(0, 0, picture_);
+}
+
+void PreviewBox::mousePressEvent(QMouseEvent* event) { emit mouseDown(face_, index_, buttonCode(event->button())); }
+
+void PreviewBox::mouseMoveEvent(QMouseEvent*) { emit mouseMoved(face_, index_); }
+
+void PreviewBox::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(face_, index_, buttonCode(event->button())); }

@@ -1,0 +1,69 @@
+#include "SettingsStore.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace platform {
+
+namespace {
+
+QString configFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return fromEnvironment;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// An application name is a file name here: a separator in it must not lead out
+// of the folder.
+QString fileNameFor(const QString& application)
+{
+    QString name = application;
+    name.replace(u'/', u'_');
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("_") + name;
+    return name + QStringLiteral(".ini");
+}
+
+QString settingKey(const QString& section, const QString& key) { return section + u'/' + key; }
+
+class IniSettingsStore : public SettingsStore {
+public:
+    QString read(const QString& application, const QString& section, const QString& key,
+                 const QString& def) override
+    {
+        QSettings settings(settingsFilePath(application), QSettings::IniFormat);
+        const QVariant value = settings.value(settingKey(section, key));
+        return value.isValid() ? value.toString() : def;
+    }
+
+    void write(const QString& application, const QString& section, const QString& key,
+               const QString& value) override
+    {
+        QSettings settings(settingsFilePath(application), QSettings::IniFormat);
+        settings.setValue(settingKey(section, key), value);
+        settings.sync();
+    }
+};
+
+IniSettingsStore iniStore;
+SettingsStore* current = &iniStore;
+
+} // namespace
+
+QString settingsFilePath(const QString& application)
+{
+    return configFolder() + u'/' + fileNameFor(application);
+}
+
+SettingsStore& settingsStore() { return *current; }
+
+SettingsStore* setSettingsStore(SettingsStore* store)
+{
+    SettingsStore* previous = current;
+    current = store ? store : &iniStore;
+    return previous;
+}
+
+} // namespace platform

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The per-user settings store: texts kept by application, section and key. The
+// program's store keeps one INI file per application, "<application>.ini", in
+// $XDG_CONFIG_HOME (~/.config when the variable is unset, empty or not an
+// absolute path), with a group per section. Tests install a store of their own.
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // The stored text, or def when there is none.
+    virtual QString read(const QString& application, const QString& section, const QString& key,
+                         const QString& def) = 0;
+    virtual void write(const QString& application, const QString& section, const QString& key,
+                       const QString& value) = 0;
+};
+
+SettingsStore& settingsStore();
+// Installs a store and returns the previous one; nullptr restores the INI store.
+SettingsStore* setSettingsStore(SettingsStore* store);
+
+// The INI file that keeps an application's settings, worked out from the
+// environment at each call.
+QString settingsFilePath(const QString& application);
+
+} // namespace platform
