@@ -218,6 +218,15 @@ TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidd
     EXPECT_EQ(s.lblconfig_mininfo->text(), QStringLiteral("Min(s)."));
     EXPECT_EQ(s.lbl_english->text(), QStringLiteral("English"));
     EXPECT_EQ(s.lbl_spanish->text(), QStringLiteral("Espa\u00f1ol"));
+    // our pictures are found: the flags, the working icon and the labels' pointer
+    EXPECT_EQ(s.img_spanish->pixmap().size(), QSize(16, 11));
+    EXPECT_EQ(s.img_english->pixmap().size(), QSize(16, 11));
+    EXPECT_EQ(s.ico_optrabajando->pixmap().size(), QSize(16, 16));
+    EXPECT_FALSE(s.ico_optrabajando->isVisibleTo(&s));
+    for (QLabel* label : {s.lbl_spanish, s.lbl_english}) {
+        EXPECT_EQ(label->cursor().pixmap().size(), QSize(32, 32));
+        EXPECT_EQ(label->cursor().hotSpot(), QPoint(1, 1));
+    }
 
     const struct {
         QLabel* label;
