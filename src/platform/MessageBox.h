@@ -11,8 +11,18 @@ namespace platform {
 class MessageBox {
 public:
     enum class Icon { Information, Warning, Critical };
+    enum class SaveAnswer { Save, Discard, Cancel };
     virtual ~MessageBox() = default;
     virtual void show(QWidget* parent, const QString& title, const QString& text, Icon icon) = 0;
+    // Asks whether unsaved changes are to be saved before they would be lost:
+    // Save, Discard or Cancel. A box that cannot ask answers Cancel, which loses nothing.
+    virtual SaveAnswer askToSave(QWidget* parent, const QString& title, const QString& text)
+    {
+        (void)parent;
+        (void)title;
+        (void)text;
+        return SaveAnswer::Cancel;
+    }
 };
 
 MessageBox& messageBox();

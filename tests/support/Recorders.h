@@ -16,9 +16,17 @@ public:
         texts << text;
         icons << icon;
     }
+    // Questions about unsaved changes are recorded and answered with saveAnswer.
+    SaveAnswer askToSave(QWidget*, const QString&, const QString& text) override
+    {
+        saveQuestions << text;
+        return saveAnswer;
+    }
     QStringList titles;
     QStringList texts;
     QList<Icon> icons;
+    QStringList saveQuestions;
+    SaveAnswer saveAnswer = SaveAnswer::Cancel;
 
 private:
     platform::MessageBox* previous_;

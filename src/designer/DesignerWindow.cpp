@@ -1,0 +1,189 @@
+#include "DesignerWindow.h"
+
+#include "FormPreview.h"
+#include "controls/button/ctlButton.h"
+#include "platform/MessageBox.h"
+#include "shtStyles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QScreen>
+#include <QStatusBar>
+
+const QString DesignerWindow::kTitle = QStringLiteral("Kestro Designer");
+
+namespace {
+constexpr int kFormMargin = 16;
+}
+
+DesignerWindow::DesignerWindow(const QString& programFolder, QWidget* parent) : QMainWindow(parent)
+{
+    preview_ = new FormPreview;
+    formArea_ = new QScrollArea(this);
+    formArea_->setWidget(preview_);
+    formArea_->setAlignment(Qt::AlignCenter);
+    formArea_->setBackgroundRole(QPalette::Dark);
+    setCentralWidget(formArea_);
+
+    stylePage_ = new shtStyles([this] { return preview_->selectedButtons(); }, programFolder);
+    auto* dock = new QDockWidget(stylePage_->windowTitle(), this);
+    dock->setObjectName(QStringLiteral("stylePageDock"));
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    dock->setWidget(stylePage_);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    connect(stylePage_, &QWidget::windowTitleChanged, dock, &QWidget::setWindowTitle);
+
+    selectionLabel_ = new QLabel(this);
+    statusBar()->addWidget(selectionLabel_, 1);
+    connect(preview_, &FormPreview::selectionChanged, this, &DesignerWindow::showSelection);
+    connect(preview_, &FormPreview::changed, this, &DesignerWindow::markChanged);
+
+    createMenus();
+    updateTitle();
+    showSelection();
+}
+
+DesignerWindow::~DesignerWindow() = default;
+
+void DesignerWindow::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = file->addAction(QStringLiteral("&Open Form..."), this, &DesignerWindow::chooseForm);
+    open->setShortcut(QKeySequence::Open);
+    QAction* saveAction = file->addAction(QStringLiteral("&Save"), this, [this] { save(); });
+    saveAction->setShortcut(QKeySequence::Save);
+    file->addSeparator();
+    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    QAction* all = edit->addAction(QStringLiteral("Select &All Buttons"), preview_, &FormPreview::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    edit->addAction(QStringLiteral("Select &None"), this, [this] { preview_->select({}); });
+}
+
+bool DesignerWindow::openForm(const QString& path)
+{
+    if (!settleUnsavedChanges())
+        return false;
+    QString error;
+    std::optional<platform::FormDefinition> form = platform::FormDefinition::load(path, &error);
+    if (!form) {
+        platform::messageBox().show(this, kTitle,
+                                    QStringLiteral("The form \"%1\" cannot be opened.\n%2").arg(path, error),
+                                    platform::MessageBox::Icon::Warning);
+        return false;
+    }
+    form_ = std::move(form);
+    formPath_ = QFileInfo(path).absoluteFilePath();
+    preview_->showForm(*form_);
+    fitToForm();
+    setWindowModified(false);
+    updateTitle();
+    statusBar()->showMessage(QStringLiteral("Opened %1").arg(QDir::toNativeSeparators(formPath_)), 4000);
+    return true;
+}
+
+void DesignerWindow::chooseForm()
+{
+    const QString start = formPath_.isEmpty() ? QDir::currentPath() : QFileInfo(formPath_).absolutePath();
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Form"), start,
+                                                      QStringLiteral("Kestro forms (*.kfm);;All files (*)"));
+    if (!path.isEmpty())
+        openForm(path);
+}
+
+bool DesignerWindow::save()
+{
+    if (!form_)
+        return false;
+    preview_->writeInto(*form_);
+    QString error;
+    if (!form_->save(formPath_, &error)) {
+        platform::messageBox().show(
+            this, kTitle,
+            QStringLiteral("The form \"%1\" cannot be saved.\n%2\nThe file on disk is as it was; your changes are "
+                           "still here.")
+                .arg(QDir::toNativeSeparators(formPath_), error),
+            platform::MessageBox::Icon::Warning);
+        return false;
+    }
+    setWindowModified(false);
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(formPath_)), 4000);
+    return true;
+}
+
+bool DesignerWindow::settleUnsavedChanges()
+{
+    if (!form_ || !isWindowModified())
+        return true;
+    const auto answer = platform::messageBox().askToSave(
+        this, kTitle,
+        QStringLiteral("The form \"%1\" has unsaved changes.\nSave them first?").arg(QFileInfo(formPath_).fileName()));
+    switch (answer) {
+    case platform::MessageBox::SaveAnswer::Save:
+        return save();
+    case platform::MessageBox::SaveAnswer::Discard:
+        return true;
+    case platform::MessageBox::SaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void DesignerWindow::closeEvent(QCloseEvent* event)
+{
+    if (settleUnsavedChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// Grows the window so the whole form shows beside the style page, as far as the
+// screen allows.
+void DesignerWindow::fitToForm()
+{
+    if (isMaximized() || isFullScreen())
+        return;
+    const QSize room = formArea_->viewport()->size();
+    const QSize wanted = preview_->size() + QSize(kFormMargin, kFormMargin) * 2;
+    QSize target = size() + (wanted - room).expandedTo(QSize(0, 0));
+    if (const QScreen* where = screen())
+        target = target.boundedTo(where->availableGeometry().size() - (frameGeometry().size() - size()));
+    resize(target);
+}
+
+void DesignerWindow::markChanged() { setWindowModified(true); }
+
+void DesignerWindow::showSelection()
+{
+    const QList<ctlButton*> selection = preview_->selectedButtons();
+    QString text;
+    if (!form_)
+        text = QStringLiteral("Open a form with File > Open Form...");
+    else if (preview_->buttons().isEmpty())
+        text = QStringLiteral("This form has no skinned buttons.");
+    else if (selection.isEmpty())
+        text = QStringLiteral("Click a button to select it; Ctrl+click selects more.");
+    else if (selection.size() == 1)
+        text = QStringLiteral("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
+    else
+        text = QStringLiteral("%1 buttons selected. Press a style to give it to all of them.").arg(selection.size());
+    selectionLabel_->setText(text);
+    stylePage_->selectionChanged();
+}
+
+void DesignerWindow::updateTitle()
+{
+    if (form_)
+        setWindowTitle(QStringLiteral("%1[*] - %2").arg(QFileInfo(formPath_).fileName(), kTitle));
+    else
+        setWindowTitle(kTitle);
+}

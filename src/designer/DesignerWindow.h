@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/FormDefinition.h"
+
+#include <QMainWindow>
+#include <QString>
+#include <optional>
+
+class FormPreview;
+class QLabel;
+class QScrollArea;
+class shtStyles;
+
+// The designer: a stored form definition (forms/*.kfm) shown with its buttons as
+// they will look, the button style page docked beside it for the selected
+// buttons, and saving the restyled form back.
+class DesignerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    static const QString kTitle;
+
+    // programFolder is where the style page looks for a themes folder; empty
+    // means the running program's folder.
+    explicit DesignerWindow(const QString& programFolder = QString(), QWidget* parent = nullptr);
+    ~DesignerWindow() override;
+
+    // Opens a form definition, after asking about unsaved changes. A form that
+    // cannot be read is reported and the one shown stays. Gives true when the
+    // form was opened.
+    bool openForm(const QString& path);
+    // Asks for a form file to open.
+    void chooseForm();
+    // Writes the buttons' properties into the form and saves it atomically. A
+    // failure is reported and the changes stay unsaved.
+    bool save();
+
+    bool hasForm() const { return form_.has_value(); }
+    QString formPath() const { return formPath_; }
+    FormPreview* preview() const { return preview_; }
+    shtStyles* stylePage() const { return stylePage_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenus();
+    // Asks whether to save unsaved changes; true when the caller may go on.
+    bool settleUnsavedChanges();
+    void fitToForm();
+    void markChanged();
+    void showSelection();
+    void updateTitle();
+
+    FormPreview* preview_ = nullptr;
+    QScrollArea* formArea_ = nullptr;
+    shtStyles* stylePage_ = nullptr;
+    QLabel* selectionLabel_ = nullptr;
+    std::optional<platform::FormDefinition> form_;
+    QString formPath_;
+};
