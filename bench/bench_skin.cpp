@@ -57,6 +57,9 @@ void drawSkin(benchmark::State& state, bool smooth)
         basGeneral::DrawSkin(&picture(), target, cornerWidth, cornerHeight, width, height, smooth, 0x00F0F0F0u);
         benchmark::DoNotOptimize(target.constBits());
     }
+    // The smooth stretch marks skin work busy; the button clears the mark when its
+    // faces are done, and so does this.
+    basGeneral::SubBusy = false;
 }
 
 void BM_DrawSkinSmooth(benchmark::State& state) { drawSkin(state, true); }
@@ -74,6 +77,7 @@ void BM_SmoothStretch(benchmark::State& state)
         basGeneral::SmoothStretch(&in, 0, 0, 64, 25, int16_t(size.width()), int16_t(size.height()), 0, 0, out);
         benchmark::DoNotOptimize(target.constBits());
     }
+    basGeneral::SubBusy = false;
 }
 
 void BM_TransparentBlt(benchmark::State& state)

@@ -193,40 +193,53 @@ bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
     if (firstColumn >= lastColumn)
         return true;
     const int sourceWidth = from->width();
+    const int count = lastColumn - firstColumn;
     // Columns that map one to one onto a contiguous run of the source row.
     const bool unscaled = wS == wD && xS + firstColumn >= 0 && xS + lastColumn <= sourceWidth;
-    // Otherwise the source column of every visible destination column; columns
-    // whose source lies outside the source bitmap are marked -1.
+    // Otherwise the source column of every visible destination column (-1 where
+    // it lies outside the source bitmap), and the source row spread out along
+    // them, gathered again only when the source row changes. Missing source
+    // pixels are spread out as the key colour, which the copy skips.
     std::vector<int> columns;
+    std::vector<uint32_t> spread;
     if (!unscaled) {
-        columns.reserve(size_t(lastColumn - firstColumn));
+        columns.reserve(size_t(count));
         for (int i = firstColumn; i < lastColumn; ++i) {
             const int sx = sourceIndex(xS, i, wS, wD);
             columns.push_back(sx >= 0 && sx < sourceWidth ? sx : -1);
         }
+        if (hD > hS)
+            spread.resize(size_t(count));
     }
 
     const int firstRow = std::max(0, -yD);
     const int lastRow = std::min(hD, target->height() - yD);
+    int spreadRow = -1;
     for (int j = firstRow; j < lastRow; ++j) {
         const int sy = sourceIndex(yS, j, hS, hD);
         if (sy < 0 || sy >= from->height())
             continue;
         const auto* in = reinterpret_cast<const uint32_t*>(from->constScanLine(sy));
-        auto* out = reinterpret_cast<uint32_t*>(target->scanLine(yD + j)) + xD;
+        auto* out = reinterpret_cast<uint32_t*>(target->scanLine(yD + j)) + xD + firstColumn;
         if (unscaled) {
-            copyRowSkippingKey(out + firstColumn, in + xS + firstColumn, lastColumn - firstColumn, key);
+            copyRowSkippingKey(out, in + xS + firstColumn, count, key);
             continue;
         }
-        const int* column = columns.data() - firstColumn;
-        for (int i = firstColumn; i < lastColumn; ++i) {
-            const int sx = column[i];
-            if (sx < 0)
-                continue;
-            const uint32_t pixel = in[sx];
-            if ((pixel & 0x00FFFFFFu) != key)
-                out[i] = pixel | 0xFF000000u;
+        if (hD <= hS) {
+            // Every destination row has a source row of its own: copy directly.
+            for (int i = 0; i < count; ++i) {
+                const int sx = columns[size_t(i)];
+                if (sx >= 0 && (in[sx] & 0x00FFFFFFu) != key)
+                    out[i] = in[sx] | 0xFF000000u;
+            }
+            continue;
         }
+        if (sy != spreadRow) {
+            for (int i = 0; i < count; ++i)
+                spread[size_t(i)] = columns[size_t(i)] < 0 ? key : in[columns[size_t(i)]];
+            spreadRow = sy;
+        }
+        copyRowSkippingKey(out, spread.data(), count, key);
     }
     return true;
 }

@@ -172,3 +172,23 @@ TEST(Raster, TransparentBltStretchesRowsTheSameWay)
     EXPECT_EQ(pixelsOf(to, 1), (std::vector<uint32_t>{0xFF222222u, 0xFF222222u})); // (2*1+1)*2/6 = 1
     EXPECT_EQ(pixelsOf(to, 2), (std::vector<uint32_t>{0xFF222222u, 0xFF222222u}));
 }
+
+TEST(Raster, TransparentBltSkipsKeyColouredPixelsWhenRowsRepeat)
+{
+    QImage from(2, 2, QImage::Format_RGB32);
+    from.setPixel(0, 0, 0xFF111111u);
+    from.setPixel(1, 0, 0xFFFF00FFu); // key
+    from.setPixel(0, 1, 0xFF222222u);
+    from.setPixel(1, 1, 0xFF333333u);
+    QImage to(4, 4, QImage::Format_RGB32);
+    to.fill(kWhite);
+    DrawingContext in = CreateCompatibleDC(), out = CreateCompatibleDC();
+    SelectObject(in, &from);
+    SelectObject(out, &to);
+    // Source columns 0, 1, 1, 2; the third source column is missing.
+    TransparentBlt(out, 0, 0, 4, 4, in, 0, 0, 3, 2, 0x00FF00FF);
+    for (int y : {0, 1})
+        EXPECT_EQ(pixelsOf(to, y), (std::vector<uint32_t>{0xFF111111u, kWhite, kWhite, kWhite})) << y;
+    for (int y : {2, 3})
+        EXPECT_EQ(pixelsOf(to, y), (std::vector<uint32_t>{0xFF222222u, 0xFF333333u, 0xFF333333u, kWhite})) << y;
+}
