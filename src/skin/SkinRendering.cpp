@@ -1,19 +1,20 @@
 #include "basGeneral.h"
 
-#include "platform/Colors.h"
 #include "platform/Raster.h"
 #include "platform/Screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace basGeneral {
 

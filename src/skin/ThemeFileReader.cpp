@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -73,13 +75,75 @@ struct ReadError {
     QString reason;
 };
 
-std::optional<platform::Picture> decodeBitmap(QByteArrayView bytes)
+uint32_t readLittleEndian32(QByteArrayView bytes, qsizetype offset)
 {
+    return qFromLittleEndian<uint32_t>(bytes.data() + offset);
+}
+
+uint16_t readLittleEndian16(QByteArrayView bytes, qsizetype offset)
+{
+    return qFromLittleEndian<uint16_t>(bytes.data() + offset);
+}
+
+// Whether the bytes hold a whole uncompressed bitmap file: headers, colour table
+// and every row of pixels. The decoder accepts bitmaps cut short and leaves the
+// missing rows as whatever the memory held, so those are refused here, and so are
+// the compressed kinds, whose length cannot be told from the headers.
+bool isCompleteBitmap(QByteArrayView bytes)
+{
+    constexpr qsizetype kFileHeader = 14;
+    constexpr uint32_t kUncompressed = 0, kBitFields = 3;
+    if (bytes.size() < kFileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    const int64_t pixelOffset = readLittleEndian32(bytes, 10);
+    const int64_t infoSize = readLittleEndian32(bytes, 14);
+    int64_t width = 0, height = 0, bitsPerPixel = 0, colours = 0, entrySize = 4, masks = 0;
+    if (infoSize == 12) { // the old core header
+        width = readLittleEndian16(bytes, 18);
+        height = readLittleEndian16(bytes, 20);
+        bitsPerPixel = readLittleEndian16(bytes, 24);
+        entrySize = 3;
+    } else if (infoSize >= 40 && bytes.size() >= kFileHeader + 40) {
+        width = int32_t(readLittleEndian32(bytes, 18));
+        height = int32_t(readLittleEndian32(bytes, 22));
+        bitsPerPixel = readLittleEndian16(bytes, 28);
+        const uint32_t compression = readLittleEndian32(bytes, 30);
+        if (compression != kUncompressed && compression != kBitFields)
+            return false;
+        colours = readLittleEndian32(bytes, 46);
+        if (compression == kBitFields && infoSize == 40)
+            masks = 12;
+    } else {
+        return false;
+    }
+    if (width <= 0 || height == 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
+        return false;
+    if (bitsPerPixel <= 8 && colours == 0)
+        colours = int64_t(1) << bitsPerPixel;
+    if (bitsPerPixel > 8)
+        colours = std::min<int64_t>(colours, 256); // an optional, unused table
+    const int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const int64_t rows = height < 0 ? -height : height;
+    if (rows > (int64_t(1) << 40) / rowBytes)
+        return false;
+    const int64_t headersEnd = kFileHeader + infoSize + masks + std::min<int64_t>(colours, 256) * entrySize;
+    const int64_t pixelsEnd = pixelOffset + rowBytes * rows;
+    return bytes.size() >= std::max(headersEnd, pixelsEnd);
+}
+
+} // namespace
+
+std::optional<platform::Picture> LoadBitmapPicture(QByteArrayView bytes)
+{
+    if (!isCompleteBitmap(bytes))
+        return std::nullopt;
     QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes, "BMP") || image.isNull())
+    if (!image.loadFromData(bytes, "BMP") || image.isNull())
         return std::nullopt;
     return platform::Picture::fromImage(image);
 }
+
+namespace {
 
 // Reads the records into pictures and the border tables; an error stops the
 // scan and leaves what was read so far.
@@ -107,7 +171,7 @@ std::optional<ReadError> readRecords(const ThemeScan& scan, QVector<platform::Pi
         ThemeCornerWidths[size_t(n)] = scan.at(i + 4);
         ThemeCornerHeights[size_t(n)] = scan.at(i);
 
-        std::optional<platform::Picture> picture = decodeBitmap(bitmap);
+        std::optional<platform::Picture> picture = LoadBitmapPicture(bitmap);
         if (!picture)
             return ReadError{QStringLiteral("Picture %1 is not a valid bitmap.").arg(n)};
         pictures[n] = *picture;

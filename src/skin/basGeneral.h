@@ -2,11 +2,13 @@
 
 #include "platform/Picture.h"
 
+#include <QByteArrayView>
 #include <QImage>
 #include <QString>
 #include <QVector>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 class DrawingContext;
@@ -55,6 +57,11 @@ void SmoothStretch(const platform::DrawingContext* source, int16_t xS, int16_t y
 // Kept across files; only the indexes read are overwritten.
 extern std::array<int32_t, 1001> ThemeCornerWidths;
 extern std::array<int32_t, 1001> ThemeCornerHeights;
+
+// The picture loader of theme files: the bytes of a bitmap file (trailing bytes
+// ignored) as a bitmap picture; nothing when they are not a whole uncompressed
+// bitmap the decoder accepts.
+std::optional<platform::Picture> LoadBitmapPicture(QByteArrayView bytes);
 
 // Reads a theme file: pictures is reset to one empty element 0 and picture k of
 // the file goes to index k. Errors are shown in a message box, never returned.

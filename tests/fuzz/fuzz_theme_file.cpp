@@ -1,5 +1,5 @@
 // Feeds arbitrary bytes to the theme file reader (through a real file, as the
-// style page does), to the bitmap decoding on its own, and renders whatever
+// style page does) and to its picture loader on its own, and renders whatever
 // pictures come out in both modes.
 
 #include "platform/MessageBox.h"
@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <optional>
 #include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
@@ -62,9 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     basGeneral::LoadThemeFile(path, pictures);
     renderAll(pictures);
 
-    // The bitmap decoding alone, from the data's own start.
-    QImage image;
-    if (image.loadFromData(bytes, "BMP"))
-        renderAll({platform::Picture(), platform::Picture::fromImage(image)});
+    // The picture loader alone, on the data from its start.
+    if (std::optional<platform::Picture> picture = basGeneral::LoadBitmapPicture(bytes))
+        renderAll({platform::Picture(), *picture});
     return 0;
 }

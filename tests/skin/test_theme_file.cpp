@@ -244,3 +244,42 @@ TEST_F(ThemeFile, PackedFilesReadBackWithTheirPicturesAndCorners)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(skin::packThemeFile({{swatch(1), 5, 256}}));
 }
+
+TEST_F(ThemeFile, PictureLoaderTakesOnlyWholeUncompressedBitmaps)
+{
+    const QByteArray whole = bitmapOf(swatch(10, 20, 30, 5, 3)); // rows of 16 bytes
+    QByteArray compressed = whole;
+    compressed[30] = 1; // run-length encoded
+    QByteArray oddDepth = whole;
+    oddDepth[28] = 7; // seven bits a pixel: complete by its length, refused by the decoder
+    QByteArray taller = whole;
+    taller[22] = 4; // a row more than the data holds
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"whole", whole, true},
+        {"with bytes after it", whole + QByteArray(40, 'x'), true},
+        {"last row one byte short", whole.left(whole.size() - 1), false},
+        {"headers only", whole.left(54), false},
+        {"compressed", compressed, false},
+        {"a depth the decoder refuses", oddDepth, false},
+        {"taller than its data", taller, false},
+        {"no signature", QByteArray("XX") + whole.mid(2), false},
+        {"empty", QByteArray(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(basGeneral::LoadBitmapPicture(c.bytes).has_value(), c.loads) << c.name;
+}
+
+TEST_F(ThemeFile, BitmapCutShortAtTheEndOfTheFileIsAnError)
+{
+    const QByteArray bytes = preamble() + record(5, 6, bitmapOf(swatch(10))) + record(7, 8, bitmapOf(swatch(90, 20, 30, 40, 20)));
+    const QVector<Picture> pictures = load(write(bytes.left(bytes.size() - 100)));
+    ASSERT_EQ(messages.texts.size(), 1);
+    ASSERT_EQ(pictures.size(), 3);
+    EXPECT_TRUE(pictures[1].isBitmap());
+    EXPECT_TRUE(pictures[2].isEmpty());
+}
