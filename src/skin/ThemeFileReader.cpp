@@ -22,6 +22,9 @@ namespace {
 constexpr qsizetype kPreambleSize = 12;
 constexpr qsizetype kShortestFile = 100;
 constexpr int kMostPictures = 1000;
+// Far beyond any real theme (1000 pictures of 300 x 300 pixels take 270 MB); a
+// larger file is refused rather than read into memory.
+constexpr qint64 kLargestFile = qint64(512) * 1024 * 1024;
 
 // Positions below are 1-based in the data after the preamble, as the scan is
 // described in the file format notes: position p is file offset 11 + p.
@@ -186,6 +189,8 @@ std::optional<ReadError> readTheme(const QString& path, QVector<platform::Pictur
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
+    if (file.size() > kLargestFile)
+        return ReadError{QStringLiteral("The file is larger than %1 MB.").arg(kLargestFile / (1024 * 1024))};
     if (!file.open(QIODevice::ReadOnly))
         return ReadError{QStringLiteral("The file cannot be opened: %1").arg(file.errorString())};
     const QByteArray contents = file.readAll();

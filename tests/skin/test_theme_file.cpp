@@ -283,3 +283,14 @@ TEST_F(ThemeFile, BitmapCutShortAtTheEndOfTheFileIsAnError)
     EXPECT_TRUE(pictures[1].isBitmap());
     EXPECT_TRUE(pictures[2].isEmpty());
 }
+
+TEST_F(ThemeFile, OversizedFileIsRefusedWithoutReadingIt)
+{
+    const QString path = write(preamble() + record(5, 6, bitmapOf(swatch(10))));
+    QFile file(path);
+    ASSERT_TRUE(file.resize(qint64(600) * 1024 * 1024)); // sparse: nothing is written
+    const QVector<Picture> pictures = load(path);
+    EXPECT_EQ(pictures.size(), 1);
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
+}
