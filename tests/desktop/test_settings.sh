@@ -9,6 +9,17 @@ program=$(stage_program kestro)
 folder=$(dirname "$program")
 entry="$XDG_CONFIG_HOME/autostart/Kestro.desktop"
 
+# A click at a person's pace: the pointer arrives, rests, then presses and releases.
+# (The skinned buttons build their hover face when the pointer arrives; a press and
+# release fired in the same instant can land while that work is under way.)
+human_click() { # window x y
+  xdotool mousemove --window "$1" "$2" "$3"
+  sleep 0.3
+  xdotool mousedown 1
+  sleep 0.1
+  xdotool mouseup 1
+}
+
 visible_kestro_windows() {
   xdotool search --onlyvisible --name '^Kestro$' 2>/dev/null || true
 }
@@ -35,7 +46,7 @@ log "main window $main"
 website_button "$main" "$TEST_TMP/button_spanish.png"
 
 # A real click on the settings button brings up a second window titled Kestro.
-xdotool mousemove --window "$main" 120 68 click 1
+human_click "$main" 120 68
 wait_until 10 "[ \$(xdotool search --onlyvisible --name '^Kestro\$' | wc -l) -ge 2 ]" || fail "no settings window"
 settings=$(visible_kestro_windows | grep -v "^$main\$" | head -n 1)
 log "settings window $settings"
@@ -48,7 +59,7 @@ screenshot "$TEST_TMP/settings_spanish.png" "$settings"
 [ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/settings_spanish.png" "$KESTRO_SCREENSHOT_DIR/"
 
 # "English" switches the settings window at once.
-xdotool mousemove --window "$settings" 140 150 click 1
+human_click "$settings" 140 150
 sleep 0.5
 screenshot "$TEST_TMP/settings_english.png" "$settings"
 [ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/settings_english.png" "$KESTRO_SCREENSHOT_DIR/"
@@ -56,13 +67,13 @@ same_picture "$TEST_TMP/settings_spanish.png" "$TEST_TMP/settings_english.png" &
 
 # Ticking the box writes the autostart entry before any accept.
 [ -e "$entry" ] && fail "an autostart entry exists before the box is ticked"
-xdotool mousemove --window "$settings" 22 48 click 1
+human_click "$settings" 22 48
 wait_until 5 "[ -f '$entry' ]" || fail "ticking the box wrote no autostart entry"
 grep -qxF "Exec=\"$program\"" "$entry" || fail "unexpected Exec in the entry: $(cat "$entry")"
 [ -e "$folder/config.ini" ] && fail "config.ini was written before accept"
 
 # Accept writes the three lines and closes the window.
-xdotool mousemove --window "$settings" 292 180 click 1
+human_click "$settings" 292 180
 wait_until 5 "[ -f '$folder/config.ini' ]" || fail "accept wrote no config.ini"
 [ "$(od -An -c "$folder/config.ini" | tr -s ' ')" = "$(printf '1\r\n0\r\nenglish\r\n' | od -An -c | tr -s ' ')" ] \
   || fail "unexpected config.ini: $(od -c "$folder/config.ini")"
