@@ -50,14 +50,6 @@ void PreviewBox::setPicture(const QImage& picture)
     update();
 }
 
-PreviewBox* PreviewBox::copyAs(int index) const
-{
-    auto* copy = new PreviewBox(face_, index, parentWidget());
-    copy->setBackColor(backColor_);
-    copy->setPlaceTwips(placeTwips_);
-    return copy;
-}
-
 void PreviewBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

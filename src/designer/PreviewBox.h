@@ -17,6 +17,7 @@ public:
 
     int face() const { return face_; }
     int index() const { return index_; }
+    void setIndex(int index) { index_ = index; }
 
     QRect placeTwips() const { return placeTwips_; }
     void setPlaceTwips(const QRect& place);
@@ -30,9 +31,6 @@ public:
 
     const QImage& picture() const { return picture_; }
     void setPicture(const QImage& picture);
-
-    // A new element of the same control array: same place, size and colour.
-    PreviewBox* copyAs(int index) const;
 
 signals:
     void mouseDown(int face, int index, int button);

@@ -372,28 +372,44 @@ void shtStyles::BuildPreviews()
     File1->setEnabled(true);
 }
 
-// Destroys every element but the first of the three arrays. A box may be in the
-// middle of its own mouse event, so it goes once control is back in the loop.
+// Takes every element but the first out of the three arrays. They are kept,
+// hidden, for the next file: a box may be in the middle of its own mouse event
+// (a button's face rebuild lets other events in, a file click among them), and
+// making a thousand boxes anew for every file would cost more than the drawing.
 void shtStyles::clearPreviewArrays()
 {
     for (QVector<PreviewBox*>* array : {&state1_, &state2_, &state3_}) {
         for (int i = 1; i < array->size(); ++i) {
             (*array)[i]->hide();
-            (*array)[i]->deleteLater();
+            spareBoxes_[(*array)[i]->face() - 1].append((*array)[i]);
         }
         array->resize(1);
     }
 }
 
+// A new element k of each array, a copy of element 0: same place, size and colour.
 void shtStyles::addStyleBoxes(int k)
 {
     for (QVector<PreviewBox*>* array : {&state1_, &state2_, &state3_}) {
-        PreviewBox* box = makeBox(array->first()->face(), k);
-        box->setBackColor(array->first()->backColor());
-        box->setPlaceTwips(array->first()->placeTwips());
+        const PreviewBox* first = array->first();
+        PreviewBox* box = takeSpareBox(first->face(), k);
+        box->setBackColor(first->backColor());
+        box->setPlaceTwips(first->placeTwips());
         box->show();
         array->append(box);
     }
+}
+
+PreviewBox* shtStyles::takeSpareBox(int face, int index)
+{
+    QVector<PreviewBox*>& spares = spareBoxes_[face - 1];
+    if (spares.isEmpty())
+        return makeBox(face, index);
+    PreviewBox* box = spares.takeLast();
+    box->setIndex(index);
+    box->setTag(QString());
+    box->setPicture(QImage());
+    return box;
 }
 
 // Four styles to a row, 50 twips apart; a new row may make the canvas taller

@@ -129,6 +129,7 @@ private:
     void scrollToStyle(int t);
     void bringToFront(const QVector<PreviewBox*>& array, int index);
     PreviewBox* makeBox(int face, int index);
+    PreviewBox* takeSpareBox(int face, int index);
 
     SelectedControls selectedControls_;
     QString programFolder_;
@@ -138,4 +139,5 @@ private:
     QVector<PreviewBox*> state1_;
     QVector<PreviewBox*> state2_;
     QVector<PreviewBox*> state3_;
+    QVector<PreviewBox*> spareBoxes_[3]; // hidden boxes of faces 1, 2 and 3, for reuse
 };
