@@ -2,7 +2,9 @@
 // press that gives a style to the selected buttons.
 #include "DesignerTestSupport.h"
 
+#include <QCoreApplication>
 #include <QListWidget>
+#include <QMouseEvent>
 
 namespace {
 
@@ -102,6 +104,35 @@ TEST_F(PreviewMouseTest, PressesOnIndexesWithoutABoxAreIgnored)
         page->State_MouseUp(1, index);
     }
     EXPECT_TRUE(button->PicState1().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+void sendMouse(QWidget* box, QEvent::Type type, Qt::MouseButton button)
+{
+    const QPointF at(5, 5);
+    QMouseEvent event(type, at, box->mapToGlobal(at), button,
+                      type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(box, &event);
+}
+
+TEST_F(PreviewMouseTest, TheBoxesPassQtsMouseEventsToThePage)
+{
+    ctlButton* button = addSelectedButton(QStringLiteral("cmd_one"));
+    auto page = pageWithFile(folder("themes"), 1);
+
+    sendMouse(page->State1()[1], QEvent::MouseMove, Qt::NoButton);
+    EXPECT_EQ(faceInFront(*page, 1), 2);
+    sendMouse(page->State2()[1], QEvent::MouseButtonPress, Qt::RightButton);
+    EXPECT_EQ(faceInFront(*page, 1), 3);
+    EXPECT_TRUE(button->PicState1().isEmpty());
+    sendMouse(page->State3()[1], QEvent::MouseButtonRelease, Qt::RightButton);
+    EXPECT_EQ(faceInFront(*page, 1), 1);
+
+    sendMouse(page->State1()[3], QEvent::MouseButtonPress, Qt::LeftButton);
+    EXPECT_EQ(button->theme_no(), 3);
 }
 
 } // namespace
