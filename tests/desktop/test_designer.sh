@@ -50,12 +50,12 @@ sleep 1
 keep_screenshot opened
 
 # The form preview is the one area in the form colour; the page's folder text and
-# file list are the white areas to the right of it.
+# file list are the white areas to the right of it, above the previews.
 form_box=$(box_of_colour "$TEST_TMP/opened.png" "#3A3F47")
 FORM_X=$(box_field "$form_box" x) FORM_Y=$(box_field "$form_box" y)
 form_right=$((FORM_X + $(box_field "$form_box" w)))
 log "form preview $form_box"
-convert "$TEST_TMP/opened.png" -crop "+${form_right}+0" +repage "$TEST_TMP/page.png"
+convert "$TEST_TMP/opened.png" -crop "x190+${form_right}+0" +repage "$TEST_TMP/page.png"
 white_box=$(box_of_colour "$TEST_TMP/page.png" "#FFFFFF")
 white_width=$(box_field "$white_box" w)
 [ "$white_width" -ge 440 ] && [ "$white_width" -le 452 ] || fail "no style page found (white area $white_box)"
