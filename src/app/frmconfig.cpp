@@ -17,7 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPushButton>
+#include <controls/button/ctlButton.h>
 #include <QTimer>
 
 namespace {
@@ -132,18 +132,29 @@ void frmconfig::createControls()
     lbl_spanish->installEventFilter(this);
     lbl_english->installEventFilter(this);
 
-    cmd_aceptar = new QPushButton(this);
+    cmd_aceptar = new ctlButton(this);
     cmd_aceptar->setObjectName(QStringLiteral("cmd_aceptar"));
     cmd_aceptar->setGeometry(pixelsFromTwips(QRect(3600, 2520, 1575, 375)));
-    cmd_aceptar->setAutoDefault(false);
+    applyStoredForm();
 
-    connect(cmd_aceptar, &QPushButton::clicked, this, &frmconfig::cmd_aceptar_Click);
+    connect(cmd_aceptar, &ctlButton::Click, this, &frmconfig::cmd_aceptar_Click);
     connect(check_iniciarconwindows, &QCheckBox::stateChanged, this, &frmconfig::check_iniciarconwindows_Click);
 
     timer_optimiza = new QTimer(this);
     timer_optimiza->setInterval(kMinuteMilliseconds);
     connect(timer_optimiza, &QTimer::timeout, this, &frmconfig::timer_optimiza_Timer);
     timer_optimiza->start();
+}
+
+// The accept button's look and settings come from the window's stored form.
+void frmconfig::applyStoredForm()
+{
+    const auto form = loadStoredForm(QStringLiteral("frmconfig"), this);
+    const auto* stored = form ? form->control(cmd_aceptar->objectName()) : nullptr;
+    if (stored)
+        cmd_aceptar->ReadProperties(stored->properties);
+    else
+        cmd_aceptar->InitProperties();
 }
 
 void frmconfig::Form_Load()

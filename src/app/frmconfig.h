@@ -6,7 +6,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class ctlButton;
 class QTimer;
 class frmindex;
 
@@ -44,7 +44,7 @@ public:
     QLabel* lbl_spanish = nullptr;
     QLabel* img_english = nullptr;
     QLabel* lbl_english = nullptr;
-    QPushButton* cmd_aceptar = nullptr;
+    ctlButton* cmd_aceptar = nullptr;
     QTimer* timer_optimiza = nullptr;
 
     // Window state.
@@ -61,6 +61,7 @@ private:
     void createControls();
     void setCheckBoxValue(int value);
     void loadFailed();
+    void applyStoredForm();
 
     frmindex& main_;
     QIcon workingIcon_;

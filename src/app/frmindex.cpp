@@ -209,7 +209,7 @@ void frmindex::apply(const LanguageTexts& texts)
         setLabelText(settings->lblconfiguracion_title, texts.settingsTitle);
         settings->check_iniciarconwindows->setText(texts.startWithSystem);
         setLabelText(settings->lblconfiguracion_tiempodeop, texts.minutesExplained);
-        settings->cmd_aceptar->setText(texts.accept);
+        settings->cmd_aceptar->setCaption(texts.accept);
     }
 }
 

@@ -310,12 +310,20 @@ std::optional<FormDefinition> FormDefinition::load(const QString& path, QString*
 bool FormDefinition::save(const QString& path, QString* error) const
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk) is seen here and the old
+    // file is kept rather than replaced by a cut-off one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return false;
     }
-    file.write(serialize());
+    const QByteArray bytes = serialize();
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        file.cancelWriting();
+        return false;
+    }
     if (!file.commit()) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());

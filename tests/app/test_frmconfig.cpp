@@ -65,7 +65,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 bool speaksEnglish(frmindex& window)
 {
     return window.cmd_configuracion->Caption() == QStringLiteral("Configuration")
-        && window.settingsWindow()->cmd_aceptar->text() == QStringLiteral("Ok");
+        && window.settingsWindow()->cmd_aceptar->Caption() == QStringLiteral("Ok");
 }
 
 void typeKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -243,7 +243,7 @@ TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidd
         EXPECT_EQ(s.lblconfiguracion_title->text(), c.title);
         EXPECT_EQ(s.check_iniciarconwindows->text(), c.box);
         EXPECT_EQ(s.lblconfiguracion_tiempodeop->text(), c.minutes);
-        EXPECT_EQ(s.cmd_aceptar->text(), c.accept);
+        EXPECT_EQ(s.cmd_aceptar->Caption(), c.accept);
         EXPECT_EQ(window->cmd_configuracion->Caption(), c.mainButton);
         // auto-sized labels grow with their text
         EXPECT_GE(s.lblconfiguracion_tiempodeop->width(),
@@ -274,7 +274,7 @@ TEST_F(SettingsTest, SettingsButtonShowsTheWindowModallyWhileSamplingGoesOnAndAc
         s.txt_min->setText(QStringLiteral("7"));
         clickLabel(s.lbl_english);
         EXPECT_TRUE(speaksEnglish(*window));
-        s.cmd_aceptar->click();
+        s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
         EXPECT_FALSE(s.isVisible());
     });
     EXPECT_EQ(settings(), loaded.data()) << "accept keeps the window loaded";
@@ -542,7 +542,7 @@ TEST_F(SettingsTest, AFullDiskAtAcceptKeepsTheOldFileAndTheShownWindow)
         s.txt_min->setText(QStringLiteral("30"));
         {
             FullDisk full;
-            s.cmd_aceptar->click();
+            s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
         }
         EXPECT_TRUE(s.isVisible());
         EXPECT_EQ(s.txt_min->text(), QStringLiteral("30"));
@@ -552,7 +552,7 @@ TEST_F(SettingsTest, AFullDiskAtAcceptKeepsTheOldFileAndTheShownWindow)
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"})
             << "no temporary file left behind";
 
-        s.cmd_aceptar->click(); // room again: the same values are saved
+        s.cmd_aceptar->keyDown(ctlButton::kEnterKey); // room again: the same values are saved
         EXPECT_FALSE(s.isVisible());
     });
     EXPECT_EQ(readBytes(configPath()), QByteArray("1\r\n30\r\nenglish\r\n"));
@@ -567,7 +567,7 @@ TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
     EXPECT_EQ(window->cmd_configuracion->Caption(), QStringLiteral("Configuracion"));
     showSettings([&](frmconfig& s) {
         s.txt_min->setText(QStringLiteral("4"));
-        s.cmd_aceptar->click();
+        s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
         EXPECT_TRUE(s.isVisible());
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("notafolder/config.ini"))));
@@ -590,7 +590,7 @@ TEST_F(SettingsTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
     load();
     showSettings([&](frmconfig& s) {
         s.txt_min->setText(QStringLiteral("30"));
-        s.cmd_aceptar->click();
+        s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
         EXPECT_TRUE(s.isVisible());
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts[0].contains(configPath())) << messages.texts[0].toStdString();

@@ -39,7 +39,6 @@ start_desktop() {
   DESKTOP_PIDS+=($!)
   wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
   # openbox announces itself a moment before it manages new windows
-  wait_until 10 "xprop -root _NET_ACTIVE_WINDOW | grep -q 'window id'" || true
   sleep 1
   if [ "${1:-}" = "--tray" ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \

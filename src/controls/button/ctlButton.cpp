@@ -29,7 +29,14 @@ const char* const kNoSkinCords = "0,0,0,0,0,0,0,0";
 
 double nearest(double v) { return std::nearbyint(v); }
 
-void waitForSkinWork() { basGeneral::WaitWhileBusy(kBusyWaitSeconds, false); }
+// Waits only while other skin work is under way. Letting events run when nothing
+// is busy would hand a press's own release to the press's wait, before the button
+// is down, and a quick click would be lost.
+void waitForSkinWork()
+{
+    if (basGeneral::SubBusy)
+        basGeneral::WaitWhileBusy(kBusyWaitSeconds, false);
+}
 
 // --- Skin coordinates: eight numbers separated by commas ---------------------
 
