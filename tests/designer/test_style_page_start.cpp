@@ -144,6 +144,20 @@ TEST_F(ScrollToStyleTest, AStyleBelowTheViewportIsScrolledIntoViewInSteps)
     EXPECT_EQ(page->Picture2->y(), -800 / 15);
 }
 
+TEST_F(ScrollToStyleTest, ANewSelectionWhoseStyleIsAboveTheViewportScrollsBackUp)
+{
+    std::vector<int> values;
+    auto page = tickFor(1, 40, &values);
+    ASSERT_EQ(page->VScroll1->value(), 800);
+    selection.first()->SetSkin(selection.first()->PicState1(), {}, {}, QStringLiteral("0,0,0,0,0,0,0,0"), 1, 2, true);
+
+    page->selectionChanged();
+    page->Timer1_Timer();
+
+    EXPECT_EQ(page->VScroll1->value(), 0);
+    EXPECT_EQ(page->canvasPlaceTwips().y(), 0);
+}
+
 TEST_F(ScrollToStyleTest, AFileOrStyleThatIsNotThereLoadsOrScrollsNothing)
 {
     std::vector<int> values;
