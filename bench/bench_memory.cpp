@@ -42,7 +42,7 @@ void BM_GetMemoryStatus(benchmark::State& state)
     platform::DesktopWebOpener web;
     frmindex window(*source, web);
     window.Timerpbar->stop();
-    window.Form_Load();
+    window.english(); // the texts the display refreshes with
     for (auto _ : state)
         window.GetMemoryStatus(); // every 100th call also refreshes the display
 }

@@ -2,6 +2,7 @@
 
 #include <support/FakeMemory.h>
 #include <support/Recorders.h>
+#include <support/ScopedExecutableFolder.h>
 
 #include <QLabel>
 #include <QLocale>
@@ -48,6 +49,7 @@ protected:
                 settled(window.ProgressBar_memoriadisponible)};
     }
 
+    ScopedExecutableFolder programFolder;
     ScopedEventPump pump;
     FakeMemory memory;
     RecordingWebOpener web;
@@ -146,6 +148,7 @@ TEST(MainWindow, HasTheCaptionAndFixedSize)
 namespace {
 TEST(MainWindowGauges, SlideFromZeroToTheStoredValuesWhenTheWindowOpens)
 {
+    ScopedExecutableFolder programFolder;
     ScopedEventPump pump;
     FakeMemory memory;
     RecordingWebOpener web;

@@ -1,0 +1,143 @@
+#include <platform/FormDefinition.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using platform::FormDefinition;
+using platform::Picture;
+using platform::PropertyBag;
+
+namespace {
+
+QImage checkerboard()
+{
+    QImage image(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            image.setPixel(x, y, (x + y) % 2 ? 0xFFFF00FF : 0xFF102030);
+    return image;
+}
+
+TEST(PropertyBag, WritingTheDefaultStoresNothingAndTextZeroEqualsNumberZero)
+{
+    PropertyBag bag;
+    bag.write(QStringLiteral("Enabled"), 0, QStringLiteral("0"));
+    bag.write(QStringLiteral("theme_no"), 0, 0);
+    bag.write(QStringLiteral("ToolbarMode"), false); // no default: always stored
+    bag.write(QStringLiteral("Caption"), QStringLiteral("cmd_x"), QStringLiteral("cmd_x"));
+    EXPECT_EQ(bag.keys(), QStringList{QStringLiteral("ToolbarMode")});
+    bag.write(QStringLiteral("Enabled"), -1, QStringLiteral("0"));
+    EXPECT_EQ(bag.readInt(QStringLiteral("ENABLED"), 0), -1); // keys without regard to case
+}
+
+TEST(PropertyBag, TypedReadsGiveTheDefaultWhenAbsentAndNothingWhenUnconvertible)
+{
+    PropertyBag bag;
+    bag.put(QStringLiteral("forecolor"), QStringLiteral("not a colour"));
+    bag.putUnreadable(QStringLiteral("picstate1"), QStringLiteral("broken"), QStringLiteral("picture bitmap ###"));
+    bag.put(QStringLiteral("backcolor"), QVariant::fromValue(qint32(-2147483633)));
+    EXPECT_EQ(bag.readInt(QStringLiteral("missing"), 7), 7);
+    EXPECT_FALSE(bag.readInt(QStringLiteral("Forecolor"), 0).has_value());
+    EXPECT_FALSE(bag.readPicture(QStringLiteral("PicState1")).has_value());
+    EXPECT_EQ(bag.readInt(QStringLiteral("Backcolor"), 0), -2147483633);
+    EXPECT_TRUE(bag.readPicture(QStringLiteral("PicState2"))->isEmpty());
+}
+
+TEST(FormDefinition, RoundTripsEveryValueKindAndKeepsUnreadableEntriesAsWritten)
+{
+    FormDefinition form;
+    form.formName = QStringLiteral("frmtest");
+    FormDefinition::Control button{QStringLiteral("cmd_ok"), QStringLiteral("ctlButton"), QRect(10, 20, 1575, 375), {}};
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    button.properties.put(QStringLiteral("Font"), QVariant::fromValue(font));
+    button.properties.put(QStringLiteral("theme_file_no"), QVariant::fromValue(qint32(19)));
+    button.properties.put(QStringLiteral("ToolbarMode"), false);
+    button.properties.put(QStringLiteral("Caption"), QStringLiteral("Say \"hi\"\\ \n tab\t é"));
+    button.properties.put(QStringLiteral("PicState1"), QVariant::fromValue(Picture::fromImage(checkerboard())));
+    button.properties.putUnreadable(QStringLiteral("picstate2"), QStringLiteral("bad"), QStringLiteral("picture bitmap !!"));
+    form.controls.append(button);
+
+    QString error;
+    const auto again = FormDefinition::parse(form.serialize(), &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    const auto* c = again->control(QStringLiteral("CMD_OK"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->className, QStringLiteral("ctlButton"));
+    EXPECT_EQ(c->placeTwips, QRect(10, 20, 1575, 375));
+    EXPECT_EQ(c->properties.readFont(QStringLiteral("font"), QFont())->family(), QStringLiteral("Tahoma"));
+    EXPECT_TRUE(c->properties.readFont(QStringLiteral("font"), QFont())->bold());
+    EXPECT_EQ(c->properties.readInt(QStringLiteral("theme_file_no"), 0), 19);
+    EXPECT_EQ(c->properties.readBool(QStringLiteral("toolbarmode"), true), false);
+    EXPECT_EQ(c->properties.readText(QStringLiteral("caption"), QString()), QStringLiteral("Say \"hi\"\\ \n tab\t é"));
+    EXPECT_EQ(c->properties.readPicture(QStringLiteral("picstate1"))->image(), checkerboard()); // lossless
+    EXPECT_FALSE(c->properties.readPicture(QStringLiteral("picstate2")).has_value());
+    EXPECT_TRUE(again->serialize().contains("picstate2 = picture bitmap !!"));
+}
+
+TEST(FormDefinition, DamagedFilesFailWithTheLineAndBadValuesAreSkippable)
+{
+    const struct {
+        const char* text;
+        const char* error;
+    } damaged[] = {
+        {"", "no \"form\" line"},
+        {"form f\ncontrol a ctlButton 1 2 3\nend\n", "line 2"},
+        {"form f\ncontrol a ctlButton 1 2 3 4\n  x = int 1\n", "has no \"end\""},
+        {"form f\nbutton\n", "line 2"},
+        {"form f\ncontrol a ctlButton 1 2 3 4\n  no equals sign\nend\n", "line 3"},
+        {"form f\ncontrol a B 0 0 1 1\nend\ncontrol a B 0 0 1 1\nend\n", "defined twice"},
+    };
+    for (const auto& d : damaged) {
+        QString error;
+        EXPECT_FALSE(FormDefinition::parse(d.text, &error)) << d.text;
+        EXPECT_TRUE(error.contains(QLatin1String(d.error))) << error.toStdString();
+    }
+    QString error;
+    const auto form = FormDefinition::parse("form f\ncontrol a B 0 0 1 1\n  v = int 99999999999\n  w = frob 1\n"
+                                            "  f = font \"X\" -3\n  t = text \"open\nend\n",
+                                            &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    for (const char* key : {"v", "w", "f"})
+        EXPECT_FALSE(form->controls[0].properties.read(QString::fromLatin1(key), QVariant()).has_value()) << key;
+}
+
+TEST(FormDefinition, SaveReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("form.kfm"));
+    FormDefinition form;
+    form.formName = QStringLiteral("f");
+    QString error;
+    ASSERT_TRUE(form.save(path, &error)) << error.toStdString();
+    const auto loaded = FormDefinition::load(path, &error);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->formName, QStringLiteral("f"));
+
+    // A folder that is a file cannot take the temporary file: the save fails, says why.
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(form.save(dir.filePath(QStringLiteral("blocker/form.kfm")), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("blocker/form.kfm")));
+    EXPECT_FALSE(FormDefinition::load(dir.filePath(QStringLiteral("missing.kfm")), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("missing.kfm")));
+}
+
+TEST(FormDefinition, TheProgramsStoredFormsParse)
+{
+    for (const char* name : {"frmindex", "frmconfig"}) {
+        QString error;
+        const auto form = FormDefinition::load(QStringLiteral(KESTRO_SOURCE_DIR "/forms/%1.kfm").arg(QLatin1String(name)), &error);
+        ASSERT_TRUE(form) << error.toStdString();
+        for (const auto& control : form->controls)
+            for (const QString& key : control.properties.keys())
+                EXPECT_TRUE(control.properties.read(key, QVariant()).has_value())
+                    << name << " " << control.name.toStdString() << "." << key.toStdString();
+    }
+}
+
+} // namespace
