@@ -254,6 +254,8 @@ struct CloseCase {
     bool saved;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << "answer " << int(c.answer); }
+
 class CloseTest : public DesignerTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseTest, UnsavedChangesAreSettledBeforeTheWindowCloses)

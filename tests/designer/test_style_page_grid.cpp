@@ -17,6 +17,8 @@ struct GridCase {
     QPoint probePlace;
 };
 
+void PrintTo(const GridCase& c, std::ostream* out) { *out << c.pictures << " pictures"; }
+
 class GridTest : public PageTest, public ::testing::WithParamInterface<GridCase> {};
 
 TEST_P(GridTest, PlacesStylesInRowsOfFourAndSizesTheCanvas)

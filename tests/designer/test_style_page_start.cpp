@@ -18,6 +18,8 @@ struct FolderCase {
     const char* expected;   // stored, themes, program, themepath or nothing
 };
 
+void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
+
 class StartFolderTest : public PageTest, public ::testing::WithParamInterface<FolderCase> {};
 
 TEST_P(StartFolderTest, ChoosesTheFolderByPriority)
