@@ -15,7 +15,7 @@ PACKAGES=(
   # desktop tests: a virtual X server, a window manager, a notification area, real input
   xvfb xauth openbox trayer xdotool imagemagick x11-utils
   # fonts
-  fonts-dejavu-core
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 
 missing=()

@@ -82,7 +82,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/app/kestro_icon.png")));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // The window's size is its client area, so that nothing at the bottom is cut off.
     setFixedSize(place(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
     setAutoFillBackground(true);

@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "frmindex.h"
 
 #include <platform/MemoryStatus.h>
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Kestro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kestro"));
     QApplication::setDesktopFileName(QStringLiteral("Kestro"));
+
+    substituteClassicFonts();
 
     auto memory = platform::makeSystemMemoryStatusSource();
     platform::DesktopWebOpener web;

@@ -2,6 +2,8 @@
 // buttons as they will look and restyles the selected ones from theme files.
 #include "DesignerWindow.h"
 
+#include <app/Fonts.h>
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
@@ -9,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    substituteClassicFonts(); // buttons look as they will in Kestro
     QApplication::setApplicationName(QStringLiteral("kestro-designer"));
 
     QCommandLineParser options;
