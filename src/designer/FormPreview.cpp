@@ -11,8 +11,8 @@ namespace {
 constexpr int kMarginTwips = 240;
 constexpr int kGridTwips = 120;
 const QSize kSmallestFormTwips(3000, 1500);
-const QColor kFormColor(0x3A, 0x3F, 0x47);
-const QColor kGridColor(0x4C, 0x52, 0x5C);
+const QColor kFormColor(0xFF, 0xFF, 0xFF); // the windows are white, as in Kestro
+const QColor kGridColor(0xD5, 0xD9, 0xDE);
 const QColor kSelectionColor(0x3D, 0xA5, 0xFF);
 const QString kButtonClass = QStringLiteral("ctlButton");
 
