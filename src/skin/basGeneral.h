@@ -31,9 +31,10 @@ void WaitWhileBusy(int seconds, bool general);
 // Renders a skin picture nine-slice onto target (an RGB32 image) at its origin,
 // clipped to it. cornerWidth, cornerHeight, width and height are in twips; the
 // defaults and corner limits applied are written back into them. Smooth mode
-// scales bilinearly; direct mode copies pieces skipping key-coloured pixels.
-// bkColor (0x00BBGGRR or a system colour reference) bounds the work surface's fill.
-// A null picture draws nothing and changes nothing.
+// scales bilinearly (through SmoothStretch, which leaves SubBusy set); direct mode
+// copies pieces skipping key-coloured pixels. bkColor (0x00BBGGRR or a system
+// colour reference) bounds the work surface's fill. A null picture draws nothing
+// and changes nothing.
 void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth, int& cornerHeight,
               int& width, int& height, bool smooth, uint32_t bkColor);
 
@@ -48,7 +49,9 @@ void DrawSkinPiece(platform::DrawingContext& destination, int xD, int yD, int wD
 
 // Bilinear scaling of the source rectangle onto the destination rectangle: every
 // source pixel becomes a block of destination pixels interpolated towards its
-// right, lower and lower-right neighbours. Sets SubBusy.
+// right, lower and lower-right neighbours; neighbours outside the source picture
+// repeat its edge. Sets SubBusy and leaves it set: the skin work that called it
+// (a button rebuilding its faces) clears it when done.
 void SmoothStretch(const platform::DrawingContext* source, int16_t xS, int16_t yS, int16_t wS,
                    int16_t hS, int16_t wD, int16_t hD, int16_t xD, int16_t yD,
                    platform::DrawingContext& destination);
