@@ -11,7 +11,7 @@ namespace {
 constexpr int kMarginTwips = 240;
 constexpr int kGridTwips = 120;
 const QSize kSmallestFormTwips(3000, 1500);
-const QColor kFormColor(0xFF, 0xFF, 0xFF); // the windows are white, as in Kestro
+const QColor kFormColor(0xFC, 0xFC, 0xFD); // the windows are white, as in Kestro
 const QColor kGridColor(0xD5, 0xD9, 0xDE);
 const QColor kSelectionColor(0x3D, 0xA5, 0xFF);
 const QString kButtonClass = QStringLiteral("ctlButton");

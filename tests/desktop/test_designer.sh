@@ -51,7 +51,7 @@ keep_screenshot opened
 
 # The form preview is the one area in the form colour; the page's folder text and
 # file list are the white areas to the right of it, above the previews.
-form_box=$(box_of_colour "$TEST_TMP/opened.png" "#3A3F47")
+form_box=$(box_of_colour "$TEST_TMP/opened.png" "#FCFCFD")
 FORM_X=$(box_field "$form_box" x) FORM_Y=$(box_field "$form_box" y)
 form_right=$((FORM_X + $(box_field "$form_box" w)))
 log "form preview $form_box"
