@@ -1,6 +1,6 @@
 #include "Colors.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
 
 namespace platform {
@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 QColor systemColor(uint32_t index)
 {
-    const QPalette palette = QApplication::instance() ? QApplication::palette() : QPalette();
+    const QPalette palette = qGuiApp ? QGuiApplication::palette() : QPalette();
     switch (index) {
     case 0x05: return palette.color(QPalette::Base);            // window background
     case 0x08: return palette.color(QPalette::Text);            // window text

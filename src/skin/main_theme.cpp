@@ -163,7 +163,7 @@ int pack(const QString& output, const QStringList& arguments, PrintingMessageBox
         return kExitFailed;
     }
     QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(*bytes) != bytes->size() || !file.commit()) {
         printLine(stderr, QStringLiteral("kestro-theme: cannot write %1: %2").arg(output, file.errorString()));
         return kExitFailed;
     }
