@@ -7,6 +7,8 @@
 // Both widgets stay hidden and paint into an image, so each pass is exactly one
 // paint of each. Prints the ratios.
 
+#include "BenchSupport.h"
+
 #include "controls/button/ctlButton.h"
 #include "platform/Picture.h"
 #include "platform/Screen.h"
@@ -114,38 +116,15 @@ void BM_QImageSmoothScaleThree(benchmark::State& state)
 }
 BENCHMARK(BM_QImageSmoothScaleThree);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double ratio(const std::string& ours, const std::string& peer) const
-    {
-        const auto a = nanoseconds.find(ours);
-        const auto b = nanoseconds.find(peer);
-        if (a == nanoseconds.end() || b == nanoseconds.end() || b->second <= 0)
-            return -1;
-        return a->second / b->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     platform::setTwipsPerPixelForTesting(15, 15);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RatioReporter reporter;
+    bench::runAll(argc, argv, reporter);
 
     const double stateChange = reporter.ratio("BM_ButtonStateChange", "BM_QPushButtonStateChange");
     const double rebuild = reporter.ratio("BM_ButtonResizenSave", "BM_QImageSmoothScaleThree");

@@ -5,6 +5,8 @@
 // The reading alone is measured too, to show what the grid adds to it.
 // The ratios are printed at the end.
 
+#include "BenchSupport.h"
+
 #include "designer/PreviewBox.h"
 #include "designer/shtStyles.h"
 #include "platform/Screen.h"
@@ -121,45 +123,21 @@ void BM_PlainQtGrid(benchmark::State& state)
 }
 BENCHMARK(BM_PlainQtGrid)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const
-    {
-        const auto found = nanoseconds.find(name);
-        return found == nanoseconds.end() ? -1 : found->second;
-    }
-    double ratio(const std::string& ours, const std::string& theirs) const
-    {
-        const double a = time(ours), b = time(theirs);
-        return a < 0 || b <= 0 ? -1 : a / b;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::RatioReporter reporter;
+    bench::runAll(argc, argv, reporter);
 
     std::printf("\nStyle page grid, 1000 pictures (333 styles), click to last preview drawn: %.1f ms CPU\n",
-                reporter.time("BM_StylePageGrid"));
+                reporter.cpuTime("BM_StylePageGrid"));
     std::printf("Ratios of CPU time (-1: not run)\n");
     std::printf("  style page grid / plain Qt grid of smoothly scaled QLabel pixmaps: %.2f (goal 1.0 or less)\n",
-                reporter.ratio("BM_StylePageGrid", "BM_PlainQtGrid"));
+                reporter.cpuRatio("BM_StylePageGrid", "BM_PlainQtGrid"));
     std::printf("  style page grid / reading the theme alone: %.2f\n",
-                reporter.ratio("BM_StylePageGrid", "BM_ReadThemeOnly"));
+                reporter.cpuRatio("BM_StylePageGrid", "BM_ReadThemeOnly"));
     return 0;
 }

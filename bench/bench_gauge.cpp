@@ -4,6 +4,8 @@
 // stay hidden and paint into the same kind of image, so each pass is exactly one
 // paint of each (a shown QProgressBar would also repaint itself on screen).
 
+#include "BenchSupport.h"
+
 #include "controls/gauge/VistaProg.h"
 
 #include <QApplication>
@@ -61,34 +63,17 @@ void BM_QProgressBarSetValue(benchmark::State& state)
 }
 BENCHMARK(BM_QProgressBarSetValue);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    bench::RatioReporter reporter;
+    bench::runAll(argc, argv, reporter);
 
-    const auto gauge = reporter.nanoseconds.find("BM_GaugeTick");
-    const auto peer = reporter.nanoseconds.find("BM_QProgressBarSetValue");
-    if (gauge != reporter.nanoseconds.end() && peer != reporter.nanoseconds.end() && peer->second > 0)
-        std::printf("gauge tick / QProgressBar::setValue: ratio %.2f (goal 1.0 or less)\n",
-                    gauge->second / peer->second);
+    const double ratio = reporter.ratio("BM_GaugeTick", "BM_QProgressBarSetValue");
+    if (ratio >= 0)
+        std::printf("gauge tick / QProgressBar::setValue: ratio %.2f (goal 1.0 or less)\n", ratio);
     return 0;
 }

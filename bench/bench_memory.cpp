@@ -1,5 +1,7 @@
 // One memory sample of the main window against the plain read of /proc/meminfo
 // that any monitor needs (the floor), in the same run.
+#include "BenchSupport.h"
+
 #include <app/frmindex.h>
 
 #include <platform/MemoryStatus.h>
@@ -9,7 +11,6 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -51,40 +52,17 @@ BENCHMARK(BM_PlainMeminfoRead);
 BENCHMARK(BM_PreadKeptOpen);
 BENCHMARK(BM_GetMemoryStatus);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double floor = times_["BM_PlainMeminfoRead"];
-        const double sample = times_["BM_GetMemoryStatus"];
-        if (floor > 0)
-            std::printf("ratio GetMemoryStatus / plain /proc/meminfo read (open, read, close): %.2f (goal 1.5 or less)\n",
-                        sample / floor);
-        const double kept = times_["BM_PreadKeptOpen"];
-        if (kept > 0)
-            std::printf("ratio GetMemoryStatus / re-read of a kept-open /proc/meminfo: %.2f\n", sample / kept);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::RatioReporter reporter;
+    bench::runAll(argc, argv, reporter);
+    std::printf("ratio GetMemoryStatus / plain /proc/meminfo read (open, read, close): %.2f (goal 1.5 or less)\n",
+                reporter.ratio("BM_GetMemoryStatus", "BM_PlainMeminfoRead"));
+    std::printf("ratio GetMemoryStatus / re-read of a kept-open /proc/meminfo: %.2f\n",
+                reporter.ratio("BM_GetMemoryStatus", "BM_PreadKeptOpen"));
     return 0;
 }

@@ -1,6 +1,8 @@
 // One full optimisation run (32768 pairs of 40000-byte blocks, since this platform
 // does not refuse them) against the same number of plain malloc/free pairs, and
 // the process's peak memory during the run.
+#include "BenchSupport.h"
+
 #include <app/frmindex.h>
 
 #include <platform/EventPump.h>
@@ -13,7 +15,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 namespace {
@@ -60,33 +61,11 @@ void BM_Optimisation(benchmark::State& state)
 BENCHMARK(BM_PlainMallocFree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Optimisation)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double floor = times_["BM_PlainMallocFree"];
-        if (floor > 0)
-            std::printf("ratio optimisation / plain malloc-free pairs: %.2f (goal 1.5 or less)\n",
-                        times_["BM_Optimisation"] / floor);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOffscreenPlatform();
     QApplication app(argc, argv);
     const long before = peakResidentKb();
     {
@@ -100,8 +79,9 @@ int main(int argc, char** argv)
     const long after = peakResidentKb();
     std::printf("peak resident memory: %ld kB before a run, %ld kB during it (+%ld kB)\n", before, after,
                 after - before);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::RatioReporter reporter;
+    bench::runAll(argc, argv, reporter);
+    std::printf("ratio optimisation / plain malloc-free pairs: %.2f (goal 1.5 or less)\n",
+                reporter.ratio("BM_Optimisation", "BM_PlainMallocFree"));
     return 0;
 }

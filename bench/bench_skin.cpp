@@ -9,6 +9,8 @@
 //    with QImage alone.
 // The ratios (ours / Qt's) are printed at the end.
 
+#include "BenchSupport.h"
+
 #include "platform/Raster.h"
 #include "platform/Screen.h"
 #include "skin/ThemeFileWriter.h"
@@ -167,30 +169,12 @@ void BM_QImageDecode1000(benchmark::State& state)
 }
 BENCHMARK(BM_QImageDecode1000)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double ratio(const std::string& ours, const std::string& theirs) const
-    {
-        const auto a = nanoseconds.find(ours), b = nanoseconds.find(theirs);
-        return a == nanoseconds.end() || b == nanoseconds.end() || b->second == 0 ? -1 : a->second / b->second;
-    }
-    std::map<std::string, double> nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::RatioReporter reporter;
+    bench::runAll(argc, argv, reporter);
 
     const char* names[] = {"64x25 onto 249x25", "64x25 onto 1000x300", "64x25 onto 1920x1080"};
     std::printf("\nRatios of CPU time, ours / Qt's (smooth: Qt::SmoothTransformation, direct: "
@@ -199,12 +183,12 @@ int main(int argc, char** argv)
         const std::string arg = "/" + std::to_string(k);
         std::printf("  %-22s smooth: SmoothStretch alone %.2f, whole DrawSkin %.2f   "
                     "direct: TransparentBlt alone %.2f, whole DrawSkin %.2f\n",
-                    names[k], reporter.ratio("BM_SmoothStretch" + arg, "BM_QtSmooth" + arg),
-                    reporter.ratio("BM_DrawSkinSmooth" + arg, "BM_QtSmooth" + arg),
-                    reporter.ratio("BM_TransparentBlt" + arg, "BM_QtFast" + arg),
-                    reporter.ratio("BM_DrawSkinDirect" + arg, "BM_QtFast" + arg));
+                    names[k], reporter.cpuRatio("BM_SmoothStretch" + arg, "BM_QtSmooth" + arg),
+                    reporter.cpuRatio("BM_DrawSkinSmooth" + arg, "BM_QtSmooth" + arg),
+                    reporter.cpuRatio("BM_TransparentBlt" + arg, "BM_QtFast" + arg),
+                    reporter.cpuRatio("BM_DrawSkinDirect" + arg, "BM_QtFast" + arg));
     }
     std::printf("  LoadThemeFile, 1000 pictures / QImage decoding of the 1000 bitmaps: %.2f\n",
-                reporter.ratio("BM_LoadThemeFile1000", "BM_QImageDecode1000"));
+                reporter.cpuRatio("BM_LoadThemeFile1000", "BM_QImageDecode1000"));
     return 0;
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+// What every benchmark program here shares: Qt's offscreen platform, and a console
+// reporter that remembers each benchmark's time so the program can print, after
+// the run, the ratio of ours against its peer.
+#include <QByteArray>
+#include <QtGlobal>
+#include <benchmark/benchmark.h>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline void useOffscreenPlatform()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration)
+                continue;
+            real_[run.benchmark_name()] = run.GetAdjustedRealTime();
+            cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Time per iteration in the benchmark's unit; -1 when it did not run.
+    double realTime(const std::string& name) const { return find(real_, name); }
+    double cpuTime(const std::string& name) const { return find(cpu_, name); }
+    // ours / peer; -1 when either did not run.
+    double ratio(const std::string& ours, const std::string& peer) const { return divide(real_, ours, peer); }
+    double cpuRatio(const std::string& ours, const std::string& peer) const { return divide(cpu_, ours, peer); }
+
+private:
+    using Times = std::map<std::string, double>;
+    static double find(const Times& times, const std::string& name)
+    {
+        const auto found = times.find(name);
+        return found == times.end() ? -1 : found->second;
+    }
+    static double divide(const Times& times, const std::string& ours, const std::string& peer)
+    {
+        const double a = find(times, ours), b = find(times, peer);
+        return a < 0 || b <= 0 ? -1 : a / b;
+    }
+    Times real_;
+    Times cpu_;
+};
+
+// Runs every registered benchmark (as the command line selects) through reporter.
+inline void runAll(int& argc, char** argv, RatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+}
+
+} // namespace bench
