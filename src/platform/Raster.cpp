@@ -94,13 +94,13 @@ void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t k
 
 DrawingContext CreateCompatibleDC() { return DrawingContext(); }
 
-QImage CreateCompatibleBitmap(int width, int height)
+QImage CreateCompatibleBitmap(int width, int height, uint32_t pixel)
 {
     if (width < 1 || height < 1)
         return QImage();
     QImage bitmap(width, height, QImage::Format_RGB32);
     if (!bitmap.isNull())
-        fillPixels(bitmap, 0xFF000000u);
+        fillPixels(bitmap, pixel | 0xFF000000u);
     return bitmap;
 }
 

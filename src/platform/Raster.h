@@ -35,9 +35,9 @@ private:
 
 DrawingContext CreateCompatibleDC();
 
-// A black bitmap of the given size; a null image when a side is below 1 or the
-// pixels cannot be allocated.
-QImage CreateCompatibleBitmap(int width, int height);
+// A black bitmap of the given size (or one of the given pixel, 0xAARRGGBB); a null
+// image when a side is below 1 or the pixels cannot be allocated.
+QImage CreateCompatibleBitmap(int width, int height, uint32_t pixel = 0xFF000000u);
 
 // Selects a bitmap (converted to RGB32 if needed) into the context and returns the
 // one it displaces. nullptr deselects.

@@ -1,5 +1,6 @@
 #include "basGeneral.h"
 
+#include "platform/Colors.h"
 #include "platform/Raster.h"
 #include "platform/Screen.h"
 
@@ -324,12 +325,16 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     const DrawingContext* sourceContext = source ? &*source : nullptr;
 
     // 2, 3. The work surface, sized from the values as passed, filled from (1, 1).
+    // A fresh surface is black, and the fill from (1, 1) bounded by BkColor turns
+    // all of it white unless BkColor is black or there is no pixel (1, 1). The
+    // surface is made in that colour at once, which saves two passes over it.
+    const int surfaceWidth = px(width), surfaceHeight = py(height);
+    const bool filledWhite = (platform::resolveColor(bkColor) & 0x00FFFFFFu) != 0 && surfaceWidth > 1 && surfaceHeight > 1;
     DrawingContext work = platform::CreateCompatibleDC();
-    QImage surface = platform::CreateCompatibleBitmap(px(width), py(height));
+    QImage surface = platform::CreateCompatibleBitmap(surfaceWidth, surfaceHeight, filledWhite ? 0xFFFFFFFFu : 0xFF000000u);
     platform::SelectObject(work, &surface);
     platform::SetBkMode(work, platform::BackgroundMode::Transparent);
     platform::SetBkColor(work, bkColor);
-    platform::FloodFill(work, 1, 1, bkColor);
 
     // 4, 5.
     const int pictureWidth = twipsFromHimetric(picture->widthHimetric());

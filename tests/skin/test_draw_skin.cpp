@@ -203,6 +203,28 @@ TEST_F(DrawSkinTest, PictureThatIsNotABitmapLeavesThePreparedWorkSurface)
     EXPECT_EQ(target.pixel(11, 11), kBlue);
 }
 
+TEST_F(DrawSkinTest, PreparedWorkSurfaceIsWhatTheFillLeavesOnAFreshBlackSurface)
+{
+    // The fill from (1, 1) bounded by BkColor whitens a fresh black surface,
+    // except when BkColor is black itself or the surface has no pixel (1, 1).
+    struct Case {
+        uint32_t bkColor;
+        int heightTwips;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0x8000000Fu, 150, kWhite}, {0x00FFFFFFu, 150, kWhite}, {0x00123456u, 150, kWhite},
+        {0x00000000u, 150, 0xFF000000u}, {0x8000000Fu, 15, 0xFF000000u},
+    };
+    for (const Case& c : cases) {
+        const Picture none;
+        int cw = 75, ch = 75, w = 150, h = c.heightTwips;
+        QImage target = filled(12, 12, kBlue);
+        DrawSkin(&none, target, cw, ch, w, h, false, c.bkColor);
+        EXPECT_EQ(target.pixel(0, 0), c.expected) << std::hex << c.bkColor << " " << std::dec << c.heightTwips;
+    }
+}
+
 TEST_F(DrawSkinTest, NullPictureChangesNothing)
 {
     QImage target = filled(4, 4, kBlue);
