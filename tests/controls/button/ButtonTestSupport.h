@@ -1,5 +1,6 @@
 #pragma once
 
+#include <support/Recorders.h>
 #include "controls/button/ctlButton.h"
 #include "platform/MessageBox.h"
 #include "platform/PointerProbe.h"
@@ -39,24 +40,7 @@ protected:
     int clicks = 0;
 };
 
-// Records message boxes instead of showing them, for its lifetime.
-class MessageRecorder : public platform::MessageBox {
-public:
-    MessageRecorder() { previous_ = platform::setMessageBox(this); }
-    ~MessageRecorder() override { platform::setMessageBox(previous_); }
-    void show(QWidget*, const QString& title, const QString& text, Icon icon) override
-    {
-        titles << title;
-        texts << text;
-        icons << icon;
-    }
-    QStringList titles;
-    QStringList texts;
-    QList<Icon> icons;
-
-private:
-    platform::MessageBox* previous_;
-};
+using MessageRecorder = RecordingMessageBox;
 
 // Says which widget lies under the pointer, for its lifetime.
 class FakePointer : public platform::PointerProbe {

@@ -1,3 +1,4 @@
+#include "GaugeFixture.h"
 #include "controls/gauge/VistaProg.h"
 #include "platform/FormDefinition.h"
 #include "platform/PropertyBag.h"
@@ -52,32 +53,14 @@ std::vector<int> stepsFrom(int first, int step, int last)
     return values;
 }
 
-// A gauge 200 pixels (3000 twips) wide at 15 twips per pixel, limits 0 and 100,
-// showing 0 and at rest.
-class GaugeTest : public ::testing::Test {
+class GaugeTest : public GaugeFixture {
 protected:
-    void SetUp() override
-    {
-        platform::setTwipsPerPixelForTesting(15, 15);
-        gauge = std::make_unique<VistaProg>();
-        gauge->resize(200, 15);
-        gauge->show();
-        gauge->setMax(100);
-        gauge->setMin(0);
-    }
-    void TearDown() override
-    {
-        gauge.reset();
-        platform::setTwipsPerPixelForTesting(0, 0);
-    }
     void showValue(int v)
     {
         gauge->setValue(v);
         slide(*gauge);
         ASSERT_EQ(gauge->Value(), v);
     }
-
-    std::unique_ptr<VistaProg> gauge;
 };
 
 struct ClampCase {

@@ -1,3 +1,4 @@
+#include "GaugeFixture.h"
 #include "controls/gauge/VistaProg.h"
 #include "platform/Screen.h"
 
@@ -21,23 +22,8 @@ Hue hueOf(QRgb pixel)
     return Hue::Other;
 }
 
-// A gauge 200 pixels wide, limits 0 and 100, at 96 dpi.
-class GaugePaintTest : public ::testing::Test {
+class GaugePaintTest : public GaugeFixture {
 protected:
-    void SetUp() override
-    {
-        platform::setTwipsPerPixelForTesting(15, 15);
-        gauge = std::make_unique<VistaProg>();
-        gauge->resize(200, 15);
-        gauge->show();
-        gauge->setMax(100);
-        gauge->setMin(0);
-    }
-    void TearDown() override
-    {
-        gauge.reset();
-        platform::setTwipsPerPixelForTesting(0, 0);
-    }
     void showValue(int v)
     {
         gauge->setValue(v);
@@ -55,7 +41,6 @@ protected:
         return image;
     }
 
-    std::unique_ptr<VistaProg> gauge;
 };
 
 // The saturated lower half of the tube shows the colour most clearly.
