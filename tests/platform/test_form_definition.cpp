@@ -141,3 +141,27 @@ TEST(FormDefinition, TheProgramsStoredFormsParse)
 }
 
 } // namespace
+
+namespace {
+// Damage of every kind (bytes flipped, lines cut, text cut short) gives a form or a
+// message, never a crash.
+TEST(FormDefinition, RandomDamageToAStoredFormIsReadSafely)
+{
+    QFile file(QStringLiteral(KESTRO_SOURCE_DIR "/forms/frmindex.kfm"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 300; ++round) {
+        QByteArray damaged = original;
+        for (int flips = 1 + next() % 8; flips > 0; --flips)
+            damaged[int(next() % damaged.size())] = char(next() >> 16);
+        damaged.truncate(int(next() % (damaged.size() + 1)));
+        QString error;
+        const auto form = FormDefinition::parse(damaged, &error);
+        EXPECT_TRUE(form.has_value() || !error.isEmpty());
+        if (form)
+            (void)form->serialize();
+    }
+}
+} // namespace
