@@ -89,3 +89,15 @@ pixel_of() {
   local window=$1 x=$2 y=$3
   import -window "$window" -crop "1x1+$x+$y" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-Fa-f]\{6\}' | head -n 1
 }
+
+# Closes a window as a user would, with the window manager's Alt+F4, and waits for
+# the process to end; retried, since a loaded machine may drop the first key.
+close_and_wait() {
+  local window=$1 pid=$2 attempt
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+    xdotool key --clearmodifiers alt+F4 >/dev/null 2>&1 || true
+    wait_until 5 "! kill -0 $pid" && return 0
+  done
+  return 1
+}

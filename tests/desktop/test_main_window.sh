@@ -23,7 +23,6 @@ log "geometry $geometry"
 [ "$geometry" = "501x300" ] || fail "unexpected window size $geometry"
 
 # Close it as a user would: the window manager's close (Alt+F4 in openbox).
-xdotool windowactivate --sync "$window" key --clearmodifiers alt+F4
-wait_until 10 "! kill -0 $pid" || fail "kestro still runs after its window was closed"
+close_and_wait "$window" "$pid" || fail "kestro still runs after its window was closed"
 wait "$pid" 2>/dev/null || true
 log "PASS"
