@@ -11,5 +11,17 @@ class QWidget;
 // its controls' defaults.
 std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window);
 
+// Gives a user control its stored properties, or a new control's defaults when the
+// form has no entry for it (or could not be read).
+template <class Control>
+void applyStoredProperties(const std::optional<platform::FormDefinition>& form, Control* control)
+{
+    const auto* stored = form ? form->control(control->objectName()) : nullptr;
+    if (stored)
+        control->ReadProperties(stored->properties);
+    else
+        control->InitProperties();
+}
+
 // Converts a place in twips to pixels with the screen's factors, halves to even.
 QRect pixelsFromTwips(const QRect& twips);

@@ -149,12 +149,7 @@ void frmconfig::createControls()
 // The accept button's look and settings come from the window's stored form.
 void frmconfig::applyStoredForm()
 {
-    const auto form = loadStoredForm(QStringLiteral("frmconfig"), this);
-    const auto* stored = form ? form->control(cmd_aceptar->objectName()) : nullptr;
-    if (stored)
-        cmd_aceptar->ReadProperties(stored->properties);
-    else
-        cmd_aceptar->InitProperties();
+    applyStoredProperties(loadStoredForm(QStringLiteral("frmconfig"), this), cmd_aceptar);
 }
 
 void frmconfig::Form_Load()

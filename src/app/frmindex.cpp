@@ -163,20 +163,10 @@ void frmindex::cmd_configuracion_Click()
 void frmindex::applyStoredForm()
 {
     const auto form = loadStoredForm(QStringLiteral("frmindex"), this);
-    for (ctlButton* button : {cmd_configuracion, cmd_acercade, cmd_optimizar}) {
-        const auto* stored = form ? form->control(button->objectName()) : nullptr;
-        if (stored)
-            button->ReadProperties(stored->properties);
-        else
-            button->InitProperties();
-    }
-    for (VistaProg* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible}) {
-        const auto* stored = form ? form->control(gauge->objectName()) : nullptr;
-        if (stored)
-            gauge->ReadProperties(stored->properties);
-        else
-            gauge->InitProperties();
-    }
+    for (ctlButton* button : {cmd_configuracion, cmd_acercade, cmd_optimizar})
+        applyStoredProperties(form, button);
+    for (VistaProg* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible})
+        applyStoredProperties(form, gauge);
 }
 
 void frmindex::showCentred()
