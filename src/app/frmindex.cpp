@@ -16,8 +16,6 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVector>
@@ -81,7 +79,11 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
 {
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/app/kestro_icon.png")));
+    // The 16-pixel icon, with larger drawings of it for task bars and sharp screens.
+    QIcon icon(QStringLiteral(":/assets/app/kestro_icon.png"));
+    icon.addFile(QStringLiteral(":/assets/app/kestro_icon_32.png"));
+    icon.addFile(QStringLiteral(":/assets/app/kestro_icon_64.png"));
+    setWindowIcon(icon);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // The window's size is its client area, so that nothing at the bottom is cut off.
     setFixedSize(place(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
