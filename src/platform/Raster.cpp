@@ -17,6 +17,12 @@ bool isThirtyTwoBit(const QImage& image)
     return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
 }
 
+// 0x00BBGGRR colour value of an RGB32 pixel.
+uint32_t colorFromPixel(uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
+}
+
 bool contains(const QImage* image, int x, int y)
 {
     return image && x >= 0 && y >= 0 && x < image->width() && y < image->height();
@@ -130,7 +136,7 @@ bool SetPixel(DrawingContext& context, int x, int y, uint32_t color)
     QImage* image = context.bitmap();
     if (!contains(image, x, y))
         return false;
-    reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = pixelFromColor(resolveColor(color));
+    reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = toPixel(color);
     return true;
 }
 
@@ -139,8 +145,8 @@ bool FloodFill(DrawingContext& context, int x, int y, uint32_t boundaryColor)
     QImage* image = context.bitmap();
     if (!contains(image, x, y))
         return false;
-    const uint32_t boundary = pixelFromColor(resolveColor(boundaryColor)) & 0x00FFFFFFu;
-    const uint32_t brush = pixelFromColor(context.brushColor());
+    const uint32_t boundary = toPixel(boundaryColor) & 0x00FFFFFFu;
+    const uint32_t brush = toPixel(context.brushColor());
     const int width = image->width();
     const int height = image->height();
     uchar* bits = image->bits();
@@ -198,7 +204,7 @@ bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
     const QImage* from = source.bitmap();
     if (!target || target->isNull() || !from || from->isNull() || wD < 1 || hD < 1 || wS < 1 || hS < 1)
         return false;
-    const uint32_t key = pixelFromColor(resolveColor(keyColor)) & 0x00FFFFFFu;
+    const uint32_t key = toPixel(keyColor) & 0x00FFFFFFu;
 
     // Visible destination columns and the source column each one takes.
     const int firstColumn = std::max(0, -xD);

@@ -65,14 +65,4 @@ bool FloodFill(DrawingContext& context, int x, int y, uint32_t boundaryColor);
 bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
                     const DrawingContext& source, int xS, int yS, int wS, int hS, uint32_t keyColor);
 
-// Pixel conversions between 0x00BBGGRR colour values and RGB32 pixels.
-inline uint32_t pixelFromColor(uint32_t color)
-{
-    return 0xFF000000u | ((color & 0xFFu) << 16) | (color & 0xFF00u) | ((color >> 16) & 0xFFu);
-}
-inline uint32_t colorFromPixel(uint32_t pixel)
-{
-    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
-}
-
 } // namespace platform
