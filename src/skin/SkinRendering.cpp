@@ -60,9 +60,6 @@ int pixelsFromTwips(int64_t twips, double twipsPerPixel)
 int px(int64_t twips) { return pixelsFromTwips(twips, platform::twipsPerPixelX()); }
 int py(int64_t twips) { return pixelsFromTwips(twips, platform::twipsPerPixelY()); }
 
-// Twips = floor(himetric * 567 / 1000), the product formed as a 32-bit integer.
-int twipsFromHimetric(int himetric) { return platform::Picture::twipsFromHimetric(himetric); }
-
 // The largest corner size not above corner for which the picture's middle band
 // stays wider than a fifth of the picture: PW / 5 < PW - 2 * corner.
 int limitCorner(int corner, int pictureTwips)
@@ -312,7 +309,7 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     if (!picture)
         return;
 
-    // 1. The source context holds the picture's bitmap (a shared, read-only copy).
+    // The source context holds the picture's bitmap (a shared, read-only copy).
     std::optional<DrawingContext> source;
     QImage sourceBitmap;
     if (picture->kind() == platform::Picture::Kind::Bitmap) {
@@ -324,7 +321,7 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     }
     const DrawingContext* sourceContext = source ? &*source : nullptr;
 
-    // 2, 3. The work surface, sized from the values as passed, filled from (1, 1).
+    // The work surface, sized from the values as passed, filled from (1, 1).
     // A fresh surface is black, and the fill from (1, 1) bounded by BkColor turns
     // all of it white unless BkColor is black or there is no pixel (1, 1). The
     // surface is made in that colour at once, which saves two passes over it.
@@ -336,12 +333,12 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     platform::SetBkMode(work, platform::BackgroundMode::Transparent);
     platform::SetBkColor(work, bkColor);
 
-    // 4, 5.
-    const int pictureWidth = twipsFromHimetric(picture->widthHimetric());
-    const int pictureHeight = twipsFromHimetric(picture->heightHimetric());
+    // The picture's size in twips and its key colour.
+    const int pictureWidth = picture->widthTwips();
+    const int pictureHeight = picture->heightTwips();
     const uint32_t keyColor = GetMaskColor(sourceContext);
 
-    // 6, 7. Defaults and corner limits, written back to the caller.
+    // Defaults and corner limits, written back to the caller.
     if (width < 1) {
         width = 1000;
         height = 300;
@@ -353,7 +350,7 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     cornerWidth = limitCorner(cornerWidth, pictureWidth);
     cornerHeight = limitCorner(cornerHeight, pictureHeight);
 
-    // 8. The nine pieces; later pieces win where they overlap.
+    // The nine pieces; later pieces win where they overlap.
     const int64_t W = width, H = height, cw = cornerWidth, ch = cornerHeight;
     const int64_t PW = pictureWidth, PH = pictureHeight;
     struct Piece {
@@ -373,11 +370,11 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     for (const Piece& p : pieces)
         DrawSkinPiece(work, p.xD, p.yD, p.wD, p.hD, sourceContext, p.xS, p.yS, p.wS, p.hS, keyColor, smooth);
 
-    // 9. Onto the target, key-coloured pixels left out.
+    // Onto the target, key-coloured pixels left out.
     DrawingContext targetContext = platform::CreateCompatibleDC();
     platform::SelectObject(targetContext, &target);
     platform::TransparentBlt(targetContext, 0, 0, px(W), py(H), work, 0, 0, px(W), py(H), keyColor);
-    // 10. Contexts and the work surface go out of scope here; the picture is untouched.
+    // Contexts and the work surface go out of scope here; the picture is untouched.
 }
 
 } // namespace basGeneral
