@@ -1,8 +1,8 @@
 #pragma once
 
+#include <support/Recorders.h>
 #include <platform/Clock.h>
 #include <platform/EventPump.h>
-#include <platform/MessageBox.h>
 #include <platform/Picture.h>
 #include <platform/Screen.h>
 #include <skin/basGeneral.h>
@@ -14,21 +14,16 @@
 #include <initializer_list>
 #include <vector>
 
-// Message boxes recorded instead of shown, for the fixture's lifetime.
-class MessageRecorder : public platform::MessageBox {
+// Message boxes recorded instead of shown, noting whether a theme file was still
+// being read when the last one came.
+class MessageRecorder : public RecordingMessageBox {
 public:
-    MessageRecorder() { previous_ = platform::setMessageBox(this); }
-    ~MessageRecorder() override { platform::setMessageBox(previous_); }
-    void show(QWidget*, const QString&, const QString& text, Icon) override
+    void show(QWidget* parent, const QString& title, const QString& text, Icon icon) override
     {
-        texts << text;
+        RecordingMessageBox::show(parent, title, text, icon);
         generalBusyWhenShown = basGeneral::GeneralBusy;
     }
-    QStringList texts;
     bool generalBusyWhenShown = false;
-
-private:
-    platform::MessageBox* previous_;
 };
 
 // A millisecond clock that moves only when told, and an event pump that runs a
