@@ -223,8 +223,7 @@ void ctlButton::setBackColor(uint32_t color)
 {
     backColor_ = color;
     announce(QStringLiteral("Backcolor"));
-    resized();
-    Draw(false, 0);
+    resized(); // redraws the button
 }
 
 platform::Picture ctlButton::ButtonPicture()
