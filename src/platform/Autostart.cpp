@@ -1,5 +1,7 @@
 #include "Autostart.h"
 
+#include "SettingsStore.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,14 +10,6 @@
 namespace platform {
 
 namespace {
-QString configHome()
-{
-    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
-        return fromEnvironment;
-    return QDir::homePath() + QStringLiteral("/.config");
-}
-
 void setError(QString* error, const QString& text)
 {
     if (error)
@@ -25,7 +19,7 @@ void setError(QString* error, const QString& text)
 
 QString autostartEntryPath()
 {
-    return configHome() + QStringLiteral("/autostart/Kestro.desktop");
+    return configFolder() + QStringLiteral("/autostart/Kestro.desktop");
 }
 
 QString quotedExecArgument(const QString& executablePath)

@@ -7,14 +7,6 @@ namespace platform {
 
 namespace {
 
-QString configFolder()
-{
-    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
-        return fromEnvironment;
-    return QDir::homePath() + QStringLiteral("/.config");
-}
-
 // An application name is a file name here: a separator in it must not lead out
 // of the folder.
 QString fileNameFor(const QString& application)
@@ -51,6 +43,14 @@ IniSettingsStore iniStore;
 SettingsStore* current = &iniStore;
 
 } // namespace
+
+QString configFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return fromEnvironment;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
 
 QString settingsFilePath(const QString& application)
 {

@@ -22,6 +22,10 @@ SettingsStore& settingsStore();
 // Installs a store and returns the previous one; nullptr restores the INI store.
 SettingsStore* setSettingsStore(SettingsStore* store);
 
+// The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when the
+// variable is unset, empty or not an absolute path. Worked out at each call.
+QString configFolder();
+
 // The INI file that keeps an application's settings, worked out from the
 // environment at each call.
 QString settingsFilePath(const QString& application);
