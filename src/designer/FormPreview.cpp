@@ -1,10 +1,13 @@
 #include "FormPreview.h"
 
+#include "Twips.h"
 #include "controls/button/ctlButton.h"
 #include "platform/Screen.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+
+using designer::pixelsFromTwips;
 
 namespace {
 
@@ -15,12 +18,6 @@ const QColor kFormColor(0xFC, 0xFC, 0xFD); // the windows are white, as in Kestr
 const QColor kGridColor(0xD5, 0xD9, 0xDE);
 const QColor kSelectionColor(0x3D, 0xA5, 0xFF);
 const QString kButtonClass = QStringLiteral("ctlButton");
-
-QRect pixelsFromTwips(const QRect& twips)
-{
-    return QRect(platform::pixelsFromTwipsX(twips.x()), platform::pixelsFromTwipsY(twips.y()),
-                 platform::pixelsFromTwipsX(twips.width()), platform::pixelsFromTwipsY(twips.height()));
-}
 
 // A control that is not a skinned button: a grey box with its name and class.
 class Placeholder : public QWidget {

@@ -1,8 +1,8 @@
 #include "PreviewBox.h"
 
+#include "Twips.h"
 #include "controls/button/ctlButton.h"
 #include "platform/Colors.h"
-#include "platform/Screen.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,8 +34,7 @@ PreviewBox::PreviewBox(int face, int index, QWidget* parent) : QWidget(parent), 
 void PreviewBox::setPlaceTwips(const QRect& place)
 {
     placeTwips_ = place;
-    setGeometry(platform::pixelsFromTwipsX(place.x()), platform::pixelsFromTwipsY(place.y()),
-                platform::pixelsFromTwipsX(place.width()), platform::pixelsFromTwipsY(place.height()));
+    setGeometry(designer::pixelsFromTwips(place));
 }
 
 void PreviewBox::setBackColor(uint32_t color)

@@ -1,6 +1,7 @@
 #include "shtStyles.h"
 
 #include "PreviewBox.h"
+#include "Twips.h"
 #include "controls/button/ctlButton.h"
 #include "platform/Colors.h"
 #include "platform/EventPump.h"
@@ -28,6 +29,8 @@ const QString shtStyles::kStylesKey = QStringLiteral("Path");
 const QString shtStyles::kProgramSection = QStringLiteral("Settings");
 const QString shtStyles::kProgramKey = QStringLiteral("ThemePath");
 
+using designer::pixelsFromTwips;
+
 namespace {
 
 constexpr int kFixedTwipsPerPixel = 15;
@@ -36,12 +39,6 @@ constexpr int kMostPictures = 1000;
 const QRect kCanvasPlace(0, 0, 6375, 3075);
 const QRect kFirstBoxPlace(120, 120, 1335, 300);
 const QString kThemePattern = QStringLiteral("*.qdl");
-
-QRect pixelsFromTwips(const QRect& twips)
-{
-    return QRect(platform::pixelsFromTwipsX(twips.x()), platform::pixelsFromTwipsY(twips.y()),
-                 platform::pixelsFromTwipsX(twips.width()), platform::pixelsFromTwipsY(twips.height()));
-}
 
 // The theme files of a folder, sorted by name. The folder is taken as it is
 // written: nothing in it is expanded.
