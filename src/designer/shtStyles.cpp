@@ -304,8 +304,9 @@ void shtStyles::File1_Click()
 void shtStyles::Text1_KeyUp()
 {
     const QString folder = Text1->text();
-    setFile1Folder(folder);
-    if (!folder.isEmpty() && holdsThemeFiles(folder))
+    // The list just read tells whether the folder holds theme files, the only
+    // kind worth remembering.
+    if (setFile1Folder(folder) && File1->count() > 0)
         platform::settingsStore().write(kStylesApplication, kStylesSection, kStylesKey,
                                         QFileInfo(folder).absoluteFilePath());
 }
