@@ -101,12 +101,12 @@ void VistaProg::setValue(int v)
     if (v < min_)
         v = min_;
 
-    newPercent_ = percentOf(v);
-    shownPercent_ = percentOf(value_);
+    const int newPercent = percentOf(v);
+    const int shownPercent = percentOf(value_);
 
-    if (newPercent_ != shownPercent_) {
+    if (newPercent != shownPercent) {
         targetValue_ = v;
-        if (newPercent_ >= kRedFromPercent) {
+        if (newPercent >= kRedFromPercent) {
             redMode_ = true;
             barPicture_ = Source::BarMainRd;
             rightCapPicture_ = Source::RedProgRight;
@@ -115,7 +115,7 @@ void VistaProg::setValue(int v)
             redMode_ = false;
             barPicture_ = Source::BarMainTmpGr;
         }
-        if (newPercent_ > shownPercent_) {
+        if (newPercent > shownPercent) {
             tmrMaduAnimatePlus_.start();
             tmrMaduAnimateMinus_.stop();
         } else {

@@ -95,8 +95,6 @@ private:
     int value_ = 0;
     int max_ = 0;
     bool redMode_ = false;
-    int newPercent_ = 0;
-    int shownPercent_ = 0;
     int targetValue_ = 0;
 
     QTimer tmrMaduAnimateMinus_;
