@@ -186,30 +186,23 @@ void VistaProg::WriteProperties(platform::PropertyBag& bag) const
     bag.write(QStringLiteral("Value"), qint32(value_), qint32(50));
 }
 
-void VistaProg::TmrMaduAnimatePlus_Timer()
-{
-    if (value_ >= targetValue_) {
-        tmrMaduAnimatePlus_.stop();
-        value_ = targetValue_;
-    } else if (targetValue_ < kStepDivisor) {
-        value_ = value_ + 1;
-    } else {
-        // The last step may pass the target; near the 32-bit top it stops there.
-        value_ = clampToInt(static_cast<int64_t>(value_) + stepToward(targetValue_));
-    }
-    UpdateBar();
-    emit propertyChanged(QStringLiteral("Value"));
-}
+void VistaProg::TmrMaduAnimatePlus_Timer() { stepTowardTarget(tmrMaduAnimatePlus_, +1); }
 
-void VistaProg::TmrMaduAnimateMinus_Timer()
+void VistaProg::TmrMaduAnimateMinus_Timer() { stepTowardTarget(tmrMaduAnimateMinus_, -1); }
+
+// One tick of the slide, up (+1) or down (-1): by one below a target of 20, else
+// by a twentieth of the target. The last step may pass the target; near the 32-bit
+// limits it stops there.
+void VistaProg::stepTowardTarget(QTimer& timer, int direction)
 {
-    if (value_ <= targetValue_) {
-        tmrMaduAnimateMinus_.stop();
+    const bool arrived = direction > 0 ? value_ >= targetValue_ : value_ <= targetValue_;
+    if (arrived) {
+        timer.stop();
         value_ = targetValue_;
     } else if (targetValue_ < kStepDivisor) {
-        value_ = value_ - 1;
+        value_ += direction;
     } else {
-        value_ = clampToInt(static_cast<int64_t>(value_) - stepToward(targetValue_));
+        value_ = clampToInt(static_cast<int64_t>(value_) + direction * stepToward(targetValue_));
     }
     UpdateBar();
     emit propertyChanged(QStringLiteral("Value"));

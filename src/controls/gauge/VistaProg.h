@@ -89,6 +89,7 @@ protected:
 
 private:
     int percentOf(int v) const;
+    void stepTowardTarget(QTimer& timer, int direction);
     int fixedHeightPixels() const;
 
     int min_ = 0;
