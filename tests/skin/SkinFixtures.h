@@ -33,24 +33,19 @@ public:
     explicit ManualTime(int32_t start = 1000) : now(start)
     {
         previousClock_ = platform::setClock([this] { return now; });
-        previousPump_ = platform::setEventPump([this] {
-            ++pumps;
-            if (onPump)
-                onPump();
-        });
     }
-    ~ManualTime()
-    {
-        platform::setClock(std::move(previousClock_));
-        platform::setEventPump(std::move(previousPump_));
-    }
+    ~ManualTime() { platform::setClock(std::move(previousClock_)); }
     int32_t now;
     int pumps = 0;
     std::function<void()> onPump;
 
 private:
     platform::Clock previousClock_;
-    platform::EventPump previousPump_;
+    ScopedEventPump pump_{[this] {
+        ++pumps;
+        if (onPump)
+            onPump();
+    }};
 };
 
 // Fixed 15 twips per pixel and clear busy flags for every skin test.
