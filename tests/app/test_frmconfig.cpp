@@ -7,6 +7,7 @@
 #include <support/FakeMemory.h>
 #include <support/RecordingTrayHost.h>
 #include <support/Recorders.h>
+#include <support/ScopedExecutableFolder.h>
 #include <tray/modSystray.h>
 #include <controls/button/ctlButton.h>
 
@@ -103,7 +104,6 @@ protected:
         : savedConfigHome_(qgetenv("XDG_CONFIG_HOME"))
     {
         platform::setTwipsPerPixelForTesting(15, 15);
-        SettingsFile::setExecutablePathForTesting(folder.filePath(QStringLiteral("kestro")));
         qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("xdg")).toUtf8());
         modSystray::TrayIconData = {};
         window = std::make_unique<frmindex>(memory, web, allocator);
@@ -113,7 +113,6 @@ protected:
     {
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SettingsFile::setExecutablePathForTesting(QString());
         qputenv("XDG_CONFIG_HOME", savedConfigHome_);
         platform::setTwipsPerPixelForTesting(0, 0);
     }
@@ -143,7 +142,8 @@ protected:
         window->cmd_configuracion->keyDown(ctlButton::kEnterKey);
     }
 
-    QTemporaryDir folder;
+    ScopedExecutableFolder programFolder;
+    QTemporaryDir& folder = programFolder.folder;
     ScopedEventPump pump;
     RecordingTrayHost tray;
     RecordingMessageBox messages;
