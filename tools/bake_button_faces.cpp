@@ -61,20 +61,23 @@ struct Style {
     QString cords;
 };
 
-// The theme files of a folder, as the style page's file list shows them.
-QStringList themeFilesBeside(const QString& themePath)
+// The theme's position among the theme files of its folder, as the style page's
+// file list shows them.
+int themeFileNumber(const QString& themePath)
 {
-    return QFileInfo(themePath).dir().entryList({QStringLiteral("*.qdl")}, QDir::Files,
-                                                 QDir::Name | QDir::IgnoreCase);
+    const QFileInfo theme(themePath);
+    const QStringList files =
+        theme.dir().entryList({QStringLiteral("*.qdl")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    return int(files.indexOf(theme.fileName()));
 }
 
 int styleCount(const QVector<platform::Picture>& pictures) { return (int(pictures.size()) - 1) / 3; }
 
 // The style page's coordinates: "1000,300," and the six corner sizes in twips.
-Style styleOf(const QString& themePath, const QVector<platform::Picture>& pictures, int selection)
+Style styleOf(int themeFile, const QVector<platform::Picture>& pictures, int selection)
 {
     Style style;
-    style.file = int(themeFilesBeside(themePath).indexOf(QFileInfo(themePath).fileName()));
+    style.file = themeFile;
     style.selection = selection;
     const int first = 3 * selection + 1;
     style.cords = QStringLiteral("1000,300");
@@ -126,13 +129,14 @@ int preview(const QString& themePath, const QString& output, uint32_t captionCol
     QImage sheet(10 + 3 * (buttonSize.width() + 10), 10 + styleCount(pictures) * rowHeight, QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
+    const int themeFile = themeFileNumber(themePath);
     for (int selection = 0; selection < styleCount(pictures); ++selection) {
         ctlButton button;
         button.resize(buttonSize);
         button.setBackColor(0x00FFFFFF);
         button.setForeColor(captionColor);
         button.setCaption(QStringLiteral("Style %1").arg(selection));
-        applyStyle(button, styleOf(themePath, pictures, selection));
+        applyStyle(button, styleOf(themeFile, pictures, selection));
         for (int state = 0; state < 3; ++state) {
             button.Draw(state == 2, state);
             painter.drawImage(10 + state * (buttonSize.width() + 10), 10 + selection * rowHeight,
@@ -160,6 +164,7 @@ int bake(const QString& themePath, const QString& formPath, const QStringList& a
         printLine(stderr, QStringLiteral("kestro-bake-button-faces: %1").arg(error));
         return kExitFailed;
     }
+    const int themeFile = themeFileNumber(themePath);
     for (const QString& assignment : assignments) {
         const QString name = assignment.section(u'=', 0, 0);
         bool ok = false;
@@ -183,7 +188,7 @@ int bake(const QString& themePath, const QString& formPath, const QStringList& a
         button.ReadProperties(control->properties);
         if (backColor)
             button.setBackColor(*backColor);
-        applyStyle(button, styleOf(themePath, pictures, selection));
+        applyStyle(button, styleOf(themeFile, pictures, selection));
         button.WriteProperties(control->properties);
         printLine(stdout, QStringLiteral("%1: style %2 of %3, faces %4 x %5, %6")
                               .arg(name).arg(selection).arg(QFileInfo(themePath).fileName())
