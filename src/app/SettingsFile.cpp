@@ -1,7 +1,6 @@
 #include "SettingsFile.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>

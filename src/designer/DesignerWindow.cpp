@@ -6,7 +6,7 @@
 #include "shtStyles.h"
 
 #include <QAction>
-#include <QApplication>
+#include <QDir>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QFileDialog>

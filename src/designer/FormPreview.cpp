@@ -140,7 +140,7 @@ void FormPreview::showForm(const platform::FormDefinition& form)
     update();
 }
 
-QList<ctlButton*> FormPreview::buttons() const { return QList<ctlButton*>(buttons_.begin(), buttons_.end()); }
+QList<ctlButton*> FormPreview::buttons() const { return buttons_; }
 
 QList<ctlButton*> FormPreview::selectedButtons() const
 {
