@@ -119,6 +119,8 @@ QImage* SelectObject(DrawingContext& context, QImage* bitmap)
     return previous;
 }
 
+void SetBkMode(DrawingContext& context, BackgroundMode mode) { context.backgroundMode_ = mode; }
+
 void SetBkColor(DrawingContext& context, uint32_t color) { context.backgroundColor_ = resolveColor(color); }
 
 uint32_t GetPixel(const DrawingContext& context, int x, int y)

@@ -12,19 +12,24 @@ namespace platform {
 // What GetPixel reports for a position outside the bitmap or a context without one.
 constexpr uint32_t kInvalidColor = 0xFFFFFFFFu;
 
+enum class BackgroundMode { Transparent = 1, Opaque = 2 };
+
 // A memory drawing context. It does not own the bitmap selected into it.
 class DrawingContext {
 public:
     QImage* bitmap() const { return bitmap_; }
+    BackgroundMode backgroundMode() const { return backgroundMode_; }
     uint32_t backgroundColor() const { return backgroundColor_; }
     // The brush that fills paint with: the default solid white brush.
     uint32_t brushColor() const { return 0x00FFFFFFu; }
 
 private:
     friend QImage* SelectObject(DrawingContext& context, QImage* bitmap);
+    friend void SetBkMode(DrawingContext& context, BackgroundMode mode);
     friend void SetBkColor(DrawingContext& context, uint32_t color);
 
     QImage* bitmap_ = nullptr;
+    BackgroundMode backgroundMode_ = BackgroundMode::Opaque;
     uint32_t backgroundColor_ = 0x00FFFFFFu;
 };
 
@@ -38,6 +43,7 @@ QImage CreateCompatibleBitmap(int width, int height, uint32_t pixel = 0xFF000000
 // one it displaces. nullptr deselects.
 QImage* SelectObject(DrawingContext& context, QImage* bitmap);
 
+void SetBkMode(DrawingContext& context, BackgroundMode mode);
 void SetBkColor(DrawingContext& context, uint32_t color);
 
 // 0x00BBGGRR colour of a pixel, kInvalidColor outside the bitmap.

@@ -330,6 +330,8 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     DrawingContext work = platform::CreateCompatibleDC();
     QImage surface = platform::CreateCompatibleBitmap(surfaceWidth, surfaceHeight, filledWhite ? 0xFFFFFFFFu : 0xFF000000u);
     platform::SelectObject(work, &surface);
+    platform::SetBkMode(work, platform::BackgroundMode::Transparent);
+    platform::SetBkColor(work, bkColor);
 
     // The picture's size in twips and its key colour.
     const int pictureWidth = picture->widthTwips();
