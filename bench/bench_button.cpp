@@ -10,8 +10,8 @@
 #include "BenchSupport.h"
 
 #include "controls/button/ctlButton.h"
-#include "platform/Picture.h"
-#include "platform/Screen.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/Screen.h"
 
 #include <QApplication>
 #include <QImage>

@@ -9,7 +9,7 @@
 
 #include "designer/PreviewBox.h"
 #include "designer/shtStyles.h"
-#include "platform/Screen.h"
+#include "platform/forms/Screen.h"
 #include "skin/ThemeFileWriter.h"
 #include "skin/basGeneral.h"
 

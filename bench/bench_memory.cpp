@@ -4,8 +4,8 @@
 
 #include <app/frmindex.h>
 
-#include <platform/MemoryStatus.h>
-#include <platform/WebOpener.h>
+#include "platform/os/MemoryStatus.h"
+#include "platform/os/WebOpener.h"
 
 #include <QApplication>
 #include <QTimer>

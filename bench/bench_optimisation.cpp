@@ -5,9 +5,9 @@
 
 #include <app/frmindex.h>
 
-#include <platform/EventPump.h>
-#include <platform/MemoryStatus.h>
-#include <platform/WebOpener.h>
+#include "platform/forms/EventPump.h"
+#include "platform/os/MemoryStatus.h"
+#include "platform/os/WebOpener.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -11,8 +11,8 @@
 
 #include "BenchSupport.h"
 
-#include "platform/Raster.h"
-#include "platform/Screen.h"
+#include "platform/forms/Raster.h"
+#include "platform/forms/Screen.h"
 #include "skin/ThemeFileWriter.h"
 #include "skin/basGeneral.h"
 

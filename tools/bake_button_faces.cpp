@@ -3,10 +3,10 @@
 // a theme's styles side by side to choose from.
 
 #include "controls/button/ctlButton.h"
-#include "platform/Colors.h"
-#include "platform/FormDefinition.h"
-#include "platform/MessageBox.h"
-#include "platform/Screen.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/FormDefinition.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"
 
 #include <QApplication>

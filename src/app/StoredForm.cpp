@@ -1,7 +1,7 @@
 #include "StoredForm.h"
 
-#include <platform/MessageBox.h>
-#include <platform/Screen.h>
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
 
 std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window)
 {

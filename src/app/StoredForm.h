@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/FormDefinition.h>
+#include "platform/forms/FormDefinition.h"
 
 #include <QString>
 

@@ -7,9 +7,9 @@
 
 #include <tray/modSystray.h>
 
-#include <platform/Autostart.h>
-#include <platform/EventPump.h>
-#include <platform/MessageBox.h>
+#include "platform/os/Autostart.h"
+#include "platform/forms/EventPump.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -8,8 +8,8 @@
 #include <controls/gauge/VistaProg.h>
 #include <tray/modSystray.h>
 
-#include <platform/EventPump.h>
-#include <platform/Screen.h>
+#include "platform/forms/EventPump.h"
+#include "platform/forms/Screen.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -2,9 +2,9 @@
 
 #include "Language.h"
 
-#include <platform/Allocator.h>
-#include <platform/MemoryStatus.h>
-#include <platform/WebOpener.h>
+#include "platform/os/Allocator.h"
+#include "platform/os/MemoryStatus.h"
+#include "platform/os/WebOpener.h"
 
 #include <QWidget>
 #include <array>

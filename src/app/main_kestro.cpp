@@ -1,8 +1,8 @@
 #include "Fonts.h"
 #include "frmindex.h"
 
-#include <platform/MemoryStatus.h>
-#include <platform/WebOpener.h>
+#include "platform/os/MemoryStatus.h"
+#include "platform/os/WebOpener.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 
 #include "FormPreview.h"
 #include "controls/button/ctlButton.h"
-#include "platform/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 #include "shtStyles.h"
 
 #include <QAction>

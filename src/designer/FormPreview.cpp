@@ -2,7 +2,7 @@
 
 #include "Twips.h"
 #include "controls/button/ctlButton.h"
-#include "platform/Screen.h"
+#include "platform/forms/Screen.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "Twips.h"
 #include "controls/button/ctlButton.h"
-#include "platform/Colors.h"
+#include "platform/forms/Colors.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -3,10 +3,10 @@
 #include "PreviewBox.h"
 #include "Twips.h"
 #include "controls/button/ctlButton.h"
-#include "platform/Colors.h"
-#include "platform/EventPump.h"
-#include "platform/Screen.h"
-#include "platform/SettingsStore.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/EventPump.h"
+#include "platform/forms/Screen.h"
+#include "platform/os/SettingsStore.h"
 #include "skin/basGeneral.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DrawingSurface.h"
-#include "platform/Picture.h"
+#include "platform/forms/DrawingSurface.h"
+#include "platform/forms/Picture.h"
 
 #include <QList>
 #include <QRect>

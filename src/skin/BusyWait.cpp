@@ -1,7 +1,7 @@
 #include "basGeneral.h"
 
-#include "platform/Clock.h"
-#include "platform/EventPump.h"
+#include "platform/os/Clock.h"
+#include "platform/forms/EventPump.h"
 
 namespace basGeneral {
 

@@ -1,8 +1,8 @@
 #include "basGeneral.h"
 
-#include "platform/Colors.h"
-#include "platform/Raster.h"
-#include "platform/Screen.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/Raster.h"
+#include "platform/forms/Screen.h"
 
 #include <algorithm>
 #include <array>

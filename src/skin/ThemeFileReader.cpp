@@ -1,6 +1,6 @@
 #include "basGeneral.h"
 
-#include "platform/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -3,7 +3,7 @@
 #include "skin/ThemeFileWriter.h"
 #include "skin/basGeneral.h"
 
-#include "platform/MessageBox.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>

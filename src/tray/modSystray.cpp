@@ -1,6 +1,6 @@
 #include "modSystray.h"
 
-#include <platform/Screen.h>
+#include "platform/forms/Screen.h"
 
 namespace modSystray {
 

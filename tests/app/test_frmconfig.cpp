@@ -2,8 +2,8 @@
 #include <app/frmconfig.h>
 #include <app/frmindex.h>
 
-#include <platform/Autostart.h>
-#include <platform/Screen.h>
+#include "platform/os/Autostart.h"
+#include "platform/forms/Screen.h"
 #include <support/FakeMemory.h>
 #include <support/RecordingTrayHost.h>
 #include <support/Recorders.h>

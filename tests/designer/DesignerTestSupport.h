@@ -5,8 +5,8 @@
 #include <controls/button/ctlButton.h>
 #include <designer/PreviewBox.h>
 #include <designer/shtStyles.h>
-#include <platform/Screen.h>
-#include <platform/SettingsStore.h>
+#include "platform/forms/Screen.h"
+#include "platform/os/SettingsStore.h"
 #include <skin/ThemeFileWriter.h>
 #include <skin/basGeneral.h>
 

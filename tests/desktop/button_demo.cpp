@@ -3,7 +3,7 @@
 // ("click N") and, when the button returns to normal after the pointer left it,
 // how long that took ("left after N ms").
 #include "controls/button/ctlButton.h"
-#include "platform/Picture.h"
+#include "platform/forms/Picture.h"
 
 #include <QApplication>
 #include <QCursor>

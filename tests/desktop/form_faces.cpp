@@ -4,8 +4,8 @@
 //   NAME file=N style=N cords=TEXT face1=WxH:HASH face2=... face3=...
 // Exits with 1 when the form cannot be read.
 #include "controls/button/ctlButton.h"
-#include "platform/FormDefinition.h"
-#include "platform/Screen.h"
+#include "platform/forms/FormDefinition.h"
+#include "platform/forms/Screen.h"
 
 #include <QApplication>
 #include <QCryptographicHash>

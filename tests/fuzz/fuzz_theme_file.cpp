@@ -2,8 +2,8 @@
 // style page does) and to its picture loader on its own, and renders whatever
 // pictures come out in both modes.
 
-#include "platform/MessageBox.h"
-#include "platform/Screen.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include <platform/Autostart.h>
+#include "platform/os/Autostart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include <platform/FormDefinition.h>
+#include "platform/forms/FormDefinition.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include <platform/MemoryStatus.h>
+#include "platform/os/MemoryStatus.h"
 
 #include <QTemporaryFile>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include <platform/Raster.h>
+#include "platform/forms/Raster.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <support/Recorders.h>
-#include <platform/Clock.h>
-#include <platform/EventPump.h>
-#include <platform/Picture.h>
-#include <platform/Screen.h>
+#include "platform/os/Clock.h"
+#include "platform/forms/EventPump.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/Screen.h"
 #include <skin/basGeneral.h>
 
 #include <QImage>

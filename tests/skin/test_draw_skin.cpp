@@ -1,6 +1,6 @@
 #include "SkinFixtures.h"
 
-#include <platform/Raster.h>
+#include "platform/forms/Raster.h"
 
 #include <QRandomGenerator>
 #include <cmath>

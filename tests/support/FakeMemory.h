@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/MemoryStatus.h>
-#include <platform/WebOpener.h>
+#include "platform/os/MemoryStatus.h"
+#include "platform/os/WebOpener.h"
 
 #include <QList>
 

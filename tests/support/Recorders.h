@@ -1,7 +1,7 @@
 #pragma once
 
-#include <platform/EventPump.h>
-#include <platform/MessageBox.h>
+#include "platform/forms/EventPump.h"
+#include "platform/forms/MessageBox.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <platform/TrayHost.h>
+#include "platform/os/TrayHost.h"
 
 #include <QList>
 

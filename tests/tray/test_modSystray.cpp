@@ -1,6 +1,6 @@
 #include <tray/modSystray.h>
 
-#include <platform/Screen.h>
+#include "platform/forms/Screen.h"
 #include <support/RecordingTrayHost.h>
 
 #include <QPixmap>

@@ -1,11 +1,11 @@
 #include "ctlButton.h"
 
-#include "platform/Colors.h"
-#include "platform/EventPump.h"
-#include "platform/MessageBox.h"
-#include "platform/PointerProbe.h"
-#include "platform/Raster.h"
-#include "platform/Screen.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/EventPump.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/os/PointerProbe.h"
+#include "platform/forms/Raster.h"
+#include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"
 
 #include <QFontMetrics>

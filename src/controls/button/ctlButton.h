@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/DrawingSurface.h"
-#include "platform/Picture.h"
-#include "platform/PropertyBag.h"
+#include "platform/forms/DrawingSurface.h"
+#include "platform/forms/Picture.h"
+#include "platform/forms/PropertyBag.h"
 
 #include <QFont>
 #include <QString>

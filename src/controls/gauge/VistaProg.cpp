@@ -1,7 +1,7 @@
 #include "VistaProg.h"
 
-#include "platform/PropertyBag.h"
-#include "platform/Screen.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/Screen.h"
 
 #include <QHash>
 #include <QImage>

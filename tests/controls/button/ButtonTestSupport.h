@@ -2,9 +2,9 @@
 
 #include <support/Recorders.h>
 #include "controls/button/ctlButton.h"
-#include "platform/MessageBox.h"
-#include "platform/PointerProbe.h"
-#include "platform/Screen.h"
+#include "platform/forms/MessageBox.h"
+#include "platform/os/PointerProbe.h"
+#include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "ButtonTestSupport.h"
 
-#include "platform/EventPump.h"
+#include "platform/forms/EventPump.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
 #include "ButtonTestSupport.h"
 
-#include "platform/PropertyBag.h"
+#include "platform/forms/PropertyBag.h"
 
 using platform::Picture;
 using platform::PropertyBag;

@@ -1,7 +1,7 @@
 #include "ButtonTestSupport.h"
 
-#include "platform/Colors.h"
-#include "platform/PropertyBag.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/PropertyBag.h"
 
 using platform::Picture;
 

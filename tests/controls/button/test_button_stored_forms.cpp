@@ -1,6 +1,6 @@
 #include "ButtonTestSupport.h"
 
-#include "platform/FormDefinition.h"
+#include "platform/forms/FormDefinition.h"
 
 // The buttons of the program's two windows carry faces of their own size.
 TEST_F(ButtonTest, StoredFormsHoldFacesAtEachButtonsSize)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <controls/gauge/VistaProg.h>
-#include <platform/Screen.h>
+#include "platform/forms/Screen.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -1,8 +1,8 @@
 #include "GaugeFixture.h"
 #include "controls/gauge/VistaProg.h"
-#include "platform/FormDefinition.h"
-#include "platform/PropertyBag.h"
-#include "platform/Screen.h"
+#include "platform/forms/FormDefinition.h"
+#include "platform/forms/PropertyBag.h"
+#include "platform/forms/Screen.h"
 
 #include <climits>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "GaugeFixture.h"
 #include "controls/gauge/VistaProg.h"
-#include "platform/Screen.h"
+#include "platform/forms/Screen.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PropertyBag.h"
+#include "platform/forms/PropertyBag.h"
 
 #include <QRect>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "Picture.h"
+#include "platform/forms/Picture.h"
 
 #include <cmath>
 #include <cstdint>

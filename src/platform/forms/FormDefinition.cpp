@@ -1,4 +1,4 @@
-#include "FormDefinition.h"
+#include "platform/forms/FormDefinition.h"
 
 #include <QBuffer>
 #include <QFile>

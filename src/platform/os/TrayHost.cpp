@@ -1,4 +1,4 @@
-#include "TrayHost.h"
+#include "platform/os/TrayHost.h"
 
 #include <QApplication>
 #include <QMouseEvent>

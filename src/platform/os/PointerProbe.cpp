@@ -1,4 +1,4 @@
-#include "PointerProbe.h"
+#include "platform/os/PointerProbe.h"
 
 #include <QApplication>
 #include <QCursor>

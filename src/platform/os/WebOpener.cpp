@@ -1,4 +1,4 @@
-#include "WebOpener.h"
+#include "platform/os/WebOpener.h"
 
 #include <QDesktopServices>
 

@@ -1,4 +1,4 @@
-#include "Allocator.h"
+#include "platform/os/Allocator.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "SettingsStore.h"
+#include "platform/os/SettingsStore.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,6 +1,6 @@
-#include "Raster.h"
+#include "platform/forms/Raster.h"
 
-#include "Colors.h"
+#include "platform/forms/Colors.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "MemoryStatus.h"
+#include "platform/os/MemoryStatus.h"
 
 #include <cstring>
 #include <fcntl.h>

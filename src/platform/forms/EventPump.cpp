@@ -1,4 +1,4 @@
-#include "EventPump.h"
+#include "platform/forms/EventPump.h"
 
 #include <QCoreApplication>
 

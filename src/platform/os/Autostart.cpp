@@ -1,6 +1,6 @@
-#include "Autostart.h"
+#include "platform/os/Autostart.h"
 
-#include "SettingsStore.h"
+#include "platform/os/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "DrawingSurface.h"
+#include "platform/forms/DrawingSurface.h"
 
-#include "Colors.h"
-#include "Screen.h"
+#include "platform/forms/Colors.h"
+#include "platform/forms/Screen.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

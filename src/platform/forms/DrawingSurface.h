@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Picture.h"
+#include "platform/forms/Picture.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "PropertyBag.h"
+#include "platform/forms/PropertyBag.h"
 
 namespace platform {
 
