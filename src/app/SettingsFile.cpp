@@ -1,9 +1,10 @@
 #include "SettingsFile.h"
 
+#include "platform/os/SafeFile.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <cmath>
 
 namespace SettingsFile {
@@ -99,30 +100,10 @@ QByteArray compose(int checkBoxValue, const QString& minutes, const QString& lan
 
 bool write(const QString& path, const QByteArray& bytes, QString* error)
 {
-    QSaveFile file(path);
-    // No writing in place: when the folder refuses the temporary file, the old
-    // settings stay whole and the failure is reported.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so a short write (a full disk) shows in the count instead of being
-    // lost in a buffer flush.
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        reason = file.errorString();
-    } else {
-        const qint64 written = file.write(bytes);
-        if (written != bytes.size())
-            reason = written < 0 ? file.errorString()
-                                 : QStringLiteral("only %1 of %2 bytes could be written; the disk may be full")
-                                       .arg(written)
-                                       .arg(bytes.size());
-        else if (!file.commit())
-            reason = file.errorString();
-    }
-    if (reason.isEmpty())
-        return true;
-    if (error)
-        *error = reason;
-    return false;
+    const platform::SaveResult saved = platform::saveFileSafely(path, bytes);
+    if (!saved && error)
+        *error = saved.reason;
+    return saved.ok;
 }
 
 } // namespace SettingsFile

@@ -137,4 +137,13 @@ std::optional<QByteArray> packThemeFile(const QVector<ThemeRecord>& records, QSt
     return file;
 }
 
+platform::SaveResult writeThemeFile(const QString& path, const QVector<ThemeRecord>& records)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = packThemeFile(records, &error);
+    if (!bytes)
+        return platform::SaveResult{false, QStringLiteral("\"%1\" cannot be written: %2").arg(path, error)};
+    return platform::saveFileSafely(path, *bytes);
+}
+
 } // namespace skin

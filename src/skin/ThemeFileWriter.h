@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/SafeFile.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -26,5 +28,9 @@ QByteArray encodeBitmap(const QImage& image);
 // colour level ("M" becomes "L" or "B" becomes "C"). Returns nothing, with the
 // reason in error, when a corner size is out of range or a record cannot be made.
 std::optional<QByteArray> packThemeFile(const QVector<ThemeRecord>& records, QString* error = nullptr);
+
+// Packs the records and writes them to path through the safe writer: on any
+// failure the old file stays as it was and the result gives the reason.
+platform::SaveResult writeThemeFile(const QString& path, const QVector<ThemeRecord>& records);
 
 } // namespace skin

@@ -8,6 +8,7 @@
 #include <support/RecordingTrayHost.h>
 #include <support/Recorders.h>
 #include <support/ScopedExecutableFolder.h>
+#include <support/Unprivileged.h>
 #include <tray/modSystray.h>
 #include <controls/button/ctlButton.h>
 
@@ -576,26 +577,31 @@ TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
     });
 }
 
+// The accept runs as a user the folder's permissions bind (root drops to nobody),
+// in a folder it may read but not write, on a file it could write in place.
 TEST_F(SettingsTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritable)
 {
     const QByteArray good = "0\r\n15\r\nspanish\r\n";
     writeBytes(configPath(), good);
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::ExeOwner);
-    QFile probe(folder.filePath(QStringLiteral("probe")));
-    if (probe.open(QIODevice::WriteOnly)) {
-        probe.remove();
-        QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        GTEST_SKIP() << "folder permissions do not bind this user (root)";
-    }
+    const auto readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const auto writable = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const auto enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(configPath(), readable | writable));
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readable | enterable));
     load();
+    bool refused = false;
     showSettings([&](frmconfig& s) {
         s.txt_min->setText(QStringLiteral("30"));
-        s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
-        EXPECT_TRUE(s.isVisible());
-        ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].contains(configPath())) << messages.texts[0].toStdString();
+        refused = runUnprivileged([&] {
+            s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
+            EXPECT_TRUE(s.isVisible());
+            EXPECT_EQ(messages.texts.size(), 1);
+            EXPECT_TRUE(messages.texts.value(0).contains(configPath())) << messages.texts.value(0).toStdString();
+            return s.isVisible();
+        });
     });
-    QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(folder.path(), readable | enterable | QFile::WriteOwner);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(readBytes(configPath()), good);
 }
 

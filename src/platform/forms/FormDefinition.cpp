@@ -1,8 +1,8 @@
 #include "platform/forms/FormDefinition.h"
+#include "platform/os/SafeFile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -309,27 +309,10 @@ std::optional<FormDefinition> FormDefinition::load(const QString& path, QString*
 
 bool FormDefinition::save(const QString& path, QString* error) const
 {
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (a full disk) is seen here and the old
-    // file is kept rather than replaced by a cut-off one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    const QByteArray bytes = serialize();
-    if (file.write(bytes) != bytes.size()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    const SaveResult saved = saveFileSafely(path, serialize());
+    if (!saved && error)
+        *error = saved.reason;
+    return saved.ok;
 }
 
 } // namespace platform

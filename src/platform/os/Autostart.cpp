@@ -1,11 +1,11 @@
 #include "platform/os/Autostart.h"
 
+#include "platform/os/SafeFile.h"
 #include "platform/os/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -70,12 +70,9 @@ bool writeAutostartEntry(const QString& executablePath, QString* error)
         setError(error, QStringLiteral("the folder \"%1\" cannot be created").arg(folder));
         return false;
     }
-    QSaveFile file(path);
-    // Unbuffered, so a short write (a full disk) shows in the count.
-    const QByteArray text = autostartEntryText(executablePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(text) != text.size()
-        || !file.commit()) {
-        setError(error, QStringLiteral("\"%1\" cannot be written: %2").arg(path, file.errorString()));
+    const SaveResult saved = saveFileSafely(path, autostartEntryText(executablePath));
+    if (!saved) {
+        setError(error, saved.reason);
         return false;
     }
     return true;
