@@ -14,6 +14,11 @@ const LanguageTexts& spanish()
         QStringLiteral("Iniciar Kestro con el sistema."),
         QStringLiteral("Optimizar automaticamente , para desactivar 0 Min(s)."),
         QStringLiteral("Aceptar"),
+        QStringLiteral("Mostrar"),
+        QStringLiteral("Optimizar"),
+        QStringLiteral("Salir"),
+        QStringLiteral("En uso: %1 de %2 (%3 %)"),
+        QLocale(QLocale::Spanish, QLocale::Spain),
     };
     return texts;
 }
@@ -30,6 +35,11 @@ const LanguageTexts& english()
         QStringLiteral("Start Kestro with the system"),
         QStringLiteral("Optimize automatically , for deactivate 0 Min(s)."),
         QStringLiteral("Ok"),
+        QStringLiteral("Show"),
+        QStringLiteral("Optimise"),
+        QStringLiteral("Quit"),
+        QStringLiteral("In use: %1 of %2 (%3 %)"),
+        QLocale(QLocale::English, QLocale::UnitedKingdom),
     };
     return texts;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <array>
 
@@ -13,6 +14,13 @@ struct LanguageTexts {
     QString startWithSystem;            // check_iniciarconwindows
     QString minutesExplained;           // lblconfiguracion_tiempodeop
     QString accept;                     // cmd_aceptar
+    // The notification-area icon: its menu, and its tip's figures line with
+    // %1 in use, %2 total, %3 per cent, numbers written as the locale writes them.
+    QString trayShow;
+    QString trayOptimise;
+    QString trayQuit;
+    QString trayInUse;
+    QLocale numberLocale;
 };
 
 namespace Language {

@@ -1,6 +1,7 @@
 #include "frmconfig.h"
 
 #include "Language.h"
+#include "LanguageLabel.h"
 #include "SettingsFile.h"
 #include "StoredForm.h"
 #include "frmindex.h"
@@ -41,14 +42,18 @@ void setTextColour(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& name, int left, int top, const QString& text = QString())
+QLabel* placeLabel(QLabel* label, const QString& name, int left, int top)
 {
-    auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     label->move(pixelsFromTwips(QRect(left, top, 0, 0)).topLeft());
     setTextColour(label, kLabelGrey);
     label->adjustSize();
     return label;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, int left, int top, const QString& text = QString())
+{
+    return placeLabel(new QLabel(text, parent), name, left, top);
 }
 
 QLabel* makePicture(QWidget* parent, const QString& name, const QRect& twips, const QString& resource)
@@ -61,10 +66,11 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QRect& twips, co
     return picture;
 }
 
-// The language labels: underlined, with their own pointer.
-QLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left, int top, const QString& text)
+// The language labels: underlined, with their own pointer, and reachable with Tab.
+LanguageLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left, int top, const QString& text)
 {
-    QLabel* label = makeLabel(parent, name, left, top, text);
+    auto* label = new LanguageLabel(text, parent);
+    placeLabel(label, name, left, top);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
@@ -125,12 +131,16 @@ void frmconfig::createControls()
 
     img_spanish = makePicture(this, QStringLiteral("img_spanish"), QRect(240, 2160, 240, 165),
                               QStringLiteral(":/assets/app/flag_spanish.png"));
-    lbl_spanish = makeLanguageLabel(this, QStringLiteral("lbl_spanish"), 600, 2160, QStringLiteral("Español"));
+    LanguageLabel* spanish = makeLanguageLabel(this, QStringLiteral("lbl_spanish"), 600, 2160, QStringLiteral("Español"));
+    lbl_spanish = spanish;
     img_english = makePicture(this, QStringLiteral("img_english"), QRect(1560, 2160, 240, 165),
                               QStringLiteral(":/assets/app/flag_english.png"));
-    lbl_english = makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"));
+    LanguageLabel* english = makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"));
+    lbl_english = english;
     lbl_spanish->installEventFilter(this);
     lbl_english->installEventFilter(this);
+    connect(spanish, &LanguageLabel::chosenByKey, this, &frmconfig::lbl_spanish_Click);
+    connect(english, &LanguageLabel::chosenByKey, this, &frmconfig::lbl_english_Click);
 
     cmd_aceptar = new ctlButton(this);
     cmd_aceptar->setObjectName(QStringLiteral("cmd_aceptar"));

@@ -6,11 +6,14 @@
 
 #include <controls/button/ctlButton.h>
 #include <controls/gauge/VistaProg.h>
+#include <tray/TrayFigures.h>
+#include <tray/TrayMenu.h>
 #include <tray/modSystray.h>
 
 #include "platform/forms/EventPump.h"
 #include "platform/forms/Screen.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -99,7 +102,12 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     createControls();
 }
 
-frmindex::~frmindex() = default;
+// The icon's figures and menu were this window's: the tray forgets them with it.
+frmindex::~frmindex()
+{
+    modSystray::SetTrayMenu(nullptr);
+    modSystray::ClearTrayFigures();
+}
 
 void frmindex::createControls()
 {
@@ -128,6 +136,16 @@ void frmindex::createControls()
     Timerpbar->setInterval(10);
     connect(Timerpbar, &QTimer::timeout, this, &frmindex::Timerpbar_Timer);
     Timerpbar->start();
+    createTrayMenu();
+}
+
+void frmindex::createTrayMenu()
+{
+    trayMenu_ = new TrayMenu(this);
+    connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreFromTray);
+    connect(trayMenu_->optimiseAction, &QAction::triggered, this, &frmindex::opmitiza);
+    connect(trayMenu_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    modSystray::SetTrayMenu(trayMenu_);
 }
 
 void frmindex::Form_Load()
@@ -197,6 +215,9 @@ void frmindex::apply(const LanguageTexts& texts)
     cmd_optimizar->setCaption(texts.optimise);
     cmd_configuracion->setCaption(texts.settings);
     cmd_acercade->setCaption(texts.website);
+    trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
+    trayFiguresFormat_ = texts.trayInUse;
+    trayLocale_ = texts.numberLocale;
     if (frmconfig* settings = settingsWindow_.get()) {
         setLabelText(settings->lblconfiguracion_title, texts.settingsTitle);
         settings->check_iniciarconwindows->setText(texts.startWithSystem);
@@ -230,7 +251,9 @@ void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
     ProgressBar_memoriatotal->setValue(100);
     setLabelText(lbl_ramusada,
                  LabelPrefix[2] + MemoryFigures::wholeNumberText(totalMB - availMB) + QStringLiteral(" MB"));
-    ProgressBar_usada->setValue(MemoryFigures::usedPercent(totalMB, availMB));
+    const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
+    ProgressBar_usada->setValue(usedPct);
+    modSystray::SetTrayFigures(usedPct, TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_));
 }
 
 void frmindex::Timerpbar_Timer()
@@ -299,8 +322,12 @@ void frmindex::Form_Resize()
 
 void frmindex::Form_MouseMove(int, int, float x, float)
 {
-    if (modSystray::TrayMouseEvent(x) != QLatin1String("LEFTDOWN"))
-        return;
+    if (modSystray::TrayMouseEvent(x) == QLatin1String("LEFTDOWN"))
+        restoreFromTray();
+}
+
+void frmindex::restoreFromTray()
+{
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();

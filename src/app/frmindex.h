@@ -12,6 +12,7 @@
 
 class QLabel;
 class QTimer;
+class TrayMenu;
 class VistaProg;
 class ctlButton;
 class frmconfig;
@@ -67,6 +68,8 @@ public:
 
     // The settings window while it is loaded; null after its close box unloads it.
     frmconfig* settingsWindow() const { return settingsWindow_.get(); }
+    // The menu on the notification-area icon.
+    TrayMenu* trayMenu() const { return trayMenu_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +83,8 @@ private:
     void refreshDisplay(double totalMB, double availMB, int freePct);
     void loadSettingsWindow();
     void unloadSettingsWindow();
+    void createTrayMenu();
+    void restoreFromTray();
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;
@@ -87,4 +92,7 @@ private:
     std::unique_ptr<frmconfig> settingsWindow_;
     // The settings window's minute count; it stands still while that window is unloaded.
     qint64 settingsMinuteCount_ = 0;
+    TrayMenu* trayMenu_ = nullptr;
+    QString trayFiguresFormat_;
+    QLocale trayLocale_;
 };

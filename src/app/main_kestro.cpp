@@ -1,4 +1,5 @@
 #include "Fonts.h"
+#include "SessionPlatform.h"
 #include "frmindex.h"
 
 #include "platform/os/MemoryStatus.h"
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    SessionPlatform::applyBeforeStart(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kestro"));

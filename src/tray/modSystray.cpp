@@ -1,5 +1,7 @@
 #include "modSystray.h"
 
+#include "TrayMeter.h"
+
 #include "platform/forms/Screen.h"
 
 namespace modSystray {
@@ -7,6 +9,40 @@ namespace modSystray {
 platform::NotifyIconData TrayIconData;
 
 namespace {
+// What the icon shows besides the record: the tip's first line as adding gave it,
+// the icon adding gave (the one the figures are drawn over) and the figures.
+struct Figures {
+    QString firstLine;
+    qint64 restingIconKey = -1;
+    int percentInUse = -1;
+    QString line;
+    bool iconAdded = false;
+    TrayMeter meter;
+};
+
+Figures& figures()
+{
+    static Figures state;
+    return state;
+}
+
+QString fullTip()
+{
+    const Figures& f = figures();
+    return f.line.isEmpty() ? f.firstLine : f.firstLine + QLatin1Char('\n') + f.line;
+}
+
+// The record as the host gets it: the resting icon carries the memory bar once
+// the figures are known.
+platform::NotifyIconData shown(const platform::NotifyIconData& record)
+{
+    Figures& f = figures();
+    platform::NotifyIconData data = record;
+    if (f.percentInUse >= 0 && record.hIcon.cacheKey() == f.restingIconKey)
+        data.hIcon = f.meter.icon(record.hIcon, f.percentInUse);
+    return data;
+}
+
 QString paddedTip(const QString& tip)
 {
     QString text = tip + QChar(0);
@@ -24,21 +60,47 @@ void AddTrayIcon(QWidget* hWnd, const QIcon& hIcon, const QString& tip)
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
     TrayIconData.uCallbackMessage = WM_MOUSEMOVE;
     TrayIconData.hIcon = hIcon;
-    TrayIconData.szTip = paddedTip(tip);
+    figures().firstLine = tip;
+    figures().restingIconKey = hIcon.cacheKey();
+    TrayIconData.szTip = paddedTip(fullTip());
     TrayIconData.dwState = 0;
     TrayIconData.dwStateMask = 0;
-    platform::trayHost().notify(NIM_ADD, TrayIconData);
+    figures().iconAdded = true;
+    platform::trayHost().notify(NIM_ADD, shown(TrayIconData));
 }
 
 void ChangeTrayIcon(const QIcon& hIcon)
 {
     TrayIconData.hIcon = hIcon;
-    platform::trayHost().notify(NIM_MODIFY, TrayIconData);
+    platform::trayHost().notify(NIM_MODIFY, shown(TrayIconData));
 }
 
 void RemoveTrayIcon()
 {
+    figures().iconAdded = false;
     platform::trayHost().notify(NIM_DELETE, TrayIconData);
+}
+
+void SetTrayFigures(int percentInUse, const QString& line)
+{
+    Figures& f = figures();
+    const bool changed = percentInUse != f.percentInUse || line != f.line;
+    f.percentInUse = percentInUse;
+    f.line = line;
+    if (!changed || !f.iconAdded)
+        return;
+    TrayIconData.szTip = paddedTip(fullTip());
+    platform::trayHost().notify(NIM_MODIFY, shown(TrayIconData));
+}
+
+void SetTrayMenu(QMenu* menu)
+{
+    platform::trayHost().setMenu(menu);
+}
+
+void ClearTrayFigures()
+{
+    figures() = Figures();
 }
 
 QString TrayMouseEvent(float x)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 
+class QMenu;
 class QWidget;
 
 // The program's one icon in the notification area: add, change, remove, and the
@@ -32,5 +33,15 @@ void ChangeTrayIcon(const QIcon& hIcon);
 void RemoveTrayIcon();
 // The name of the mouse message behind a mouse move's x, in twips; empty for others.
 QString TrayMouseEvent(float x);
+
+// The figures the icon shows while the window is hidden: the tip gains a second
+// line, and the icon that adding gave is shown with a bar of the memory in use.
+// Any other icon (the working icon of an optimisation) is shown as it is. The host
+// hears of a change only when the line or the whole per cent changed.
+void SetTrayFigures(int percentInUse, const QString& line);
+// The menu on the icon; it stays the caller's.
+void SetTrayMenu(QMenu* menu);
+// Forgets the figures and the first line (a new run of the module, for tests).
+void ClearTrayFigures();
 
 } // namespace modSystray

@@ -3,6 +3,8 @@
 #include "platform/os/TrayHost.h"
 
 #include <QList>
+#include <QMenu>
+#include <QPointer>
 
 // Stands in for the desktop's notification area: records each request with a copy
 // of the record, and keeps an icon the way the desktop would.
@@ -31,6 +33,8 @@ public:
         }
     }
 
+    void setMenu(QMenu* m) override { menu = m; }
+
     struct Request {
         uint32_t action;
         platform::NotifyIconData data;
@@ -38,6 +42,7 @@ public:
     QList<Request> requests;
     bool iconShown = false;
     QIcon shownIcon;
+    QPointer<QMenu> menu;
 
 private:
     bool available_;

@@ -25,6 +25,7 @@ constexpr uint32_t kDisabledCaption = 0x888888;
 constexpr int kBusyWaitSeconds = 2;
 constexpr double kFixedTwipsPerPixel = 15.0;
 constexpr int kMaxPicturePixels = 128;
+constexpr int kFocusMarkInset = 3;
 const char* const kNoSkinCords = "0,0,0,0,0,0,0,0";
 
 double nearest(double v) { return std::nearbyint(v); }
@@ -629,19 +630,50 @@ void ctlButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, surface_.image());
+    if (focusMark_)
+        drawFocusMark(painter);
+}
+
+// The mark is drawn on the screen only, never into the face: white under black
+// dots, so it shows on light and dark skins alike.
+void ctlButton::drawFocusMark(QPainter& painter) const
+{
+    const QRect mark = rect().adjusted(kFocusMarkInset, kFocusMarkInset, -kFocusMarkInset - 1, -kFocusMarkInset - 1);
+    if (mark.width() < 2 || mark.height() < 2)
+        return;
+    painter.setPen(QPen(Qt::white, 0));
+    painter.drawRect(mark);
+    painter.setPen(QPen(Qt::black, 0, Qt::DotLine));
+    painter.drawRect(mark);
 }
 
 void ctlButton::resizeEvent(QResizeEvent*) { resized(); }
 
 void ctlButton::showEvent(QShowEvent*) { shown(); }
 
-void ctlButton::focusInEvent(QFocusEvent*) { focusChanged(); }
+void ctlButton::focusInEvent(QFocusEvent* event)
+{
+    const Qt::FocusReason reason = event->reason();
+    focusMark_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    focusChanged();
+}
 
-void ctlButton::focusOutEvent(QFocusEvent*) { focusChanged(); }
+void ctlButton::focusOutEvent(QFocusEvent*)
+{
+    focusMark_ = false;
+    focusChanged();
+}
 
 void ctlButton::mouseMoveEvent(QMouseEvent*) { mouseMove(); }
 
-void ctlButton::mousePressEvent(QMouseEvent* event) { mouseDown(mouseButtonCode(event->button())); }
+void ctlButton::mousePressEvent(QMouseEvent* event)
+{
+    if (focusMark_) {
+        focusMark_ = false; // the mouse took over from the keyboard
+        update();
+    }
+    mouseDown(mouseButtonCode(event->button()));
+}
 
 void ctlButton::mouseReleaseEvent(QMouseEvent* event)
 {

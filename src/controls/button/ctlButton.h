@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <cstdint>
 
+class QPainter;
+
 // The program's skinned push button. Its face is a bitmap per state (normal,
 // hover, pressed) kept at the button's size; over the face it draws an optional
 // small picture and the caption. Sizes and positions are in twips.
@@ -84,6 +86,9 @@ public:
     // State, for the windows and for tests.
     int16_t CurState() const { return curState_; }
     bool focusPollActive() const { return tmr_focus_.isActive(); }
+    // True while the button has the focus from the keyboard (Tab, Shift+Tab, a
+    // shortcut): then a dotted mark is drawn inside its edge, over the face.
+    bool showsFocusMark() const { return focusMark_; }
     bool Loaded() const { return loaded_; }
     bool PicValid() const { return picValid_; }
     QString Skin_Cords() const { return skinCords_; }
@@ -118,6 +123,7 @@ private:
     void drawContents(bool down);
     void drawFallbackFrame(bool down);
     void drawButtonPicture(const QPoint& at);
+    void drawFocusMark(QPainter& painter) const;
     // Width and height in twips of a text in the caption font.
     QSizeF measureCaption(const QString& text) const;
     QString shortenedCaption(double limit, int minimumLength) const;
@@ -147,6 +153,7 @@ private:
     int16_t theme_no_ = 0;
     bool toolbarMode_ = false;
     bool loaded_ = false;
+    bool focusMark_ = false;
 
     // The last caption measured, since a state change measures the same one again.
     struct Measurement {

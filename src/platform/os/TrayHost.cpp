@@ -1,6 +1,7 @@
 #include "platform/os/TrayHost.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -61,6 +62,13 @@ public:
         return false;
     }
 
+    void setMenu(QMenu* menu) override
+    {
+        menu_ = menu;
+        if (icon_)
+            icon_->setContextMenu(menu);
+    }
+
 private:
     static QString tipText(const QString& tip)
     {
@@ -76,6 +84,8 @@ private:
                              [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
             qApp->installEventFilter(this);
         }
+        if (icon_->contextMenu() != menu_)
+            icon_->setContextMenu(menu_);
         window_ = data.hWnd;
         icon_->setIcon(data.hIcon);
         icon_->setToolTip(tipText(data.szTip));
@@ -118,6 +128,7 @@ private:
 
     QSystemTrayIcon* icon_ = nullptr;
     QPointer<QWidget> window_;
+    QPointer<QMenu> menu_;
     bool sawIconWidget_ = false;
 };
 
