@@ -14,6 +14,8 @@ PACKAGES=(
   clang libclang-rt-14-dev
   # desktop tests: a virtual X server, a window manager, a notification area, real input
   xvfb xauth openbox trayer xdotool imagemagick x11-utils
+  # a StatusNotifierItem desktop on a private session bus, and a Wayland session
+  dbus haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils weston xwayland qt6-wayland
   # fonts
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )

@@ -10,6 +10,7 @@
 #include <tray/modSystray.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -107,7 +108,7 @@ TEST_F(KeyboardTest, TheFocusMarkShowsOnTheScreenOnlyAfterTabAndLeavesTheFaceAlo
     const QImage focused = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(focused.size(), unfocused.size());
     // The mark runs along a ring three pixels inside the edge; nothing else changes.
-    const QRect ring = button->rect().adjusted(3, 3, -4, -4);
+    const QRect ring = button->rect().adjusted(3, 3, -3, -3);
     int changedOnRing = 0, ringPixels = 0, changedElsewhere = 0;
     for (int y = 0; y < focused.height(); ++y)
         for (int x = 0; x < focused.width(); ++x) {

@@ -31,11 +31,19 @@ eval "$(xdotool getwindowgeometry --shell "$icon")"
 log "icon $icon at $X,$Y ${WIDTH}x$HEIGHT"
 screenshot "$TEST_TMP/tray.png"
 
-# A right press on the icon changes nothing.
+# A right press on the icon opens its menu and changes nothing else; Escape closes it.
+popups() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx -e "$window" -e "$icon" | wc -l; }
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
-sleep 1
+wait_until 5 "[ \$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon | wc -l) -ge 1 ]" \
+  || fail "a right press opened no menu"
+screenshot "$TEST_TMP/tray-menu.png"
+[ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/tray-menu.png" "$KESTRO_SCREENSHOT_DIR/tray-menu.png"
 main_visible && fail "a right press brought the window back"
-[ -n "$(icon_window)" ] || fail "a right press removed the icon"
+xdotool key Escape
+wait_until 5 "[ \$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon | wc -l) -eq 0 ]" \
+  || fail "Escape left the menu open ($(popups) windows)"
+main_visible && fail "closing the menu brought the window back"
+[ -n "$(icon_window)" ] || fail "the right press removed the icon"
 
 # A left press brings the window back and removes the icon.
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1

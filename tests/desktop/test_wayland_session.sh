@@ -18,7 +18,7 @@ weston --backend=headless-backend.so --xwayland --socket="$socket" --log="$TEST_
 DESKTOP_PIDS+=($!)
 wait_until 20 "grep -q 'xserver listening on display' '$TEST_TMP/weston.log'" || fail "weston gave no X display"
 display=$(grep -o 'xserver listening on display :[0-9]*' "$TEST_TMP/weston.log" | grep -o ':[0-9]*$')
-export WAYLAND_DISPLAY="$socket" DISPLAY="$display"
+export WAYLAND_DISPLAY="$socket" DISPLAY="$display" XDG_SESSION_TYPE=wayland
 log "wayland $WAYLAND_DISPLAY, XWayland $DISPLAY"
 
 program=$(stage_program kestro)
