@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -60,6 +61,27 @@ inline void runAll(int& argc, char** argv, RatioReporter& reporter)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+}
+
+// One row of the table that bench/run_all.sh gathers from every benchmark: the
+// figure, ours and the peer's (in unit), their ratio and the goal. A figure that
+// did not run (negative) shows as "-".
+inline void tableRow(const char* figure, double ours, double peer, const char* unit, const char* goal)
+{
+    auto amount = [unit](double v) {
+        char text[64];
+        if (v < 0)
+            std::snprintf(text, sizeof text, "-");
+        else
+            std::snprintf(text, sizeof text, "%.4g %s", v, unit);
+        return std::string(text);
+    };
+    char ratio[32];
+    if (ours < 0 || peer <= 0)
+        std::snprintf(ratio, sizeof ratio, "-");
+    else
+        std::snprintf(ratio, sizeof ratio, "%.2f", ours / peer);
+    std::printf("TABLE|%s|%s|%s|%s|%s\n", figure, amount(ours).c_str(), amount(peer).c_str(), ratio, goal);
 }
 
 } // namespace bench

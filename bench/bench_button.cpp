@@ -132,5 +132,9 @@ int main(int argc, char** argv)
         std::printf("button state change / QPushButton setDown and paint: ratio %.2f\n", stateChange);
     if (rebuild >= 0)
         std::printf("button ResizenSave (three faces) / three QImage smooth scales: ratio %.2f\n", rebuild);
+    bench::tableRow("button state change / QPushButton setDown and paint", reporter.realTime("BM_ButtonStateChange"),
+                    reporter.realTime("BM_QPushButtonStateChange"), "ns", "-");
+    bench::tableRow("button ResizenSave (three faces) / three QImage smooth scales",
+                    reporter.realTime("BM_ButtonResizenSave"), reporter.realTime("BM_QImageSmoothScaleThree"), "ns", "-");
     return 0;
 }

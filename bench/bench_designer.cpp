@@ -139,5 +139,7 @@ int main(int argc, char** argv)
                 reporter.cpuRatio("BM_StylePageGrid", "BM_PlainQtGrid"));
     std::printf("  style page grid / reading the theme alone: %.2f\n",
                 reporter.cpuRatio("BM_StylePageGrid", "BM_ReadThemeOnly"));
+    bench::tableRow("style page grid, 1000 pictures / plain Qt grid of scaled QLabel pixmaps",
+                    reporter.cpuTime("BM_StylePageGrid"), reporter.cpuTime("BM_PlainQtGrid"), "ms", "<= 1.0");
     return 0;
 }

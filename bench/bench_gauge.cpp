@@ -75,5 +75,7 @@ int main(int argc, char** argv)
     const double ratio = reporter.ratio("BM_GaugeTick", "BM_QProgressBarSetValue");
     if (ratio >= 0)
         std::printf("gauge tick / QProgressBar::setValue: ratio %.2f (goal 1.0 or less)\n", ratio);
+    bench::tableRow("gauge tick / QProgressBar::setValue", reporter.realTime("BM_GaugeTick"),
+                    reporter.realTime("BM_QProgressBarSetValue"), "ns", "<= 1.0");
     return 0;
 }

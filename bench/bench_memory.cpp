@@ -64,5 +64,7 @@ int main(int argc, char** argv)
                 reporter.ratio("BM_GetMemoryStatus", "BM_PlainMeminfoRead"));
     std::printf("ratio GetMemoryStatus / re-read of a kept-open /proc/meminfo: %.2f\n",
                 reporter.ratio("BM_GetMemoryStatus", "BM_PreadKeptOpen"));
+    bench::tableRow("GetMemoryStatus / plain /proc/meminfo read", reporter.realTime("BM_GetMemoryStatus"),
+                    reporter.realTime("BM_PlainMeminfoRead"), "ns", "<= 1.5");
     return 0;
 }

@@ -83,5 +83,7 @@ int main(int argc, char** argv)
     bench::runAll(argc, argv, reporter);
     std::printf("ratio optimisation / plain malloc-free pairs: %.2f (goal 1.5 or less)\n",
                 reporter.ratio("BM_Optimisation", "BM_PlainMallocFree"));
+    bench::tableRow("optimisation / plain malloc-free pairs", reporter.realTime("BM_Optimisation"),
+                    reporter.realTime("BM_PlainMallocFree"), "ms", "<= 1.5");
     return 0;
 }

@@ -1,10 +1,11 @@
 // Skin imaging against what a Qt program would otherwise use, all in one run:
-//  - SmoothStretch alone (the whole 64 x 25 skin picture as one rectangle) and a
-//    whole smooth DrawSkin (nine pieces, work surface, keyed copy) against
-//    QImage::scaled(..., Qt::SmoothTransformation), onto 249 x 25, 1000 x 300
-//    and 1920 x 1080;
-//  - TransparentBlt alone (the whole picture, key colour skipped) and a whole
-//    direct-mode DrawSkin against QImage::scaled(..., Qt::FastTransformation);
+//  - a whole DrawSkin (nine pieces and the keyed copy onto the target), smooth and
+//    direct, against Qt's own nine-slice drawing, qDrawBorderPixmap with the same
+//    margins onto a QImage of the same size (with SmoothPixmapTransform for the
+//    smooth mode), at 249 x 25, 1000 x 300 and 1920 x 1080;
+//  - SmoothStretch alone (the whole 64 x 25 skin picture as one rectangle) against
+//    QImage::scaled(..., Qt::SmoothTransformation), and TransparentBlt alone (key
+//    colour skipped) against QImage::scaled(..., Qt::FastTransformation);
 //  - LoadThemeFile of a 1000-picture theme against decoding the same 1000 bitmaps
 //    with QImage alone.
 // The ratios (ours / Qt's) are printed at the end.
@@ -16,8 +17,12 @@
 #include "skin/ThemeFileWriter.h"
 #include "skin/basGeneral.h"
 
+#include <qdrawutil.h>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -67,6 +72,26 @@ void drawSkin(benchmark::State& state, bool smooth)
 void BM_DrawSkinSmooth(benchmark::State& state) { drawSkin(state, true); }
 void BM_DrawSkinDirect(benchmark::State& state) { drawSkin(state, false); }
 
+// Qt's nine-slice drawing of the same picture with the same 5-pixel margins.
+void qtBorderPixmap(benchmark::State& state, bool smooth)
+{
+    const QSize size = kTargets[state.range(0)];
+    const QPixmap pixmap = QPixmap::fromImage(picture().image());
+    QImage target(size, QImage::Format_RGB32);
+    target.fill(0xFFFFFFFFu);
+    const QMargins margins(5, 5, 5, 5);
+    for (auto _ : state) {
+        QPainter painter(&target);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+        qDrawBorderPixmap(&painter, target.rect(), margins, pixmap);
+        painter.end();
+        benchmark::DoNotOptimize(target.constBits());
+    }
+}
+
+void BM_QtBorderSmooth(benchmark::State& state) { qtBorderPixmap(state, true); }
+void BM_QtBorderDirect(benchmark::State& state) { qtBorderPixmap(state, false); }
+
 void BM_SmoothStretch(benchmark::State& state)
 {
     const QSize size = kTargets[state.range(0)];
@@ -111,11 +136,13 @@ void BM_QtSmooth(benchmark::State& state) { qtScaled(state, Qt::SmoothTransforma
 void BM_QtFast(benchmark::State& state) { qtScaled(state, Qt::FastTransformation); }
 
 BENCHMARK(BM_SmoothStretch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawSkinSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransparentBlt)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawSkinDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtFast)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSkinSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtBorderSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSkinDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtBorderDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 // A theme file of 1000 different skins and the bitmaps it holds.
 struct ThousandTheme {
@@ -173,22 +200,36 @@ BENCHMARK(BM_QImageDecode1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    bench::useOffscreenPlatform();
+    QGuiApplication app(argc, argv); // QPixmap needs a platform
     bench::RatioReporter reporter;
     bench::runAll(argc, argv, reporter);
 
-    const char* names[] = {"64x25 onto 249x25", "64x25 onto 1000x300", "64x25 onto 1920x1080"};
-    std::printf("\nRatios of CPU time, ours / Qt's (smooth: Qt::SmoothTransformation, direct: "
-                "Qt::FastTransformation; goal 1.0 or less, theme load 1.2 or less; -1: not run)\n");
+    const char* sizes[] = {"249x25", "1000x300", "1920x1080"};
+    std::printf("\nRatios of CPU time, ours / Qt's (-1: not run)\n");
     for (int k = 0; k < 3; ++k) {
         const std::string arg = "/" + std::to_string(k);
-        std::printf("  %-22s smooth: SmoothStretch alone %.2f, whole DrawSkin %.2f   "
-                    "direct: TransparentBlt alone %.2f, whole DrawSkin %.2f\n",
-                    names[k], reporter.cpuRatio("BM_SmoothStretch" + arg, "BM_QtSmooth" + arg),
-                    reporter.cpuRatio("BM_DrawSkinSmooth" + arg, "BM_QtSmooth" + arg),
-                    reporter.cpuRatio("BM_TransparentBlt" + arg, "BM_QtFast" + arg),
-                    reporter.cpuRatio("BM_DrawSkinDirect" + arg, "BM_QtFast" + arg));
+        std::printf("  %-9s smooth: whole DrawSkin %.2f   direct: whole DrawSkin %.2f   "
+                    "(qDrawBorderPixmap; goal 1.0 or less)\n",
+                    sizes[k], reporter.cpuRatio("BM_DrawSkinSmooth" + arg, "BM_QtBorderSmooth" + arg),
+                    reporter.cpuRatio("BM_DrawSkinDirect" + arg, "BM_QtBorderDirect" + arg));
+        std::printf("  %-9s SmoothStretch alone %.2f, TransparentBlt alone %.2f (QImage::scaled)\n", sizes[k],
+                    reporter.cpuRatio("BM_SmoothStretch" + arg, "BM_QtSmooth" + arg),
+                    reporter.cpuRatio("BM_TransparentBlt" + arg, "BM_QtFast" + arg));
     }
-    std::printf("  LoadThemeFile, 1000 pictures / QImage decoding of the 1000 bitmaps: %.2f\n",
+    std::printf("  LoadThemeFile, 1000 pictures / QImage decoding of the 1000 bitmaps: %.2f (goal 1.2 or less)\n",
                 reporter.cpuRatio("BM_LoadThemeFile1000", "BM_QImageDecode1000"));
+
+    for (int k = 0; k < 3; ++k) {
+        const std::string arg = "/" + std::to_string(k);
+        for (const char* mode : {"Smooth", "Direct"}) {
+            const std::string figure = std::string("whole DrawSkin ") + sizes[k] + (mode[0] == 'S' ? " smooth" : " direct")
+                + " / qDrawBorderPixmap";
+            bench::tableRow(figure.c_str(), reporter.cpuTime(std::string("BM_DrawSkin") + mode + arg),
+                            reporter.cpuTime(std::string("BM_QtBorder") + mode + arg), "us", "<= 1.0");
+        }
+    }
+    bench::tableRow("LoadThemeFile 1000 pictures / QImage decoding", reporter.cpuTime("BM_LoadThemeFile1000"),
+                    reporter.cpuTime("BM_QImageDecode1000"), "ms", "<= 1.2");
     return 0;
 }

@@ -21,4 +21,6 @@ k1=$(ticks $kp); p1=$(ticks $pp)
 hz=$(getconf CLK_TCK)
 awk -v k=$((k1 - k0)) -v p=$((p1 - p0)) -v hz="$hz" -v s="$seconds" 'BEGIN {
   printf "CPU over %d s: kestro %.2f s (%.2f%%), minimal window %.2f s (%.2f%%)\n", s, k/hz, 100*k/hz/s, p/hz, 100*p/hz/s;
-  if (p > 0) printf "ratio kestro / minimal window: %.2f (goal 1.2 or less)\n", k/p; }'
+  if (p > 0) printf "ratio kestro / minimal window: %.2f (goal 1.0 or less)\n", k/p;
+  printf "TABLE|CPU while shown, %d s / window with a 10 ms timer|%d ticks|%d ticks|%s|<= 1.0\n", s, k, p,
+    (p > 0 ? sprintf("%.2f", k/p) : "-"); }'

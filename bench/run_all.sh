@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark; each prints its ratio against its peer.
+# Builds, then runs every benchmark (each against its peer in the same run) and the
+# desktop measurements (CPU shown and hidden, wake-ups, memory, start-up), and ends
+# with one table of all figures: figure, ours, peer, ratio (ours / peer), goal.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRO_BUILD_DIR:-$root/build}
 bash "$root/tools/build.sh"
+
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+# Runs one measurement, showing its output and keeping its table rows.
+measure() {
+  echo "== $*"
+  "$@" | tee /dev/fd/3 | { grep '^TABLE|' || true; } >>"$rows" || echo "== failed: $*"
+} 3>&1
+
 for b in "$build"/bench/bench_*; do
-  [ -x "$b" ] || continue
-  echo "== $(basename "$b")"
-  "$b" --benchmark_min_time=0.2
+  [ -f "$b" ] && [ -x "$b" ] || continue # skip the build's own folders (automoc)
+  measure "$b" --benchmark_min_time=0.2
 done
-echo "== cpu_use"
-bash "$root/bench/cpu_use.sh" "$build"
+measure bash "$root/bench/cpu_use.sh" "$build"
+measure bash "$root/bench/desktop_use.sh" "$build"
+
+echo
+echo "| figure | ours | peer | ratio | goal |"
+echo "|---|---|---|---|---|"
+awk -F'|' '{printf "| %s | %s | %s | %s | %s |\n", $2, $3, $4, $5, $6}' "$rows"

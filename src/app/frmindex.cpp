@@ -30,6 +30,11 @@ namespace {
 constexpr int kWindowWidthTwips = 7515;
 constexpr int kWindowHeightTwips = 4500;
 constexpr int kRefreshPeriod = 100;
+// Sampling interval while the window is shown, and while it is hidden (behind the
+// tray icon or minimised), when nothing shows the texts or the gauges: a hidden
+// Kestro then samples and refreshes about once a second instead of waking every 10 ms.
+constexpr int kShownSamplingMs = 10;
+constexpr int kHiddenSamplingMs = 1000;
 const QColor kLabelGrey(0x80, 0x80, 0x80);
 
 QRect place(int left, int top, int width, int height)
@@ -133,7 +138,7 @@ void frmindex::createControls()
     connect(cmd_optimizar, &ctlButton::Click, this, &frmindex::cmd_optimizar_Click);
 
     Timerpbar = new QTimer(this);
-    Timerpbar->setInterval(10);
+    Timerpbar->setInterval(kShownSamplingMs);
     connect(Timerpbar, &QTimer::timeout, this, &frmindex::Timerpbar_Timer);
     Timerpbar->start();
     createTrayMenu();
@@ -241,7 +246,16 @@ void frmindex::GetMemoryStatus()
     refreshDisplay(totalMB, availMB, freePct);
 }
 
+// Every refresh runs, hidden or shown; only the window's own texts and gauges wait
+// until the window can be seen (a shown window refreshes at once, see showEvent),
+// so that no gauge animates unseen.
 void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
+{
+    if (!sleeping_)
+        showFigures(totalMB, availMB, freePct);
+}
+
+void frmindex::showFigures(double totalMB, double availMB, int freePct)
 {
     ProgressBar_memoriadisponible->setValue(freePct);
     setLabelText(lblavailableRAM, LabelPrefix[1] + MemoryFigures::generalNumberText(availMB) + QStringLiteral(" MB"));
@@ -258,7 +272,40 @@ void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
 
 void frmindex::Timerpbar_Timer()
 {
+    // Hidden, each of the slow ticks is a refresh.
+    if (sleeping_)
+        SampleCount = kRefreshPeriod - 1;
     GetMemoryStatus();
+}
+
+void frmindex::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    sleeping_ = true;
+    Timerpbar->setInterval(kHiddenSamplingMs);
+}
+
+// Shown again (restored from the tray icon or un-minimised): sampling returns to its
+// 10 ms pace, and one sample with a full refresh runs before the first paint, so the
+// window never shows a figure from before it was hidden.
+void frmindex::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!sleeping_)
+        return;
+    sleeping_ = false;
+    Timerpbar->setInterval(kShownSamplingMs);
+    refreshNow();
+}
+
+// One sample and a full refresh, without letting other events run in between.
+void frmindex::refreshNow()
+{
+    memory_.read(memoryStatus);
+    const double totalMB = MemoryFigures::displayMegabytes(memoryStatus.totalPhys);
+    const double availMB = MemoryFigures::displayMegabytes(memoryStatus.availPhys);
+    SampleCount = 0;
+    refreshDisplay(totalMB, availMB, MemoryFigures::freePercent(totalMB, availMB));
 }
 
 void frmindex::cmd_acercade_Click()

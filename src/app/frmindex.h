@@ -66,6 +66,10 @@ public:
     qint16 SampleCount = 0;
     std::array<QString, 3> LabelPrefix;
 
+    // Hidden (behind the tray icon or minimised): sampling runs once a second, each
+    // tick a refresh, and the texts and gauges wait until the window is shown.
+    bool isSleeping() const { return sleeping_; }
+
     // The settings window while it is loaded; null after its close box unloads it.
     frmconfig* settingsWindow() const { return settingsWindow_.get(); }
     // The menu on the notification-area icon.
@@ -75,12 +79,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
     void applyStoredForm();
     void apply(const LanguageTexts& texts);
     void refreshDisplay(double totalMB, double availMB, int freePct);
+    void showFigures(double totalMB, double availMB, int freePct);
+    void refreshNow();
     void loadSettingsWindow();
     void unloadSettingsWindow();
     void createTrayMenu();
@@ -90,6 +98,7 @@ private:
     platform::WebOpener& web_;
     platform::Allocator& allocator_;
     std::unique_ptr<frmconfig> settingsWindow_;
+    bool sleeping_ = false;
     // The settings window's minute count; it stands still while that window is unloaded.
     qint64 settingsMinuteCount_ = 0;
     TrayMenu* trayMenu_ = nullptr;

@@ -2,6 +2,7 @@
 #include "SessionPlatform.h"
 #include "frmindex.h"
 
+#include "platform/forms/FirstPaintLog.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     platform::DesktopWebOpener web;
 
     frmindex mainWindow(*memory, web);
+    FirstPaintLog::watch(&mainWindow);
     mainWindow.Form_Load();
     mainWindow.showCentred();
     return app.exec();

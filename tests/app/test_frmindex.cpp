@@ -97,6 +97,41 @@ TEST_F(MainWindowTest, OnlyEveryHundredthCallRefreshesAndShowsTheNewestSample)
     EXPECT_EQ(settled(window.ProgressBar_usada), 50);
 }
 
+TEST_F(MainWindowTest, HiddenWindowSamplesOncePerSlowTickAndCatchesUpBeforeItIsSeen)
+{
+    window.show();
+    tick(100);
+    window.hide();
+    EXPECT_TRUE(window.isSleeping());
+    EXPECT_EQ(window.Timerpbar->interval(), 1000);
+
+    // Each slow tick samples and refreshes, but nothing on the hidden window
+    // changes and no gauge starts sliding.
+    VistaProg* gauges[] = {window.ProgressBar_memoriatotal, window.ProgressBar_usada,
+                           window.ProgressBar_memoriadisponible};
+    for (VistaProg* gauge : gauges)
+        settled(gauge); // the slide that started while shown ends on its own
+    memory.current = {25769803776ull, 12884901888ull};
+    const int readsBefore = memory.reads;
+    tick(3);
+    EXPECT_EQ(memory.reads, readsBefore + 3);
+    EXPECT_EQ(window.SampleCount, 0);
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Memoria total RAM del sistema 1028 MB"));
+    for (const VistaProg* gauge : gauges)
+        EXPECT_FALSE(gauge->isRisingTimerEnabled() || gauge->isFallingTimerEnabled());
+
+    // Shown again: the newest figures are in place before the first paint, and
+    // sampling is back to its 10 ms pace.
+    window.show();
+    EXPECT_FALSE(window.isSleeping());
+    EXPECT_EQ(window.Timerpbar->interval(), 10);
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Memoria total RAM del sistema 24683 MB"));
+    EXPECT_EQ(settled(window.ProgressBar_usada), 50);
+    EXPECT_EQ(window.SampleCount, 0);
+    tick(99);
+    EXPECT_EQ(window.SampleCount, 99); // the 10 ms count starts again from the refresh
+}
+
 TEST_F(MainWindowTest, ZeroTotalShowsZerosWithoutFailing)
 {
     memory.current = {0, 0};

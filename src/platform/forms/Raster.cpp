@@ -46,7 +46,9 @@ void fillPixels(QImage& image, uint32_t pixel)
     }
 }
 
-bool rowContainsColor(const uint32_t* line, int count, uint32_t color)
+} // namespace
+
+bool rowHasColor(const uint32_t* line, int count, uint32_t color)
 {
     int x = 0;
 #if defined(__SSE2__)
@@ -64,14 +66,17 @@ bool rowContainsColor(const uint32_t* line, int count, uint32_t color)
     return false;
 }
 
+namespace {
 bool containsColor(const QImage& image, uint32_t color)
 {
     const int width = image.width();
     for (int y = 0; y < image.height(); ++y)
-        if (rowContainsColor(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), width, color))
+        if (rowHasColor(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), width, color))
             return true;
     return false;
 }
+
+} // namespace
 
 // One row of a copy between equal widths: every pixel but the key-coloured ones.
 void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t key)
@@ -96,7 +101,6 @@ void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t k
             out[i] = pixel | 0xFF000000u;
     }
 }
-} // namespace
 
 DrawingContext CreateCompatibleDC() { return DrawingContext(); }
 

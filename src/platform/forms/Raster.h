@@ -65,4 +65,11 @@ bool FloodFill(DrawingContext& context, int x, int y, uint32_t boundaryColor);
 bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
                     const DrawingContext& source, int xS, int yS, int wS, int hS, uint32_t keyColor);
 
+// Scanline helpers of the copies above, for renderers that compose rows themselves.
+// keyPixel is an RGB32 pixel without alpha (0x00RRGGBB).
+// Whether any of count pixels has keyPixel's colour.
+bool rowHasColor(const uint32_t* row, int count, uint32_t keyPixel);
+// Copies count pixels, opaque, except those of keyPixel's colour.
+void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t keyPixel);
+
 } // namespace platform
