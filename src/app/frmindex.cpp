@@ -253,6 +253,8 @@ void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
 {
     if (!sleeping_)
         showFigures(totalMB, availMB, freePct);
+    const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
+    modSystray::SetTrayFigures(usedPct, TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_));
 }
 
 void frmindex::showFigures(double totalMB, double availMB, int freePct)
@@ -265,9 +267,7 @@ void frmindex::showFigures(double totalMB, double availMB, int freePct)
     ProgressBar_memoriatotal->setValue(100);
     setLabelText(lbl_ramusada,
                  LabelPrefix[2] + MemoryFigures::wholeNumberText(totalMB - availMB) + QStringLiteral(" MB"));
-    const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
-    ProgressBar_usada->setValue(usedPct);
-    modSystray::SetTrayFigures(usedPct, TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_));
+    ProgressBar_usada->setValue(MemoryFigures::usedPercent(totalMB, availMB));
 }
 
 void frmindex::Timerpbar_Timer()

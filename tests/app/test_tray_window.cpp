@@ -82,6 +82,17 @@ TEST_F(TrayWindowFiguresTest, TheTipFollowsTheRefreshInTheInterfaceLanguageAndTh
     EXPECT_EQ(tip(), QStringLiteral("Kestro\nEn uso: 900 MB de 1028 MB (87 %)"));
 }
 
+TEST_F(TrayWindowFiguresTest, HiddenEverySlowTickRefreshesTheTip)
+{
+    window.english();
+    refresh();
+    hideBehindIcon();
+    EXPECT_EQ(window.Timerpbar->interval(), 1000);
+    memory.current.availPhys = 1ull << 27;
+    window.Timerpbar_Timer();
+    EXPECT_EQ(tip(), QStringLiteral("Kestro\nIn use: 900 MB of 1028 MB (87 %)"));
+}
+
 TEST_F(TrayWindowFiguresTest, TheMenuShowsTheWindowAndOptimisesAsTheButtonDoes)
 {
     window.english();
