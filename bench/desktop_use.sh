@@ -68,12 +68,13 @@ k0=$(ticks $kp); p0=$(ticks $pp)
 sleep "$hidden_seconds"
 k1=$(ticks $kp); p1=$(ticks $pp)
 echo "CPU while hidden over $hidden_seconds s (clock ticks): kestro $((k1 - k0)), minimal window $((p1 - p0))"
-ours_private=$(private_kb $kp); ours_rss=$(rss_kb $kp)
 stop "$pp"
 
+# Both read at the same moment: pages of the libraries both use count as shared.
 "$peer" --label --interval 0 >/dev/null 2>&1 & pp=$!; DESKTOP_PIDS+=($pp)
 wait_for_window Peer >/dev/null
 sleep 3
+ours_private=$(private_kb $kp); ours_rss=$(rss_kb $kp)
 peer_private=$(private_kb $pp); peer_rss=$(rss_kb $pp)
 echo "private memory (kB): hidden kestro $ours_private, minimal one-label window $peer_private;" \
   "RSS (kB): $ours_rss, $peer_rss"

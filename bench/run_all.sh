@@ -5,7 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRO_BUILD_DIR:-$root/build}
-bash "$root/tools/build.sh"
+# --no-build measures what the build folder already holds.
+[ "${1:-}" = "--no-build" ] || bash "$root/tools/build.sh"
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
@@ -19,6 +20,7 @@ for b in "$build"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue # skip the build's own folders (automoc)
   measure "$b" --benchmark_min_time=0.2
 done
+export KESTRO_BIN_DIR=$build/src
 measure bash "$root/bench/cpu_use.sh" "$build"
 measure bash "$root/bench/desktop_use.sh" "$build"
 

@@ -93,7 +93,9 @@ QImage background(int width, int height)
     footer.setColorAt(1, QColor(0xEE, 0xF3, 0xF0));
     p.fillRect(0, height - 50, width, 50, footer);
     p.fillRect(16, height - 50, width - 32, 1, QColor(0xE2, 0xE8, 0xE4));
-    return image;
+    p.end();
+    // Opaque, so that it is painted as it is decoded, with no conversion.
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 // Memory cells filling and emptying: the picture shown while an optimisation runs.

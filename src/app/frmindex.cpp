@@ -19,6 +19,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTimer>
 #include <QVector>
@@ -70,6 +72,13 @@ ctlButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
     return button;
 }
 
+// A picture decoded for one holder alone: QPixmap's own file loading would keep
+// another reference in the global pixmap cache after the holder lets it go.
+QPixmap uncachedPixmap(const QString& path)
+{
+    return QPixmap::fromImage(QImage(path));
+}
+
 void setLabelText(QLabel* label, const QString& text)
 {
     label->setText(text);
@@ -95,13 +104,11 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // The window's size is its client area, so that nothing at the bottom is cut off.
     setFixedSize(place(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
-    setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::white);
-    const QPixmap background(QStringLiteral(":/assets/app/background.png"));
-    if (!background.isNull())
-        palette.setBrush(QPalette::Window, QBrush(background.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     setPalette(palette);
+    // paintEvent covers the whole window with the background picture.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // Mouse moves arrive without a button held too, as the tray messages need.
     setMouseTracking(true);
     createControls();
@@ -127,8 +134,7 @@ void frmindex::createControls()
 
     ProcessIndicator = new QLabel(this);
     ProcessIndicator->setGeometry(place(2280, 3360, 3000, 855));
-    ProcessIndicator->setPixmap(QPixmap(QStringLiteral(":/assets/app/busy.png")));
-    ProcessIndicator->setScaledContents(true);
+    ProcessIndicator->setScaledContents(true); // its picture is loaded while it is shown
     ProcessIndicator->hide();
 
     cmd_optimizar = makeButton(this, QStringLiteral("cmd_optimizar"), QRect(5400, 3960, 1935, 375));
@@ -278,9 +284,26 @@ void frmindex::Timerpbar_Timer()
     GetMemoryStatus();
 }
 
+// The background picture, decoded when the window is painted and let go while it
+// is hidden: a hidden Kestro holds no picture of a window nobody sees.
+void frmindex::paintEvent(QPaintEvent* event)
+{
+    if (background_.isNull()) {
+        background_ = uncachedPixmap(QStringLiteral(":/assets/app/background.png"));
+        if (!background_.isNull() && background_.size() != size())
+            background_ = background_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    QPainter painter(this);
+    if (background_.isNull())
+        painter.fillRect(event->rect(), Qt::white);
+    else
+        painter.drawPixmap(event->rect(), background_, event->rect());
+}
+
 void frmindex::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    background_ = QPixmap();
     sleeping_ = true;
     Timerpbar->setInterval(kHiddenSamplingMs);
 }
@@ -329,6 +352,7 @@ void frmindex::opmitiza()
     QVector<uintptr_t> FixedBlocks;
     int filled = 0;
 
+    ProcessIndicator->setPixmap(uncachedPixmap(QStringLiteral(":/assets/app/busy.png")));
     ProcessIndicator->show();
     ProcessIndicator->repaint(); // painted now: no events run while allocating
     try {
@@ -352,6 +376,7 @@ void frmindex::opmitiza()
         platform::processEvents();
     }
     ProcessIndicator->hide();
+    ProcessIndicator->clear();
     modSystray::ChangeTrayIcon(windowIcon());
 }
 

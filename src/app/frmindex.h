@@ -6,6 +6,7 @@
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -80,6 +81,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -99,6 +101,7 @@ private:
     platform::Allocator& allocator_;
     std::unique_ptr<frmconfig> settingsWindow_;
     bool sleeping_ = false;
+    QPixmap background_;
     // The settings window's minute count; it stands still while that window is unloaded.
     qint64 settingsMinuteCount_ = 0;
     TrayMenu* trayMenu_ = nullptr;
