@@ -18,6 +18,9 @@ PACKAGES=(
   dbus haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils weston xwayland qt6-wayland
   # fonts
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
+  # the reclaim stage's rigs: a real cgroup-v2 kernel under QEMU, a notification server
+  qemu-system-x86 linux-image-amd64 initramfs-tools busybox-static cpio e2fsprogs
+  dbus dunst
 )
 
 missing=()

@@ -1,0 +1,389 @@
+#include "platform/os/Reclaimer.h"
+
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+
+// Deeper than any tree systemd builds for a user; a bound, so a strange tree ends the walk.
+constexpr int kMaxDepth = 16;
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+std::optional<uint64_t> parseNumber(QByteArray text)
+{
+    bool ok = false;
+    const qulonglong value = text.trimmed().toULongLong(&ok);
+    return ok ? std::optional<uint64_t>(value) : std::nullopt;
+}
+
+struct stat lstatOf(const QString& path, bool* exists)
+{
+    struct stat st {};
+    *exists = ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+    return st;
+}
+
+bool isOwnedFolder(const QString& path, uid_t uid)
+{
+    bool exists = false;
+    const struct stat st = lstatOf(path, &exists);
+    return exists && S_ISDIR(st.st_mode) && st.st_uid == uid;
+}
+
+bool exists(const QString& path)
+{
+    bool found = false;
+    lstatOf(path, &found);
+    return found;
+}
+
+// memory.reclaim of a cgroup the user may write to: a plain file (not a link) owned by uid.
+bool isOwnedReclaimFile(const QString& path, uid_t uid)
+{
+    bool found = false;
+    const struct stat st = lstatOf(path, &found);
+    return found && S_ISREG(st.st_mode) && st.st_uid == uid;
+}
+
+class KernelReclaimWriter : public ReclaimWriter {
+public:
+    int write(const QByteArray& path, const QByteArray& text, uid_t owner) override
+    {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            return errno;
+        // Checked on the open file, so nothing can swap the file between check and write.
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != owner) {
+            ::close(fd);
+            return EPERM;
+        }
+        const ssize_t written = ::write(fd, text.constData(), static_cast<size_t>(text.size()));
+        const int error = written < 0 ? errno : (written == text.size() ? 0 : EIO);
+        ::close(fd);
+        return error;
+    }
+};
+
+int64_t steadyMilliseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+uint64_t ReclaimReport::freedBytes() const
+{
+    uint64_t sum = 0;
+    for (const CgroupReclaim& cgroup : cgroups)
+        sum += cgroup.freed();
+    return sum;
+}
+
+ReclaimWriter& kernelReclaimWriter()
+{
+    static KernelReclaimWriter writer;
+    return writer;
+}
+
+MemInfoFigures parseMemInfo(const QByteArray& text)
+{
+    MemInfoFigures figures;
+    int found = 0;
+    for (const QByteArray& line : text.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon);
+        uint64_t* field = name == "MemAvailable" ? &figures.available
+                          : name == "MemFree"    ? &figures.free
+                          : name == "SwapTotal"  ? &figures.swapTotal
+                          : name == "SwapFree"   ? &figures.swapFree
+                                                 : nullptr;
+        if (!field)
+            continue;
+        QByteArray value = line.mid(colon + 1).trimmed();
+        if (value.endsWith(" kB"))
+            value.chop(3);
+        const std::optional<uint64_t> kilobytes = parseNumber(value);
+        if (!kilobytes || *kilobytes > UINT64_MAX / 1024)
+            return {};
+        *field = *kilobytes * 1024;
+        ++found;
+    }
+    // Swap lines are absent only on kernels built without swap: no swap then.
+    figures.valid = found >= 2 && (figures.available > 0 || figures.free > 0);
+    return figures;
+}
+
+ProcessCgroups parseProcessCgroups(const QByteArray& text)
+{
+    ProcessCgroups process;
+    process.readable = !text.isEmpty();
+    for (const QByteArray& line : text.split('\n')) {
+        // hierarchy-ID:controller-list:path
+        const int first = line.indexOf(':');
+        const int second = first < 0 ? -1 : line.indexOf(':', first + 1);
+        if (second < 0)
+            continue;
+        const QByteArray id = line.left(first);
+        const QByteArray controllers = line.mid(first + 1, second - first - 1);
+        const QString cgroupPath = QString::fromUtf8(line.mid(second + 1));
+        if (id == "0" && controllers.isEmpty())
+            process.unifiedPath = cgroupPath;
+        else if (controllers.split(',').contains("memory"))
+            process.memoryOnV1 = true;
+    }
+    return process;
+}
+
+std::optional<uint64_t> parsePressureStall(const QByteArray& text)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        if (!line.startsWith("some "))
+            continue;
+        for (const QByteArray& field : line.split(' ')) {
+            if (field.startsWith("total="))
+                return parseNumber(field.mid(6));
+        }
+    }
+    return std::nullopt;
+}
+
+QString userManagerCgroup(const ProcessCgroups& process, uid_t uid)
+{
+    const QString service = QStringLiteral("user@%1.service").arg(uid);
+    if (process.unifiedPath) {
+        const QStringList parts = process.unifiedPath->split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const qsizetype at = parts.indexOf(service);
+        if (at >= 0)
+            return parts.mid(0, at + 1).join(QLatin1Char('/'));
+    }
+    return QStringLiteral("user.slice/user-%1.slice/%2").arg(uid).arg(service);
+}
+
+double stallPercent(uint64_t stallMicros, int64_t elapsedMs)
+{
+    const double elapsedMicros = static_cast<double>(std::max<int64_t>(elapsedMs, 1)) * 1000.0;
+    return static_cast<double>(stallMicros) * 100.0 / elapsedMicros;
+}
+
+QByteArray reclaimRequest(uint64_t bytes, bool cacheOnly)
+{
+    QByteArray text = QByteArray::number(static_cast<qulonglong>(bytes));
+    if (cacheOnly)
+        text += " swappiness=0";
+    return text;
+}
+
+Reclaimer::Reclaimer(QString root, uid_t uid, ReclaimWriter& writer, ReclaimClock clock, ReclaimLimits limits)
+    : root_(std::move(root))
+    , uid_(uid)
+    , writer_(writer)
+    , clock_(clock ? std::move(clock) : ReclaimClock(steadyMilliseconds))
+    , limits_(limits)
+{
+}
+
+QString Reclaimer::path(const QString& relative) const
+{
+    return QDir(root_).filePath(relative);
+}
+
+QString Reclaimer::findUnifiedRoot() const
+{
+    // Pure v2 systems mount it at /sys/fs/cgroup; hybrid ones beside the v1
+    // hierarchies, at /sys/fs/cgroup/unified.
+    for (const char* place : {"sys/fs/cgroup", "sys/fs/cgroup/unified"}) {
+        const QString folder = path(QString::fromLatin1(place));
+        if (exists(folder + QStringLiteral("/cgroup.controllers")))
+            return folder;
+    }
+    return {};
+}
+
+std::optional<uint64_t> Reclaimer::readStall() const
+{
+    return parsePressureStall(readFile(path(QStringLiteral("proc/pressure/memory"))));
+}
+
+uint64_t Reclaimer::readCurrent(const Plan& plan, const QString& cgroup) const
+{
+    return parseNumber(readFile(plan.unifiedRoot + QLatin1Char('/') + cgroup + QStringLiteral("/memory.current")))
+        .value_or(0);
+}
+
+MemInfoFigures Reclaimer::readMemInfo() const
+{
+    return parseMemInfo(readFile(path(QStringLiteral("proc/meminfo"))));
+}
+
+void Reclaimer::collectTargets(const QString& folder, const QString& relative, int depth,
+                               std::vector<QString>& targets, bool& sawOwned, bool& sawMemory) const
+{
+    if (depth > kMaxDepth)
+        return;
+    QStringList children = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    children.sort();
+    for (const QString& name : children) {
+        const QString childFolder = folder + QLatin1Char('/') + name;
+        const QString childRelative = relative + QLatin1Char('/') + name;
+        if (isOwnedFolder(childFolder, uid_)) {
+            sawOwned = true;
+            if (exists(childFolder + QStringLiteral("/memory.current")))
+                sawMemory = true;
+            // Reclaiming a cgroup reaches everything under it: the topmost owned one is enough.
+            if (isOwnedReclaimFile(childFolder + QStringLiteral("/memory.reclaim"), uid_)) {
+                targets.push_back(childRelative);
+                continue;
+            }
+        }
+        collectTargets(childFolder, childRelative, depth + 1, targets, sawOwned, sawMemory);
+    }
+}
+
+Reclaimer::Plan Reclaimer::plan() const
+{
+    Plan plan;
+    const ProcessCgroups process = parseProcessCgroups(readFile(path(QStringLiteral("proc/self/cgroup"))));
+    plan.userCgroup = userManagerCgroup(process, uid_);
+    if (!process.readable) {
+        plan.unavailable = ReclaimUnavailable::NoCgroupInfo;
+        return plan;
+    }
+    plan.unifiedRoot = findUnifiedRoot();
+    const QList<QByteArray> controllers =
+        readFile(plan.unifiedRoot + QStringLiteral("/cgroup.controllers")).simplified().split(' ');
+    if (process.memoryOnV1 || !process.unifiedPath || plan.unifiedRoot.isEmpty() || !controllers.contains("memory")) {
+        plan.unavailable = ReclaimUnavailable::MemoryNotOnV2;
+        return plan;
+    }
+    const QString userFolder = plan.unifiedRoot + QLatin1Char('/') + plan.userCgroup;
+    if (!QFileInfo(userFolder).isDir()) {
+        plan.unavailable = ReclaimUnavailable::NoUserCgroup;
+        return plan;
+    }
+    bool sawOwned = false;
+    bool sawMemory = false;
+    collectTargets(userFolder, plan.userCgroup, 0, plan.targets, sawOwned, sawMemory);
+    if (plan.targets.empty()) {
+        plan.unavailable = !sawOwned    ? ReclaimUnavailable::NoOwnedCgroup
+                           : !sawMemory ? ReclaimUnavailable::MemoryNotDelegated
+                                        : ReclaimUnavailable::NoMemoryReclaim;
+    }
+    return plan;
+}
+
+ReclaimReport Reclaimer::run()
+{
+    ReclaimReport report;
+    report.before = readMemInfo();
+    const Plan plan = this->plan();
+    report.unavailable = plan.unavailable;
+    report.userCgroup = plan.userCgroup;
+    if (!report.ran()) {
+        report.after = readMemInfo();
+        return report;
+    }
+
+    std::vector<uint64_t> remaining;
+    for (const QString& target : plan.targets) {
+        CgroupReclaim cgroup;
+        cgroup.path = target.mid(plan.userCgroup.size() + 1);
+        cgroup.currentBefore = readCurrent(plan, target);
+        remaining.push_back(cgroup.currentBefore);
+        report.cgroups.push_back(cgroup);
+    }
+    // Anonymous memory can only go where swap (zram included) takes it.
+    report.anonymousAsked = report.before.swapTotal > 0;
+    bool keyAccepted = true; // until the kernel says otherwise
+    bool wrote = false;
+    const int64_t start = clock_();
+    const std::optional<uint64_t> stallAtStart = readStall();
+    auto stallShare = [&]() -> std::optional<double> {
+        const std::optional<uint64_t> stall = readStall();
+        if (!stall || !stallAtStart || *stall < *stallAtStart)
+            return std::nullopt;
+        return stallPercent(*stall - *stallAtStart, clock_() - start);
+    };
+
+    // Page cache first, from every cgroup; then, with swap, anonymous memory too.
+    for (const bool cacheOnly : {true, false}) {
+        if (!cacheOnly && !(report.anonymousAsked && keyAccepted))
+            break; // without the key the first round already asked for both kinds
+        for (size_t i = 0; i < report.cgroups.size() && report.stop == ReclaimReport::Stop::Finished; ++i) {
+            CgroupReclaim& cgroup = report.cgroups[i];
+            if (cgroup.end == CgroupReclaim::End::Refused || remaining[i] == 0)
+                continue;
+            const QByteArray file = QFile::encodeName(plan.unifiedRoot + QLatin1Char('/') + plan.targets[i]
+                                                      + QStringLiteral("/memory.reclaim"));
+            cgroup.end = CgroupReclaim::End::Stopped;
+            while (remaining[i] > 0) {
+                if (clock_() - start >= limits_.timeLimitMs) {
+                    report.stop = ReclaimReport::Stop::TimeLimit;
+                    break;
+                }
+                const uint64_t step = std::min(limits_.stepBytes, remaining[i]);
+                int error = writer_.write(file, reclaimRequest(step, cacheOnly && keyAccepted), uid_);
+                if (error == EINVAL && cacheOnly && keyAccepted) {
+                    keyAccepted = false; // an older kernel: plain requests from here on
+                    error = writer_.write(file, reclaimRequest(step, false), uid_);
+                }
+                ++cgroup.writes;
+                wrote = true;
+                if (error == 0) {
+                    remaining[i] -= step;
+                    cgroup.requestedBytes += step;
+                } else if (error == EAGAIN) {
+                    cgroup.end = CgroupReclaim::End::Exhausted;
+                    break;
+                } else if (error == EINTR) {
+                    report.stop = ReclaimReport::Stop::Interrupted;
+                    break;
+                } else {
+                    cgroup.end = CgroupReclaim::End::Refused;
+                    cgroup.error = error;
+                    break;
+                }
+                const std::optional<double> share = stallShare();
+                if (share && *share > limits_.pressureLimitPercent) {
+                    report.stop = ReclaimReport::Stop::Pressure;
+                    break;
+                }
+            }
+            if (remaining[i] == 0)
+                cgroup.end = CgroupReclaim::End::Bound;
+        }
+    }
+    report.cacheOnlyKey = wrote && keyAccepted;
+    report.elapsedMs = clock_() - start;
+    report.pressurePercent = stallShare().value_or(-1);
+
+    for (size_t i = 0; i < report.cgroups.size(); ++i)
+        report.cgroups[i].currentAfter = readCurrent(plan, plan.targets[i]);
+    report.after = readMemInfo();
+    return report;
+}
+
+void releaseFreeHeap()
+{
+    ::malloc_trim(0);
+}
+
+} // namespace platform

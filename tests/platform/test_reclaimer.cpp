@@ -1,0 +1,470 @@
+#include "platform/os/Reclaimer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using platform::CgroupReclaim;
+using platform::ReclaimLimits;
+using platform::ReclaimReport;
+using platform::Reclaimer;
+using platform::ReclaimUnavailable;
+
+namespace {
+
+constexpr uint64_t MB = 1ull << 20;
+// The user the stage acts for; the tree's other files belong to whoever runs the test
+// (root in CI), so "owned by the user" and "not owned" are both real file owners.
+constexpr uid_t kUser = 4242;
+const QString kUserService = QStringLiteral("user.slice/user-4242.slice/user@4242.service");
+
+// A folder laid out like "/" of a cgroup-v2 machine: proc/self/cgroup, proc/meminfo,
+// proc/pressure/memory and sys/fs/cgroup with the user's delegated tree.
+class FakeSystem {
+public:
+    FakeSystem()
+    {
+        write(QStringLiteral("proc/self/cgroup"), "0::/" + kUserService.toUtf8() + "/app.slice/kestro.scope\n");
+        write(QStringLiteral("proc/meminfo"), "MemTotal: 4000000 kB\nMemFree: 100000 kB\nMemAvailable: 2000000 kB\n"
+                                              "SwapTotal: 0 kB\nSwapFree: 0 kB\n");
+        setStall(0);
+        write(QStringLiteral("sys/fs/cgroup/cgroup.controllers"), "cpuset cpu io memory pids\n");
+        cgroup(QStringLiteral("user.slice"), getuid(), 0);
+        cgroup(QStringLiteral("user.slice/user-4242.slice"), getuid(), 0);
+        // systemd hands the user the service's folder but not its own memory.reclaim.
+        cgroup(kUserService, kUser, 300 * MB, getuid());
+    }
+
+    QString root() const { return dir_.path(); }
+    QString cgroupFile(const QString& cgroup, const char* name) const
+    {
+        return dir_.filePath(QStringLiteral("sys/fs/cgroup/") + cgroup + QLatin1Char('/') + QLatin1String(name));
+    }
+
+    void write(const QString& relative, const QByteArray& text)
+    {
+        const QString file = dir_.filePath(relative);
+        QDir().mkpath(QFileInfo(file).path());
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(text);
+    }
+
+    // A cgroup folder owned by owner, with memory.current and memory.reclaim (owned by
+    // reclaimOwner; -1 for the folder's owner, 0 bytes of current for none).
+    void cgroup(const QString& path, uid_t owner, uint64_t current, int reclaimOwner = -1, bool reclaim = true)
+    {
+        const QString folder = QStringLiteral("sys/fs/cgroup/") + path;
+        QDir(dir_.path()).mkpath(folder);
+        chownOrFail(dir_.filePath(folder), owner);
+        if (current > 0 || reclaim) {
+            write(folder + QStringLiteral("/memory.current"), QByteArray::number(static_cast<qulonglong>(current)));
+            chownOrFail(dir_.filePath(folder + QStringLiteral("/memory.current")), owner);
+        }
+        if (reclaim) {
+            write(folder + QStringLiteral("/memory.reclaim"), "");
+            chownOrFail(dir_.filePath(folder + QStringLiteral("/memory.reclaim")),
+                        reclaimOwner < 0 ? owner : static_cast<uid_t>(reclaimOwner));
+        }
+    }
+    void userCgroup(const QString& below, uint64_t current) { cgroup(kUserService + QLatin1Char('/') + below, kUser, current); }
+
+    void setStall(uint64_t micros)
+    {
+        write(QStringLiteral("proc/pressure/memory"),
+              "some avg10=0.00 avg60=0.00 avg300=0.00 total=" + QByteArray::number(static_cast<qulonglong>(micros))
+                  + "\nfull avg10=0.00 avg60=0.00 avg300=0.00 total=0\n");
+    }
+
+    uint64_t current(const QString& cgroup) const
+    {
+        QFile in(cgroupFile(cgroup, "memory.current"));
+        return in.open(QIODevice::ReadOnly) ? in.readAll().trimmed().toULongLong() : 0;
+    }
+
+private:
+    // Making a file belong to another user needs root (CAP_CHOWN), as in CI.
+    static void chownOrFail(const QString& path, uid_t owner)
+    {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, static_cast<gid_t>(-1)), 0)
+            << "the fake tree needs CAP_CHOWN to give files to another user: " << path.toStdString();
+    }
+
+    QTemporaryDir dir_;
+};
+
+// Stands in for the kernel's side of memory.reclaim: each write takes the asked bytes
+// off the cgroup's memory.current (or what is left), takes time on the fake clock, adds
+// stall time to the pressure file, and answers with what the case scripts.
+class FakeKernel : public platform::ReclaimWriter {
+public:
+    explicit FakeKernel(FakeSystem& system)
+        : system_(system)
+    {
+    }
+
+    int write(const QByteArray& path, const QByteArray& text, uid_t owner) override
+    {
+        writes.push_back({QFile::decodeName(path), text, owner});
+        now += msPerWrite;
+        stall += stallPerWrite;
+        system_.setStall(stall);
+        const QString cgroup = QFileInfo(QFile::decodeName(path)).path();
+        if (!knowsSwappinessKey && text.contains("swappiness"))
+            return EINVAL;
+        const int answer = answers.count(cgroup) ? answers[cgroup](writesTo(cgroup)) : 0;
+        if (answer == 0 || answer == EAGAIN)
+            takeFrom(cgroup, text.split(' ').first().toULongLong() / (answer == EAGAIN ? 2 : 1));
+        return answer;
+    }
+
+    int writesTo(const QString& cgroupFolder) const
+    {
+        int n = 0;
+        for (const Write& w : writes)
+            n += QFileInfo(w.path).path() == cgroupFolder;
+        return n;
+    }
+
+    struct Write {
+        QString path;
+        QByteArray text;
+        uid_t owner;
+    };
+    std::vector<Write> writes;
+    std::map<QString, std::function<int(int writeNumber)>> answers; // by cgroup folder
+    int64_t now = 1000;
+    int64_t msPerWrite = 10;
+    uint64_t stall = 0;
+    uint64_t stallPerWrite = 0;
+    bool knowsSwappinessKey = true;
+
+private:
+    void takeFrom(const QString& folder, uint64_t bytes)
+    {
+        QFile file(folder + QStringLiteral("/memory.current"));
+        if (!file.open(QIODevice::ReadWrite))
+            return;
+        const uint64_t current = file.readAll().trimmed().toULongLong();
+        file.resize(0);
+        file.write(QByteArray::number(static_cast<qulonglong>(current - std::min(current, bytes))));
+    }
+    FakeSystem& system_;
+};
+
+ReclaimReport runOn(FakeSystem& system, FakeKernel& kernel, ReclaimLimits limits = {})
+{
+    Reclaimer reclaimer(system.root(), kUser, kernel, [&kernel] { return kernel.now; }, limits);
+    return reclaimer.run();
+}
+
+const CgroupReclaim* find(const ReclaimReport& report, const char* path)
+{
+    for (const CgroupReclaim& cgroup : report.cgroups)
+        if (cgroup.path == QLatin1String(path))
+            return &cgroup;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(Reclaimer, WritesOnlyToTheTopmostCgroupsTheUserOwns)
+{
+    FakeSystem system;
+    system.userCgroup(QStringLiteral("app.slice"), 40 * MB);
+    system.userCgroup(QStringLiteral("app.slice/app-editor.scope"), 40 * MB); // reached through app.slice
+    system.userCgroup(QStringLiteral("session.slice"), 20 * MB);
+    // Not the user's: a root-owned folder, and an owned folder whose memory.reclaim is root's.
+    system.cgroup(kUserService + QStringLiteral("/root.slice"), getuid(), 50 * MB);
+    system.cgroup(kUserService + QStringLiteral("/init.scope"), kUser, 50 * MB, getuid());
+    // An owned cgroup under a root-owned one is the user's all the same.
+    system.cgroup(kUserService + QStringLiteral("/root.slice/mine.scope"), kUser, 10 * MB);
+    // A link to a cgroup elsewhere is never followed.
+    QFile::link(system.cgroupFile(QStringLiteral("user.slice"), ""), system.cgroupFile(kUserService, "linked.slice"));
+
+    FakeKernel kernel(system);
+    const ReclaimReport report = runOn(system, kernel);
+
+    ASSERT_TRUE(report.ran());
+    QStringList written;
+    for (const auto& w : kernel.writes) {
+        EXPECT_EQ(w.owner, kUser);
+        written << QFileInfo(w.path).path().section(QStringLiteral("user@4242.service/"), 1);
+    }
+    written.removeDuplicates();
+    EXPECT_EQ(written, (QStringList{"app.slice", "root.slice/mine.scope", "session.slice"}));
+    EXPECT_EQ(system.current(kUserService), 300 * MB);
+    EXPECT_EQ(system.current(kUserService + QStringLiteral("/init.scope")), 50 * MB);
+    EXPECT_EQ(system.current(kUserService + QStringLiteral("/root.slice")), 50 * MB);
+    EXPECT_EQ(report.freedBytes(), 70 * MB);
+}
+
+// Each case: the user's cgroups with what they hold, how the fake kernel answers, and
+// what the stage must do.
+struct StageCase {
+    const char* name;
+    std::function<void(FakeSystem&, FakeKernel&)> arrange;
+    ReclaimLimits limits;
+    // cgroup -> the texts written to it, in order
+    std::map<QString, QByteArrayList> expectedWrites;
+    std::map<QString, CgroupReclaim::End> expectedEnds;
+    ReclaimReport::Stop expectedStop;
+};
+
+class ReclaimerStage : public ::testing::TestWithParam<StageCase> {};
+
+TEST_P(ReclaimerStage, StepsAndStops)
+{
+    const StageCase& c = GetParam();
+    FakeSystem system;
+    FakeKernel kernel(system);
+    c.arrange(system, kernel);
+    const ReclaimReport report = runOn(system, kernel, c.limits);
+
+    ASSERT_TRUE(report.ran());
+    std::map<QString, QByteArrayList> written;
+    for (const auto& w : kernel.writes)
+        written[QFileInfo(w.path).path().section(QStringLiteral("user@4242.service/"), 1)] << w.text;
+    EXPECT_EQ(written, c.expectedWrites);
+    for (const auto& [path, end] : c.expectedEnds) {
+        const CgroupReclaim* cgroup = find(report, path.toUtf8().constData());
+        ASSERT_TRUE(cgroup) << path.toStdString();
+        EXPECT_EQ(static_cast<int>(cgroup->end), static_cast<int>(end)) << path.toStdString();
+    }
+    EXPECT_EQ(static_cast<int>(report.stop), static_cast<int>(c.expectedStop));
+    // The report's figures are the tree's own.
+    for (const CgroupReclaim& cgroup : report.cgroups)
+        EXPECT_EQ(cgroup.currentAfter, system.current(kUserService + QLatin1Char('/') + cgroup.path));
+}
+
+using End = CgroupReclaim::End;
+using Stop = ReclaimReport::Stop;
+const QString kApp = QStringLiteral("app.slice");
+const QString kSession = QStringLiteral("session.slice");
+QByteArray cache(uint64_t mb) { return QByteArray::number(static_cast<qulonglong>(mb * MB)) + " swappiness=0"; }
+QByteArray plain(uint64_t mb) { return QByteArray::number(static_cast<qulonglong>(mb * MB)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReclaimerStage,
+    ::testing::Values(
+        StageCase{"BoundedStepsUpToWhatEachHeld",
+                  [](FakeSystem& s, FakeKernel&) {
+                      s.userCgroup(kApp, 150 * MB);
+                      s.userCgroup(kSession, 10 * MB);
+                  },
+                  {},
+                  {{kApp, {cache(64), cache(64), cache(22)}}, {kSession, {cache(10)}}},
+                  {{kApp, End::Bound}, {kSession, End::Bound}},
+                  Stop::Finished},
+        StageCase{"EagainEndsThatCgroupOnly",
+                  [](FakeSystem& s, FakeKernel& k) {
+                      s.userCgroup(kApp, 500 * MB);
+                      s.userCgroup(kSession, 10 * MB);
+                      k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int n) {
+                          return n == 2 ? EAGAIN : 0;
+                      };
+                  },
+                  {},
+                  {{kApp, {cache(64), cache(64)}}, {kSession, {cache(10)}}},
+                  {{kApp, End::Exhausted}, {kSession, End::Bound}},
+                  Stop::Finished},
+        StageCase{"RefusalEndsThatCgroupOnly",
+                  [](FakeSystem& s, FakeKernel& k) {
+                      s.userCgroup(kApp, 100 * MB);
+                      s.userCgroup(kSession, 10 * MB);
+                      k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int) { return EACCES; };
+                  },
+                  {},
+                  {{kApp, {cache(64)}}, {kSession, {cache(10)}}},
+                  {{kApp, End::Refused}, {kSession, End::Bound}},
+                  Stop::Finished},
+        StageCase{"PressurePastTheLimitStopsEverything",
+                  [](FakeSystem& s, FakeKernel& k) {
+                      s.userCgroup(kApp, 500 * MB);
+                      s.userCgroup(kSession, 10 * MB);
+                      k.msPerWrite = 100;
+                      k.stallPerWrite = 20000; // 20 ms stalled per 100 ms: 20 %
+                  },
+                  {},
+                  {{kApp, {cache(64)}}},
+                  {{kApp, End::Stopped}, {kSession, End::Stopped}},
+                  Stop::Pressure},
+        StageCase{"PressureUnderTheLimitGoesOn",
+                  [](FakeSystem& s, FakeKernel& k) {
+                      s.userCgroup(kApp, 100 * MB);
+                      k.msPerWrite = 100;
+                      k.stallPerWrite = 5000; // 5 %
+                  },
+                  {},
+                  {{kApp, {cache(64), cache(36)}}},
+                  {{kApp, End::Bound}},
+                  Stop::Finished},
+        StageCase{"TimeLimitStopsEverything",
+                  [](FakeSystem& s, FakeKernel& k) {
+                      s.userCgroup(kApp, 1000 * MB);
+                      s.userCgroup(kSession, 10 * MB);
+                      k.msPerWrite = 700; // writes start at 0, 700, 1400 ms; 2100 is past 2 s
+                  },
+                  {},
+                  {{kApp, {cache(64), cache(64), cache(64)}}},
+                  {{kApp, End::Stopped}, {kSession, End::Stopped}},
+                  Stop::TimeLimit},
+        StageCase{"OlderKernelWithoutTheKeyGetsPlainRequests",
+                  [](FakeSystem& s, FakeKernel& k) {
+                      s.userCgroup(kApp, 100 * MB);
+                      k.knowsSwappinessKey = false;
+                  },
+                  {},
+                  {{kApp, {cache(64), plain(64), plain(36)}}},
+                  {{kApp, End::Bound}},
+                  Stop::Finished},
+        StageCase{"WithSwapAnonymousMemoryComesAfterThePageCache",
+                  [](FakeSystem& s, FakeKernel& k) {
+                      s.write(QStringLiteral("proc/meminfo"),
+                              "MemFree: 1 kB\nMemAvailable: 2 kB\nSwapTotal: 1000 kB\nSwapFree: 1000 kB\n");
+                      s.userCgroup(kApp, 300 * MB);
+                      s.userCgroup(kSession, 100 * MB);
+                      k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int n) {
+                          return n == 2 ? EAGAIN : 0; // the page cache runs out at the 2nd step
+                      };
+                  },
+                  {},
+                  // app.slice: 64 taken, then EAGAIN (the fake takes half of that step);
+                  // session.slice: all of it is cache; then anonymous from app.slice.
+                  {{kApp, {cache(64), cache(64), plain(64), plain(64), plain(64), plain(44)}},
+                   {kSession, {cache(64), cache(36)}}},
+                  {{kApp, End::Bound}, {kSession, End::Bound}},
+                  Stop::Finished}),
+    [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+
+// Machines where nothing can be reclaimed: each says why, writes nothing and frees nothing.
+TEST(Reclaimer, ReportsWhyNothingCanBeReclaimed)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeSystem&)> arrange;
+        ReclaimUnavailable expected;
+    };
+    const Case cases[] = {
+        {"memory controller on v1 (hybrid)",
+         [](FakeSystem& s) { s.write("proc/self/cgroup", "4:memory:/user.slice\n1:cpu:/\n0::/user.slice\n"); },
+         ReclaimUnavailable::MemoryNotOnV2},
+        {"v2 mounted without the memory controller",
+         [](FakeSystem& s) { s.write("sys/fs/cgroup/cgroup.controllers", "cpu io pids\n"); },
+         ReclaimUnavailable::MemoryNotOnV2},
+        {"no cgroup v2 at all",
+         [](FakeSystem& s) {
+             QFile::remove(s.root() + "/sys/fs/cgroup/cgroup.controllers");
+             s.write("proc/self/cgroup", "1:name=systemd:/\n");
+         },
+         ReclaimUnavailable::MemoryNotOnV2},
+        {"no /proc/self/cgroup", [](FakeSystem& s) { QFile::remove(s.root() + "/proc/self/cgroup"); },
+         ReclaimUnavailable::NoCgroupInfo},
+        {"no user@UID.service",
+         [](FakeSystem& s) { QDir(s.root() + "/sys/fs/cgroup/" + kUserService).removeRecursively(); },
+         ReclaimUnavailable::NoUserCgroup},
+        {"nothing under it is the user's",
+         [](FakeSystem& s) { s.cgroup(kUserService + "/app.slice", getuid(), 10 * MB); },
+         ReclaimUnavailable::NoOwnedCgroup},
+        {"memory not delegated",
+         [](FakeSystem& s) { s.cgroup(kUserService + "/app.slice", kUser, 0, -1, false); },
+         ReclaimUnavailable::MemoryNotDelegated},
+        {"kernel without memory.reclaim",
+         [](FakeSystem& s) {
+             s.userCgroup("app.slice", 10 * MB);
+             QFile::remove(s.cgroupFile(kUserService + "/app.slice", "memory.reclaim"));
+         },
+         ReclaimUnavailable::NoMemoryReclaim},
+    };
+    for (const Case& c : cases) {
+        FakeSystem system;
+        c.arrange(system);
+        FakeKernel kernel(system);
+        const ReclaimReport report = runOn(system, kernel);
+        EXPECT_EQ(static_cast<int>(report.unavailable), static_cast<int>(c.expected)) << c.name;
+        EXPECT_FALSE(report.ran()) << c.name;
+        EXPECT_TRUE(kernel.writes.empty()) << c.name;
+        EXPECT_EQ(report.freedBytes(), 0u) << c.name;
+        EXPECT_TRUE(report.before.valid && report.after.valid) << c.name;
+    }
+}
+
+TEST(Reclaimer, FindsTheUserManagerFromTheProcessOrWhereSystemdPutsIt)
+{
+    platform::ProcessCgroups process = platform::parseProcessCgroups(
+        "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-kestro.scope\n");
+    EXPECT_EQ(platform::userManagerCgroup(process, 1000), "user.slice/user-1000.slice/user@1000.service");
+    process = platform::parseProcessCgroups("0::/user.slice/user-1000.slice/session-3.scope\n");
+    EXPECT_EQ(platform::userManagerCgroup(process, 1000), "user.slice/user-1000.slice/user@1000.service");
+    // Another user's manager above us is not ours.
+    process = platform::parseProcessCgroups("0::/user.slice/user-7.slice/user@7.service/app.slice\n");
+    EXPECT_EQ(platform::userManagerCgroup(process, 1000), "user.slice/user-1000.slice/user@1000.service");
+}
+
+TEST(Reclaimer, ReadsMeminfoAndPressure)
+{
+    const platform::MemInfoFigures figures = platform::parseMemInfo(
+        "MemTotal: 8000 kB\nMemFree: 1000 kB\nMemAvailable: 3000 kB\nSwapTotal: 500 kB\nSwapFree: 200 kB\n");
+    EXPECT_TRUE(figures.valid);
+    EXPECT_EQ(figures.free, 1000u * 1024);
+    EXPECT_EQ(figures.available, 3000u * 1024);
+    EXPECT_EQ(figures.swapUsed(), 300u * 1024);
+    EXPECT_FALSE(platform::parseMemInfo("").valid);
+    EXPECT_FALSE(platform::parseMemInfo("MemFree: x kB\nMemAvailable: 3 kB\n").valid);
+
+    EXPECT_EQ(platform::parsePressureStall("some avg10=1.00 avg60=0 avg300=0 total=1234\nfull total=9\n"), 1234u);
+    EXPECT_FALSE(platform::parsePressureStall("full avg10=0 total=9\n").has_value());
+}
+
+// The kernel writer checks the open file's owner itself and never follows a link.
+TEST(Reclaimer, KernelWriterWritesOnlyTheOwnersPlainFile)
+{
+    QTemporaryDir dir;
+    const QByteArray mine = QFile::encodeName(dir.filePath("mine"));
+    const QByteArray theirs = QFile::encodeName(dir.filePath("theirs"));
+    const QByteArray link = QFile::encodeName(dir.filePath("link"));
+    for (const QByteArray& path : {mine, theirs}) {
+        QFile file(QFile::decodeName(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(mine.constData(), kUser, static_cast<gid_t>(-1)), 0);
+    ASSERT_EQ(::symlink(mine.constData(), link.constData()), 0);
+
+    platform::ReclaimWriter& writer = platform::kernelReclaimWriter();
+    EXPECT_EQ(writer.write(mine, "1048576", kUser), 0);
+    EXPECT_EQ(writer.write(theirs, "1048576", kUser), EPERM);
+    EXPECT_EQ(writer.write(link, "1048576", kUser), ELOOP);
+    EXPECT_EQ(writer.write(QFile::encodeName(dir.filePath("missing")), "1", kUser), ENOENT);
+    QFile written(QFile::decodeName(mine));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "1048576");
+    QFile untouched(QFile::decodeName(theirs));
+    ASSERT_TRUE(untouched.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(untouched.readAll().isEmpty());
+}
+
+// On the machine the test runs on: a measured reclaim where the kernel lets this user
+// reclaim, else a plain reason and nothing written.
+TEST(Reclaimer, OnThisKernelDoesWhatItAllows)
+{
+    Reclaimer reclaimer;
+    const Reclaimer::Plan plan = reclaimer.plan();
+    const ReclaimReport report = reclaimer.run();
+    EXPECT_TRUE(report.before.valid);
+    EXPECT_TRUE(report.after.valid);
+    EXPECT_EQ(static_cast<int>(report.unavailable), static_cast<int>(plan.unavailable));
+    if (plan.unavailable == ReclaimUnavailable::None) {
+        EXPECT_TRUE(report.ran());
+        EXPECT_EQ(report.cgroups.size(), plan.targets.size());
+        EXPECT_FALSE(report.cgroups.empty());
+    } else {
+        EXPECT_TRUE(report.cgroups.empty());
+        EXPECT_EQ(report.freedBytes(), 0u);
+    }
+}
