@@ -1,5 +1,8 @@
 #include "frmindex.h"
 
+#include "ReclaimReportText.h"
+#include "platform/os/DesktopNotifier.h"
+
 #include "MemoryFigures.h"
 #include "StoredForm.h"
 #include "frmconfig.h"
@@ -147,6 +150,9 @@ void frmindex::createControls()
     Timerpbar->setInterval(kShownSamplingMs);
     connect(Timerpbar, &QTimer::timeout, this, &frmindex::Timerpbar_Timer);
     Timerpbar->start();
+
+    reclaimStage = new ReclaimStage(this);
+    connect(reclaimStage, &ReclaimStage::finished, this, &frmindex::showReclaimReport);
     createTrayMenu();
 }
 
@@ -223,6 +229,7 @@ void frmindex::english() { apply(Language::english()); }
 void frmindex::apply(const LanguageTexts& texts)
 {
     LabelPrefix = texts.labelPrefix;
+    englishTexts = &texts == &Language::english();
     cmd_optimizar->setCaption(texts.optimise);
     cmd_configuracion->setCaption(texts.settings);
     cmd_acercade->setCaption(texts.website);
@@ -378,6 +385,16 @@ void frmindex::opmitiza()
     ProcessIndicator->hide();
     ProcessIndicator->clear();
     modSystray::ChangeTrayIcon(windowIcon());
+    // The pass alone cannot push other programs' memory out on Linux; the stage asks
+    // the kernel to, off this thread.
+    reclaimStage->request();
+}
+
+void frmindex::showReclaimReport(const platform::ReclaimReport& report)
+{
+    const QString title = ReclaimReportText::title(englishTexts);
+    const QString body = ReclaimReportText::summary(report, englishTexts);
+    platform::desktopNotifier().show(title, body, [title, body] { modSystray::ShowTrayMessage(title, body); });
 }
 
 void frmindex::Form_Resize()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Language.h"
+#include "ReclaimStage.h"
 
 #include "platform/os/Allocator.h"
 #include "platform/os/MemoryStatus.h"
@@ -62,10 +63,17 @@ public:
     ctlButton* cmd_optimizar = nullptr;
     QTimer* Timerpbar = nullptr;
 
+    // The stage after the optimisation's pass that reclaims memory and reports it.
+    ReclaimStage* reclaimStage = nullptr;
+    // Says what a reclaim run did: a desktop notification, or the tray icon's message
+    // where no notification server answers; in the interface language.
+    void showReclaimReport(const platform::ReclaimReport& report);
+
     // State of the memory display.
     platform::MemoryStatus memoryStatus;
     qint16 SampleCount = 0;
     std::array<QString, 3> LabelPrefix;
+    bool englishTexts = false; // the interface language last applied is English
 
     // Hidden (behind the tray icon or minimised): sampling runs once a second, each
     // tick a refresh, and the texts and gauges wait until the window is shown.

@@ -75,6 +75,16 @@ void ChangeTrayIcon(const QIcon& hIcon)
     platform::trayHost().notify(NIM_MODIFY, shown(TrayIconData));
 }
 
+void ShowTrayMessage(const QString& title, const QString& text)
+{
+    TrayIconData.szInfoTitle = title;
+    TrayIconData.szInfo = text;
+    platform::trayHost().notify(NIM_MODIFY, TrayIconData);
+    // The message is shown once; later changes of the icon must not repeat it.
+    TrayIconData.szInfoTitle.clear();
+    TrayIconData.szInfo.clear();
+}
+
 void RemoveTrayIcon()
 {
     figures().iconAdded = false;

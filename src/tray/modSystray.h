@@ -31,6 +31,8 @@ extern platform::NotifyIconData TrayIconData;
 void AddTrayIcon(QWidget* hWnd, const QIcon& hIcon, const QString& tip);
 void ChangeTrayIcon(const QIcon& hIcon);
 void RemoveTrayIcon();
+// Shows a message from the icon (a balloon) where the icon exists; nothing otherwise.
+void ShowTrayMessage(const QString& title, const QString& text);
 // The name of the mouse message behind a mouse move's x, in twips; empty for others.
 QString TrayMouseEvent(float x);
 

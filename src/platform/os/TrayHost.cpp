@@ -98,6 +98,8 @@ private:
             return;
         icon_->setIcon(data.hIcon);
         icon_->setToolTip(tipText(data.szTip));
+        if (!data.szInfo.isEmpty())
+            icon_->showMessage(data.szInfoTitle, data.szInfo);
     }
 
     void remove()
