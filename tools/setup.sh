@@ -30,7 +30,19 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+# The kernel package may leave its initrd ungenerated where a container skips the hooks.
+ensure_initrd() {
+  for kernel in /boot/vmlinuz-*; do
+    [ -e "$kernel" ] || continue
+    local version=${kernel#/boot/vmlinuz-}
+    [ -e "/boot/initrd.img-$version" ] || $SUDO update-initramfs -c -k "$version"
+  done
+}
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then SUDO="sudo"; fi
 if [ ${#missing[@]} -eq 0 ]; then
+  ensure_initrd
   echo "setup: every package Kestro needs is already installed."
   exit 0
 fi
@@ -47,4 +59,5 @@ echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq >/dev/null
 $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+ensure_initrd
 echo "setup: done."

@@ -307,6 +307,8 @@ ReclaimReport Reclaimer::run()
         CgroupReclaim cgroup;
         cgroup.path = target.mid(plan.userCgroup.size() + 1);
         cgroup.currentBefore = readCurrent(plan, target);
+        if (cgroup.currentBefore == 0)
+            cgroup.end = CgroupReclaim::End::Bound; // held nothing, so gave all it held
         remaining.push_back(cgroup.currentBefore);
         report.cgroups.push_back(cgroup);
     }

@@ -1,0 +1,61 @@
+#!/opt/bin/sh
+# /init of the guest: a cgroup-v2 tree laid out as systemd delegates it to uid 1000,
+# page cache filled from one of that user's scopes, then kestro --optimise run as the
+# user from another scope. Every line the host checks starts with "KESTRO-".
+export PATH=/opt/bin:/sbin:/usr/sbin:/bin:/usr/bin
+mkdir -p /proc /sys /dev /mnt /tmp /etc
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+mount -t devtmpfs dev /dev
+modprobe virtio_pci
+modprobe virtio_blk
+modprobe crc32c_generic
+modprobe ext4
+mount -t ext4 -o ro /dev/vda /mnt || echo "KESTRO-ERROR no disk"
+mount -t cgroup2 none /sys/fs/cgroup || echo "KESTRO-ERROR no cgroup2"
+
+printf 'root:x:0:0::/root:/opt/bin/sh\nuser:x:1000:1000::/tmp:/opt/bin/sh\n' > /etc/passwd
+printf 'root:x:0:\nuser:x:1000:\n' > /etc/group
+
+C=/sys/fs/cgroup
+U=$C/user.slice/user-1000.slice/user@1000.service
+for g in $C $C/user.slice $C/user.slice/user-1000.slice $U $U/app.slice; do
+    mkdir -p $g
+    echo +memory > $g/cgroup.subtree_control
+done
+mkdir -p $U/session.slice $U/app.slice/filler.scope $U/app.slice/kestro.scope
+# What systemd hands the user: the service's folder with three of its files, and
+# everything under the slices its manager makes.
+chown 1000:1000 $U $U/cgroup.procs $U/cgroup.subtree_control $U/cgroup.threads
+chown -R 1000:1000 $U/app.slice $U/session.slice
+
+# Page cache charged to the filler scope, by a process of the user's.
+sh -c "echo \$\$ > $U/app.slice/filler.scope/cgroup.procs; exec su -s /opt/bin/sh -c 'cat /mnt/big > /dev/null' user"
+sync
+echo "KESTRO-FILLER-BEFORE $(cat $U/app.slice/filler.scope/memory.current)"
+echo "KESTRO-APP-BEFORE $(cat $U/app.slice/memory.current)"
+
+echo "KESTRO-REPORT-BEGIN"
+sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --optimise' user"
+status=$?
+echo "KESTRO-REPORT-END"
+echo "KESTRO-STATUS $status"
+echo "KESTRO-FILLER-AFTER $(cat $U/app.slice/filler.scope/memory.current)"
+echo "KESTRO-APP-AFTER $(cat $U/app.slice/memory.current)"
+grep -E '^(MemFree|MemAvailable):' /proc/meminfo | sed 's/^/KESTRO-MEMINFO /'
+
+# What the user does not own stays refused to the user.
+for f in $C/memory.reclaim $U/memory.reclaim; do
+    if [ -e $f ]; then
+        if su -s /opt/bin/sh -c "echo 1048576 > $f" user 2>/dev/null; then
+            echo "KESTRO-WRITABLE $f"
+        else
+            echo "KESTRO-REFUSED $f $(stat -c %u $f)"
+        fi
+    else
+        echo "KESTRO-ABSENT $f"
+    fi
+done
+echo "KESTRO-DONE"
+sync
+poweroff -f

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# kestro --optimise on a real cgroup-v2 kernel, as an ordinary user: Debian's kernel
+# under QEMU (no KVM needed), since the machines' own kernel has its memory controller
+# on cgroup v1. The guest (guest_init.sh) builds the tree systemd delegates to uid
+# 1000, fills 40 MB of page cache from one of the user's scopes and runs Kestro from
+# another; here we check what it printed against what the kernel showed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+bin=${KESTRO_BIN_DIR:?}/kestro
+kernel=$(ls /boot/vmlinuz-* | sort -V | tail -n 1)
+version=${kernel#/boot/vmlinuz-}
+initrd=/boot/initrd.img-$version
+[ -r "$kernel" ] && [ -r "$initrd" ] || { echo "FAIL: no kernel and initrd in /boot (tools/setup.sh installs them)"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The second archive: /init, a static busybox and the program with its libraries, all
+# under /opt so the initrd's own /lib (a link to usr/lib, holding the modules) stays.
+extra=$work/extra
+mkdir -p "$extra/opt/bin" "$extra/opt/lib"
+cp /bin/busybox "$extra/opt/bin/busybox"
+for applet in sh su cat mkdir mount chown printf echo grep sed stat sync poweroff modprobe; do
+    [ "$applet" = modprobe ] && continue # the initrd's own modprobe knows its modules
+    ln -s busybox "$extra/opt/bin/$applet"
+done
+cp "$bin" "$extra/opt/kestro"
+ldd "$bin" | awk '/=> \//{print $3} /^\s*\/lib.*ld-linux/{print $1}' | while read -r lib; do
+    cp -L "$lib" "$extra/opt/lib/"
+done
+cp -L /lib64/ld-linux-x86-64.so.2 "$extra/opt/lib/ld-linux-x86-64.so.2"
+cp "$here/guest_init.sh" "$extra/init"
+chmod 755 "$extra/init" "$extra/opt/kestro"
+(cd "$extra" && find . | cpio -o -H newc --quiet | gzip -1) > "$work/extra.cpio.gz"
+cat "$initrd" "$work/extra.cpio.gz" > "$work/initrd"
+
+# A 40 MB file on an 80 MB ext4 image, made without mounting anything here.
+head -c $((40 * 1024 * 1024)) /dev/urandom > "$work/big"
+truncate -s 80M "$work/disk.img"
+mkfs.ext4 -q -F "$work/disk.img"
+debugfs -w -R "write $work/big big" "$work/disk.img" >/dev/null 2>&1
+
+timeout 280 qemu-system-x86_64 -kernel "$kernel" -initrd "$work/initrd" \
+    -append "console=ttyS0 rdinit=/init quiet panic=-1" -nographic -m 768 -no-reboot \
+    -drive file="$work/disk.img",format=raw,if=virtio </dev/null | tr -d '\r' > "$work/console.txt" || true
+sed -n '/KESTRO-/,$p' "$work/console.txt"
+
+fail() { echo "FAIL: $*"; exit 1; }
+value() { grep -oE "$1 .*" "$work/console.txt" | head -n 1 | cut -d' ' -f2-; }
+grep -q 'KESTRO-DONE' "$work/console.txt" || fail "the guest did not finish"
+grep 'KESTRO-ERROR' "$work/console.txt" && fail "the guest could not be set up"
+
+# Display megabytes, rounded as the report rounds them.
+mb() { awk -v b="$1" 'BEGIN { printf "%d", int(b / 1044032 + 0.5) }'; }
+near() { local d=$(($1 - $2)); [ "${d#-}" -le "$3" ]; }
+
+[ "$(value KESTRO-STATUS)" = 0 ] || fail "kestro --optimise exited with $(value KESTRO-STATUS), not 0"
+report=$(sed -n '/KESTRO-REPORT-BEGIN/,/KESTRO-REPORT-END/p' "$work/console.txt")
+filler_before=$(value KESTRO-FILLER-BEFORE)
+filler_after=$(value KESTRO-FILLER-AFTER)
+app_before=$(value KESTRO-APP-BEFORE)
+app_after=$(value KESTRO-APP-AFTER)
+[ "$filler_before" -ge $((38 * 1024 * 1024)) ] || fail "the filler scope held only $filler_before bytes"
+[ $((filler_before - filler_after)) -ge $((30 * 1024 * 1024)) ] ||
+    fail "the other scope went from $filler_before to $filler_after bytes: not most of the 40 MB"
+
+# The report's app.slice row and its freed figure against the kernel's own counts.
+row=$(grep -E '^\s+app\.slice ' <<<"$report") || fail "no app.slice row in the report"
+read -r reported_before reported_after < <(sed -E 's/^\s+app\.slice\s+([0-9]+) MB →\s+([0-9]+) MB.*/\1 \2/' <<<"$row")
+near "$reported_before" "$(mb "$app_before")" 2 || fail "app.slice before: reported $reported_before MB, kernel $(mb "$app_before") MB"
+# Kestro's own pages are in app.slice while it reports, and leave with it.
+near "$reported_after" "$(mb "$app_after")" 4 || fail "app.slice after: reported $reported_after MB, kernel $(mb "$app_after") MB"
+freed=$(grep -oE '^(Freed|Liberados) [0-9]+ MB' <<<"$report" | grep -oE '[0-9]+') || fail "no freed figure"
+near "$freed" $((reported_before - reported_after)) 1 || fail "freed $freed MB is not the cgroup's drop"
+[ "$freed" -ge 30 ] || fail "freed only $freed MB"
+free_after_kb=$(grep -oE 'KESTRO-MEMINFO MemFree: +[0-9]+' "$work/console.txt" | awk '{print $3}')
+reported_free_after=$(grep -E '^\s+MemFree ' <<<"$report" | sed -E 's/.*→\s+([0-9]+) MB.*/\1/')
+near "$reported_free_after" "$(mb $((free_after_kb * 1024)))" 8 || fail "MemFree after: reported $reported_free_after MB, kernel $(mb $((free_after_kb * 1024))) MB"
+
+# Nothing the user does not own became writable to the user.
+grep -q 'KESTRO-WRITABLE' "$work/console.txt" && fail "a memory.reclaim the user does not own was writable"
+grep -q "KESTRO-REFUSED .*user@1000.service/memory.reclaim 0" "$work/console.txt" ||
+    fail "user@1000.service's own memory.reclaim was not refused"
+echo "PASS: freed $freed MB on a cgroup-v2 kernel ($version)"
