@@ -27,8 +27,8 @@ QString reason(const ReclaimReport& report, bool english)
         return english ? QStringLiteral("the memory controller is not on cgroup v2")
                        : QStringLiteral("el controlador de memoria no está en cgroup v2");
     case ReclaimUnavailable::NoUserCgroup:
-        return english ? QStringLiteral("no cgroup is delegated to you (%1 not found)").arg(service)
-                       : QStringLiteral("no hay ningún cgroup delegado a su usuario (no existe %1)").arg(service);
+        return english ? QStringLiteral("there is no %1 cgroup delegated to you").arg(service)
+                       : QStringLiteral("no hay ningún cgroup %1 delegado a su usuario").arg(service);
     case ReclaimUnavailable::NoOwnedCgroup:
         return english ? QStringLiteral("no cgroup under %1 belongs to you").arg(service)
                        : QStringLiteral("ningún cgroup bajo %1 pertenece a su usuario").arg(service);
@@ -36,8 +36,8 @@ QString reason(const ReclaimReport& report, bool english)
         return english ? QStringLiteral("the memory controller is not enabled for your cgroups")
                        : QStringLiteral("el controlador de memoria no está activado en sus cgroups");
     case ReclaimUnavailable::NoMemoryReclaim:
-        return english ? QStringLiteral("this kernel has no memory.reclaim (Linux 5.19 or newer is needed)")
-                       : QStringLiteral("este núcleo no tiene memory.reclaim (hace falta Linux 5.19 o posterior)");
+        return english ? QStringLiteral("this kernel has no memory.reclaim, which needs Linux 5.19 or newer")
+                       : QStringLiteral("este núcleo no tiene memory.reclaim, que requiere Linux 5.19 o posterior");
     case ReclaimUnavailable::None:
         break;
     }
@@ -100,9 +100,12 @@ QString title(bool english)
 
 QString summary(const ReclaimReport& report, bool english)
 {
-    if (!reclaimedSomething(report))
+    if (!reclaimedSomething(report)) {
+        const QString figures = english ? QStringLiteral(" (free %1 MB, available %2 MB)")
+                                        : QStringLiteral(" (libre %1 MB, disponible %2 MB)");
         return (english ? QStringLiteral("Nothing could be freed: ") : QStringLiteral("No se pudo liberar nada: "))
-               + reason(report, english);
+               + reason(report, english) + figures.arg(mb(report.after.free), mb(report.after.available));
+    }
     const QString text = english ? QStringLiteral("Freed %1 MB (free %2 → %3 MB, available %4 → %5 MB)")
                                  : QStringLiteral("Liberados %1 MB (libre %2 → %3 MB, disponible %4 → %5 MB)");
     return text.arg(mb(report.freedBytes()), mb(report.before.free), mb(report.after.free),

@@ -16,7 +16,7 @@ qint64 megabytes(uint64_t bytes);
 bool reclaimedSomething(const platform::ReclaimReport& report);
 
 // One line: "Freed 40 MB (free 300 → 340 MB, available 900 → 905 MB)", or
-// "Nothing could be freed: " and the reason.
+// "Nothing could be freed: ", the reason and the memory figures as they stand.
 QString summary(const platform::ReclaimReport& report, bool english);
 
 // The summary, then the before-and-after figures, each touched cgroup, why the stage

@@ -1,0 +1,265 @@
+#include <app/OptimiseCommand.h>
+#include <app/ReclaimReportText.h>
+#include <app/ReclaimStage.h>
+#include <app/frmindex.h>
+
+#include <support/FakeCgroupTree.h>
+#include <support/FakeMemory.h>
+#include <support/RecordingTrayHost.h>
+#include <support/Recorders.h>
+#include <tray/modSystray.h>
+
+#include "platform/os/DesktopNotifier.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <controls/button/ctlButton.h>
+#include <gtest/gtest.h>
+
+using platform::CgroupReclaim;
+using platform::ReclaimReport;
+using platform::ReclaimUnavailable;
+using support::MB;
+
+namespace {
+
+constexpr uint64_t kDisplayMB = 1044032;
+
+ReclaimReport reclaimed(uint64_t freedBytes)
+{
+    ReclaimReport report;
+    report.userCgroup = QStringLiteral("user.slice/user-1000.slice/user@1000.service");
+    report.before = {true, 3000 * kDisplayMB, 300 * kDisplayMB, 0, 0};
+    report.after = {true, 3040 * kDisplayMB, 340 * kDisplayMB, 0, 0};
+    CgroupReclaim app;
+    app.path = QStringLiteral("app.slice");
+    app.currentBefore = 100 * kDisplayMB;
+    app.currentAfter = 100 * kDisplayMB - freedBytes;
+    app.end = CgroupReclaim::End::Exhausted;
+    report.cgroups = {app};
+    return report;
+}
+
+ReclaimReport unavailable(ReclaimUnavailable why)
+{
+    ReclaimReport report = reclaimed(0);
+    report.unavailable = why;
+    report.cgroups.clear();
+    return report;
+}
+
+// Refuses every allocation from the nth on, so a pass is short.
+class RefusingAllocator : public platform::Allocator {
+public:
+    explicit RefusingAllocator(int refuseFrom)
+        : refuseFrom_(refuseFrom)
+    {
+    }
+    uintptr_t allocate(Kind, size_t) override { return ++count_ >= refuseFrom_ ? 0 : static_cast<uintptr_t>(count_); }
+    void release(uintptr_t) override {}
+
+private:
+    int refuseFrom_;
+    int count_ = 0;
+};
+
+class RecordingNotifier : public platform::DesktopNotifier {
+public:
+    explicit RecordingNotifier(bool serverAnswers)
+        : answers_(serverAnswers)
+    {
+        previous_ = platform::setDesktopNotifier(this);
+    }
+    ~RecordingNotifier() override { platform::setDesktopNotifier(previous_); }
+    void show(const QString& title, const QString& body, std::function<void()> noServer) override
+    {
+        shown << title + QStringLiteral(" | ") + body;
+        if (!answers_ && noServer)
+            noServer();
+    }
+    QStringList shown;
+
+private:
+    bool answers_;
+    platform::DesktopNotifier* previous_;
+};
+
+} // namespace
+
+TEST(ReclaimReportText, SaysWhatWasFreedOrWhyNotInBothLanguages)
+{
+    struct Case {
+        ReclaimReport report;
+        const char* english;
+        const char* spanish;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {reclaimed(40 * kDisplayMB), "Freed 40 MB (free 300 → 340 MB, available 3000 → 3040 MB)",
+         "Liberados 40 MB (libre 300 → 340 MB, disponible 3000 → 3040 MB)", 0},
+        // Less than a whole megabyte is nothing, never a success.
+        {reclaimed(kDisplayMB / 3), "Nothing could be freed: the kernel found nothing to reclaim in your cgroups (free 340 MB, available 3040 MB)",
+         "No se pudo liberar nada: el núcleo no encontró nada que recuperar en sus cgroups (libre 340 MB, disponible 3040 MB)", 1},
+        {unavailable(ReclaimUnavailable::MemoryNotOnV2), "Nothing could be freed: the memory controller is not on cgroup v2 (free 340 MB, available 3040 MB)",
+         "No se pudo liberar nada: el controlador de memoria no está en cgroup v2 (libre 340 MB, disponible 3040 MB)", 1},
+        {unavailable(ReclaimUnavailable::NoUserCgroup),
+         "Nothing could be freed: there is no user@1000.service cgroup delegated to you (free 340 MB, available 3040 MB)",
+         "No se pudo liberar nada: no hay ningún cgroup user@1000.service delegado a su usuario (libre 340 MB, disponible 3040 MB)", 1},
+        {unavailable(ReclaimUnavailable::NoMemoryReclaim),
+         "Nothing could be freed: this kernel has no memory.reclaim, which needs Linux 5.19 or newer (free 340 MB, available 3040 MB)",
+         "No se pudo liberar nada: este núcleo no tiene memory.reclaim, que requiere Linux 5.19 o posterior (libre 340 MB, disponible 3040 MB)", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReclaimReportText::summary(c.report, true), QString::fromUtf8(c.english));
+        EXPECT_EQ(ReclaimReportText::summary(c.report, false), QString::fromUtf8(c.spanish));
+        EXPECT_EQ(OptimiseCommand::exitCode(c.report), c.exitCode) << c.english;
+    }
+}
+
+TEST(ReclaimReportText, DetailsGiveEveryFigureInMegabytes)
+{
+    const QString text = ReclaimReportText::details(reclaimed(40 * kDisplayMB), true);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Freed 40 MB"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("MemAvailable      3000 MB →    3040 MB"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("MemFree            300 MB →     340 MB"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Swap used            0 MB →       0 MB"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("app.slice          100 MB →      60 MB (nothing more to take)")))
+        << text.toStdString();
+    // Where it could not run there are no cgroups to list, only the memory figures.
+    const QString none = ReclaimReportText::details(unavailable(ReclaimUnavailable::MemoryNotOnV2), true);
+    EXPECT_FALSE(none.contains(QStringLiteral("memory.current")));
+    EXPECT_TRUE(none.contains(QStringLiteral("MemFree")));
+}
+
+TEST(OptimiseCommand, RunsThePassThenTheStageAndPrintsTheReport)
+{
+    QStringList order;
+    QString printed;
+    QTextStream out(&printed);
+    const int status = OptimiseCommand::run([&] { order << QStringLiteral("pass"); },
+                                            [&] {
+                                                order << QStringLiteral("stage");
+                                                return reclaimed(40 * kDisplayMB);
+                                            },
+                                            true, out);
+    EXPECT_EQ(order, (QStringList{"pass", "stage"}));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(printed, ReclaimReportText::details(reclaimed(40 * kDisplayMB), true));
+}
+
+// The real program on this machine's kernel: a measured reclaim where the kernel lets
+// this user reclaim, else the plain reason and status 1. No display is needed.
+TEST(OptimiseCommand, OnThisKernelThePlainProgramReportsWhatItAllows)
+{
+    QProcess kestro;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    kestro.setProcessEnvironment(env);
+    kestro.start(QStringLiteral(KESTRO_BINARY_DIR "/src/kestro"), {QStringLiteral("--optimise")});
+    ASSERT_TRUE(kestro.waitForFinished(30000));
+    const QString out = QString::fromUtf8(kestro.readAllStandardOutput());
+    const bool canReclaim = platform::Reclaimer().plan().unavailable == ReclaimUnavailable::None;
+    if (canReclaim && kestro.exitCode() == 0) {
+        EXPECT_TRUE(out.startsWith(QStringLiteral("Freed ")) || out.startsWith(QStringLiteral("Liberados ")))
+            << out.toStdString();
+    } else {
+        EXPECT_EQ(kestro.exitCode(), 1) << out.toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("Nothing could be freed: "))
+                    || out.startsWith(QStringLiteral("No se pudo liberar nada: ")))
+            << out.toStdString();
+    }
+    EXPECT_TRUE(out.contains(QStringLiteral("MemAvailable"))) << out.toStdString();
+
+    QProcess usage;
+    usage.start(QStringLiteral(KESTRO_BINARY_DIR "/src/kestro"), {QStringLiteral("--optimise"), QStringLiteral("extra")});
+    ASSERT_TRUE(usage.waitForFinished(30000));
+    EXPECT_EQ(usage.exitCode(), 2);
+}
+
+class ReclaimStageWindowTest : public ::testing::Test {
+protected:
+    ReclaimStageWindowTest()
+    {
+        modSystray::TrayIconData = {};
+        window.Timerpbar->stop();
+        system.userCgroup(QStringLiteral("app.slice"), 100 * MB);
+        window.reclaimStage->setWork([this] {
+            return platform::Reclaimer(system.root(), support::kUser, kernel, [this] { return kernel.now; })
+                .run();
+        });
+    }
+
+    void waitForStage()
+    {
+        QSignalSpy done(window.reclaimStage, &ReclaimStage::finished);
+        if (window.reclaimStage->isRunning())
+            ASSERT_TRUE(done.wait(10000));
+    }
+
+    support::FakeSystem system;
+    support::FakeKernel kernel{system};
+    RecordingTrayHost tray;
+    FakeMemory memory;
+    RecordingWebOpener web;
+    RefusingAllocator allocator{8};
+    frmindex window{memory, web, allocator};
+};
+
+TEST_F(ReclaimStageWindowTest, AClickReclaimsOffTheWindowThreadAndNotifiesTheFigures)
+{
+    RecordingNotifier notifier(true);
+    window.english();
+    std::atomic<QThread*> writingThread = nullptr;
+    kernel.onWrite = [&] { writingThread = QThread::currentThread(); };
+
+    window.cmd_optimizar->keyDown(ctlButton::kEnterKey);
+    waitForStage();
+
+    ASSERT_NE(writingThread.load(), nullptr);
+    EXPECT_NE(writingThread.load(), QThread::currentThread());
+    EXPECT_EQ(system.current(support::kUserService + QStringLiteral("/app.slice")), 0u);
+    ASSERT_EQ(notifier.shown.size(), 1);
+    EXPECT_TRUE(notifier.shown[0].contains(QStringLiteral("Freed 100 MB (free "))) << notifier.shown[0].toStdString();
+}
+
+TEST_F(ReclaimStageWindowTest, ARequestWhileTheStageRunsJoinsIt)
+{
+    RecordingNotifier notifier(true);
+    std::atomic<bool> release = false;
+    kernel.onWrite = [&] {
+        while (!release)
+            QThread::msleep(1);
+    };
+    QSignalSpy finished(window.reclaimStage, &ReclaimStage::finished);
+    window.opmitiza();
+    ASSERT_TRUE(window.reclaimStage->isRunning());
+    window.opmitiza(); // the second pass runs; its stage joins the first
+    release = true;
+    ASSERT_TRUE(finished.wait(10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(kernel.writes.size(), 2u); // one run: 64 MB, then the 36 MB left
+    EXPECT_EQ(notifier.shown.size(), 1);
+}
+
+TEST_F(ReclaimStageWindowTest, WithoutANotificationServerTheTrayIconSaysIt)
+{
+    RecordingNotifier noServer(false);
+    window.setWindowState(Qt::WindowMinimized); // behind the icon
+    QFile::remove(system.root() + QStringLiteral("/proc/self/cgroup"));
+    window.opmitiza();
+    waitForStage();
+    ASSERT_FALSE(tray.requests.isEmpty());
+    const platform::NotifyIconData& last = tray.requests.last().data;
+    EXPECT_EQ(tray.requests.last().action, modSystray::NIM_MODIFY);
+    EXPECT_TRUE(last.szInfo.startsWith(QStringLiteral("No se pudo liberar nada: no se puede leer /proc/self/cgroup (libre ")))
+        << last.szInfo.toStdString();
+    // Shown once: the record does not carry the message into later changes.
+    EXPECT_TRUE(modSystray::TrayIconData.szInfo.isEmpty());
+}
