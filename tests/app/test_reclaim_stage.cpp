@@ -13,7 +13,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
-#include <QSignalSpy>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 #include <atomic>
@@ -195,11 +195,13 @@ protected:
         });
     }
 
+    // Lets events run until the stage has reported (or 10 s have passed).
     void waitForStage()
     {
-        QSignalSpy done(window.reclaimStage, &ReclaimStage::finished);
-        if (window.reclaimStage->isRunning())
-            ASSERT_TRUE(done.wait(10000));
+        const QDeadlineTimer deadline(10000);
+        while (window.reclaimStage->isRunning() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        ASSERT_FALSE(window.reclaimStage->isRunning());
     }
 
     support::FakeSystem system;
@@ -236,14 +238,15 @@ TEST_F(ReclaimStageWindowTest, ARequestWhileTheStageRunsJoinsIt)
         while (!release)
             QThread::msleep(1);
     };
-    QSignalSpy finished(window.reclaimStage, &ReclaimStage::finished);
+    int finished = 0;
+    QObject::connect(window.reclaimStage, &ReclaimStage::finished, [&] { ++finished; });
     window.opmitiza();
     ASSERT_TRUE(window.reclaimStage->isRunning());
     window.opmitiza(); // the second pass runs; its stage joins the first
     release = true;
-    ASSERT_TRUE(finished.wait(10000));
+    waitForStage();
     QCoreApplication::processEvents();
-    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished, 1);
     EXPECT_EQ(kernel.writes.size(), 2u); // one run: 64 MB, then the 36 MB left
     EXPECT_EQ(notifier.shown.size(), 1);
 }
