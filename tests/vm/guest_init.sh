@@ -35,6 +35,7 @@ sync
 echo "KESTRO-FILLER-BEFORE $(cat $U/app.slice/filler.scope/memory.current)"
 echo "KESTRO-APP-BEFORE $(cat $U/app.slice/memory.current)"
 
+grep -E '^(MemFree|MemAvailable):' /proc/meminfo | sed 's/^/KESTRO-MEMINFO-BEFORE /'
 echo "KESTRO-REPORT-BEGIN"
 sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --optimise' user"
 status=$?
@@ -42,7 +43,7 @@ echo "KESTRO-REPORT-END"
 echo "KESTRO-STATUS $status"
 echo "KESTRO-FILLER-AFTER $(cat $U/app.slice/filler.scope/memory.current)"
 echo "KESTRO-APP-AFTER $(cat $U/app.slice/memory.current)"
-grep -E '^(MemFree|MemAvailable):' /proc/meminfo | sed 's/^/KESTRO-MEMINFO /'
+grep -E '^(MemFree|MemAvailable):' /proc/meminfo | sed 's/^/KESTRO-MEMINFO-AFTER /'
 
 # What the user does not own stays refused to the user.
 for f in $C/memory.reclaim $U/memory.reclaim; do

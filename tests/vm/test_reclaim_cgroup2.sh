@@ -73,9 +73,19 @@ near "$reported_after" "$(mb "$app_after")" 4 || fail "app.slice after: reported
 freed=$(grep -oE '^(Freed|Liberados) [0-9]+ MB' <<<"$report" | grep -oE '[0-9]+') || fail "no freed figure"
 near "$freed" $((reported_before - reported_after)) 1 || fail "freed $freed MB is not the cgroup's drop"
 [ "$freed" -ge 30 ] || fail "freed only $freed MB"
-free_after_kb=$(grep -oE 'KESTRO-MEMINFO MemFree: +[0-9]+' "$work/console.txt" | awk '{print $3}')
-reported_free_after=$(grep -E '^\s+MemFree ' <<<"$report" | sed -E 's/.*→\s+([0-9]+) MB.*/\1/')
-near "$reported_free_after" "$(mb $((free_after_kb * 1024)))" 8 || fail "MemFree after: reported $reported_free_after MB, kernel $(mb $((free_after_kb * 1024))) MB"
+# meminfo as the kernel gave it just before Kestro started, and after it ended.
+kernel_kb() { grep -aoE "KESTRO-MEMINFO-$1 $2: +[0-9]+" "$work/console.txt" | awk '{print $3}'; }
+reported() { grep -E "^\s+$1 " <<<"$report" | sed -E "s/^\s+$1\s+([0-9]+) MB →\s+([0-9]+) MB.*/\\$2/"; }
+for field in MemFree MemAvailable; do
+    near "$(reported $field 1)" "$(mb $(($(kernel_kb BEFORE $field) * 1024)))" 10 ||
+        fail "$field before: reported $(reported $field 1) MB, kernel $(mb $(($(kernel_kb BEFORE $field) * 1024))) MB"
+done
+# What left the cgroup shows up as free memory (most of it: freed pages may still sit
+# in the kernel's per-CPU lists), and the kernel agrees once Kestro is gone.
+[ $(($(reported MemFree 2) - $(reported MemFree 1))) -ge $((freed * 3 / 4)) ] ||
+    fail "MemFree rose by $(($(reported MemFree 2) - $(reported MemFree 1))) MB only, for $freed MB freed"
+[ "$(mb $(($(kernel_kb AFTER MemFree) * 1024)))" -ge $(($(reported MemFree 2) - 8)) ] ||
+    fail "the kernel shows less free memory after Kestro ended than it reported"
 
 # Nothing the user does not own became writable to the user.
 grep -q 'KESTRO-WRITABLE' "$work/console.txt" && fail "a memory.reclaim the user does not own was writable"
