@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kSession, {cache(64), cache(36)}}},
                   {{kApp, End::Bound}, {kSession, End::Bound}},
                   Stop::Finished}),
-    [](const ::testing::TestParamInfo<StageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<StageCase>& param) { return std::string(param.param.name); });
 
 // Machines where nothing can be reclaimed: each says why, writes nothing and frees nothing.
 TEST(Reclaimer, ReportsWhyNothingCanBeReclaimed)
