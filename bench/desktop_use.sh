@@ -19,7 +19,8 @@ start_desktop --tray >/dev/null
 peer=$build/bench/peer_minimal_window
 kestro=$(stage_program kestro)
 
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Time on the CPU of all of a process's threads, in microseconds.
+cpu_us() { cat /proc/"$1"/task/*/schedstat | awk '{n += $1} END {printf "%d", n / 1000}'; }
 switches() { awk '/^(voluntary|nonvoluntary)_ctxt_switches:/ {n += $2} END {print n}' "/proc/$1/task/$1/status"; }
 private_kb() { awk '/^Private_(Clean|Dirty):/ {n += $2} END {print n}' "/proc/$1/smaps_rollup"; }
 rss_kb() { awk '/^Rss:/ {print $2}' "/proc/$1/smaps_rollup"; }
@@ -64,10 +65,10 @@ k1=$(switches $kp); p1=$(switches $pp)
 ours_wakes=$(awk -v n=$((k1 - k0)) 'BEGIN {printf "%.1f", n / 10}')
 peer_wakes=$(awk -v n=$((p1 - p0)) 'BEGIN {printf "%.1f", n / 10}')
 echo "main-thread wake-ups per second while hidden: kestro $ours_wakes, minimal window $peer_wakes"
-k0=$(ticks $kp); p0=$(ticks $pp)
+k0=$(cpu_us $kp); p0=$(cpu_us $pp)
 sleep "$hidden_seconds"
-k1=$(ticks $kp); p1=$(ticks $pp)
-echo "CPU while hidden over $hidden_seconds s (clock ticks): kestro $((k1 - k0)), minimal window $((p1 - p0))"
+k1=$(cpu_us $kp); p1=$(cpu_us $pp)
+echo "CPU while hidden over $hidden_seconds s (ms): kestro $(((k1 - k0) / 1000)), minimal window $(((p1 - p0) / 1000))"
 stop "$pp"
 
 # Both read at the same moment: pages of the libraries both use count as shared.
@@ -80,8 +81,8 @@ echo "private memory (kB): hidden kestro $ours_private, minimal one-label window
   "RSS (kB): $ours_rss, $peer_rss"
 stop "$pp"; stop "$kp"
 
-row "CPU while hidden, ${hidden_seconds} s / minimised window with a 1 s timer" "$((k1 - k0)) ticks" \
-  "$((p1 - p0)) ticks" "$(ratio $((k1 - k0)) $((p1 - p0)))" "<= 1.5"
+row "CPU while hidden, ${hidden_seconds} s / minimised window with a 1 s timer" "$(((k1 - k0) / 1000)) ms" \
+  "$(((p1 - p0) / 1000)) ms" "$(ratio $((k1 - k0)) $((p1 - p0)))" "<= 1.5"
 row "main-thread wake-ups while hidden / minimised window with a 1 s timer" "$ours_wakes /s" "$peer_wakes /s" \
   "$(ratio "$ours_wakes" "$peer_wakes")" "<= 2 /s"
 row "private memory, hidden / one-label window, shown" "$ours_private kB" "$peer_private kB" \

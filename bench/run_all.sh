@@ -12,9 +12,13 @@ rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 # Runs one measurement, showing its output and keeping its table rows.
 measure() {
+  local out
+  out=$(mktemp)
   echo "== $*"
-  "$@" | tee /dev/fd/3 | { grep '^TABLE|' || true; } >>"$rows" || echo "== failed: $*"
-} 3>&1
+  "$@" 2>&1 | tee "$out" || echo "== failed: $*"
+  grep '^TABLE|' "$out" >>"$rows" || true
+  rm -f "$out"
+}
 
 for b in "$build"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue # skip the build's own folders (automoc)

@@ -96,8 +96,13 @@ private:
     {
         if (!icon_ || !icon_->isVisible())
             return;
-        icon_->setIcon(data.hIcon);
-        icon_->setToolTip(tipText(data.szTip));
+        // Setting the icon redraws it in the notification area even when it is the
+        // same one; a change of the tip alone (every refresh while hidden) skips that.
+        if (data.hIcon.cacheKey() != icon_->icon().cacheKey())
+            icon_->setIcon(data.hIcon);
+        const QString tip = tipText(data.szTip);
+        if (tip != icon_->toolTip())
+            icon_->setToolTip(tip);
         if (!data.szInfo.isEmpty())
             icon_->showMessage(data.szInfoTitle, data.szInfo);
     }
