@@ -1,9 +1,11 @@
 #include "SettingsFile.h"
 
 #include "platform/os/SafeFile.h"
+#include "platform/os/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <cmath>
 
@@ -51,9 +53,7 @@ void setExecutablePathForTesting(const QString& path)
 
 QString path()
 {
-    const QString executable = executablePath();
-    const QString folder = executable.left(executable.lastIndexOf(QLatin1Char('/')));
-    return folder + QStringLiteral("/config.ini");
+    return platform::programFilePath(QFileInfo(executablePath()).absolutePath(), QStringLiteral("config.ini"));
 }
 
 std::optional<Lines> read(const QString& path)

@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-// The settings file config.ini beside the executable: three lines in the single-byte
+// The settings file config.ini: three lines in the single-byte
 // code page (Latin-1), each ended by CR LF when written. Reading takes a line to end
 // at CR or at CR LF; a bare LF belongs to the line.
 namespace SettingsFile {
@@ -14,7 +14,8 @@ namespace SettingsFile {
 QString executablePath();
 void setExecutablePathForTesting(const QString& path);
 
-// The settings file beside the executable.
+// The settings file: config.ini beside the executable when it is there or that
+// folder is writable, else in the user's configuration folder (see programFilePath).
 QString path();
 
 struct Lines {

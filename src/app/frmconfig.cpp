@@ -258,6 +258,23 @@ void frmconfig::check_iniciarconwindows_Click()
                                 platform::MessageBox::Icon::Warning);
 }
 
+// The window has no minimise button, yet a window manager may minimise it anyway
+// (with its owner, or from a menu). While it is open it blocks the main window, so
+// it comes straight back rather than leave the user nothing to return to.
+void frmconfig::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized) || !isVisible())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible() || !(windowState() & Qt::WindowMinimized))
+            return;
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        raise();
+        activateWindow();
+    });
+}
+
 void frmconfig::timer_optimiza_Timer()
 {
     ++MinuteCount;

@@ -14,6 +14,7 @@
 #include <tray/modSystray.h>
 
 #include "platform/forms/EventPump.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QVector>
@@ -159,7 +161,7 @@ void frmindex::createControls()
 void frmindex::createTrayMenu()
 {
     trayMenu_ = new TrayMenu(this);
-    connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreFromTray);
+    connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreWindow);
     connect(trayMenu_->optimiseAction, &QAction::triggered, this, &frmindex::opmitiza);
     connect(trayMenu_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     modSystray::SetTrayMenu(trayMenu_);
@@ -206,13 +208,28 @@ void frmindex::applyStoredForm()
         applyStoredProperties(form, gauge);
 }
 
-void frmindex::showCentred()
+void frmindex::centreOnScreen()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(area.center() - rect().center());
     }
+}
+
+void frmindex::showCentred()
+{
+    centreOnScreen();
     show();
+}
+
+void frmindex::startHidden()
+{
+    centreOnScreen();
+    if (!platform::trayHost().isAvailable()) {
+        show();
+        return;
+    }
+    modSystray::AddTrayIcon(this, windowIcon(), QStringLiteral("Kestro"));
 }
 
 void frmindex::idioma(const QString& key)
@@ -340,7 +357,20 @@ void frmindex::refreshNow()
 
 void frmindex::cmd_acercade_Click()
 {
-    web_.open(QUrl(kProductAddress));
+    QPointer<frmindex> window(this);
+    web_.open(QUrl(kProductAddress), [window] {
+        if (window)
+            window->reportNoBrowser();
+    });
+}
+
+// The address stays in reach: the message shows it, selectable, to copy.
+void frmindex::reportNoBrowser()
+{
+    platform::messageBox().show(this, QStringLiteral("Kestro"),
+                                QStringLiteral("No web browser could be started. The address is:\n\n%1")
+                                    .arg(kProductAddress),
+                                platform::MessageBox::Icon::Information);
 }
 
 void frmindex::cmd_optimizar_Click()
@@ -411,17 +441,24 @@ void frmindex::Form_Resize()
 
 void frmindex::Form_MouseMove(int, int, float x, float)
 {
-    if (modSystray::TrayMouseEvent(x) == QLatin1String("LEFTDOWN"))
-        restoreFromTray();
+    if (modSystray::TrayMouseEvent(x) != QLatin1String("LEFTDOWN"))
+        return;
+    restoreWindow();
 }
 
-void frmindex::restoreFromTray()
+void frmindex::restoreWindow()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
     modSystray::RemoveTrayIcon();
+    // A settings window left open (it blocks this one) comes back on top of it.
+    if (settingsWindow_ && settingsWindow_->isVisible()) {
+        settingsWindow_->setWindowState(settingsWindow_->windowState() & ~Qt::WindowMinimized);
+        settingsWindow_->raise();
+        settingsWindow_->activateWindow();
+    }
 }
 
 void frmindex::changeEvent(QEvent* event)

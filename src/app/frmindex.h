@@ -49,6 +49,12 @@ public:
 
     // Shows the window centred on the primary screen.
     void showCentred();
+    // Starts hidden behind the notification-area icon, as if just minimised; where
+    // the desktop has no notification area the window is shown as usual.
+    void startHidden();
+    // Brings the window back from the icon or from behind other windows, with the
+    // settings window on top of it while that one is open.
+    void restoreWindow();
 
     // The window's controls; other windows and tests reach them by name.
     ctlButton* cmd_configuracion = nullptr;
@@ -102,7 +108,8 @@ private:
     void loadSettingsWindow();
     void unloadSettingsWindow();
     void createTrayMenu();
-    void restoreFromTray();
+    void centreOnScreen();
+    void reportNoBrowser();
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;

@@ -1,7 +1,9 @@
+#include "CommandLine.h"
 #include "Fonts.h"
 #include "OptimiseCommand.h"
 #include "ReclaimStage.h"
 #include "SessionPlatform.h"
+#include "SingleInstance.h"
 #include "frmindex.h"
 
 #include "platform/forms/FirstPaintLog.h"
@@ -10,8 +12,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -27,21 +27,31 @@ int optimiseWithoutWindow(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--optimise") == 0) {
-            if (argc != 2) {
-                std::fputs("Usage: kestro [--optimise]\n", stderr);
-                return 2;
-            }
-            return optimiseWithoutWindow(argc, argv);
-        }
+    // Read before the application object exists: --help, --version and a wrong
+    // option need no display.
+    KestroCommandLine commandLine;
+    const CommandLine::Outcome outcome = commandLine.parse(CommandLine::argumentsOf(argc, argv));
+    if (outcome.exitNow) {
+        CommandLine::print(outcome);
+        return outcome.exitCode;
     }
-
+    const bool minimized = commandLine.isSet(commandLine.minimized);
+    if (commandLine.isSet(commandLine.optimise))
+        return optimiseWithoutWindow(argc, argv);
     SessionPlatform::applyBeforeStart(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestro"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kestro"));
-    QApplication::setDesktopFileName(QStringLiteral("Kestro"));
+    QApplication::setApplicationVersion(QStringLiteral(KESTRO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.kestro.Kestro"));
+
+    // A Kestro already running for this user shows itself instead; a second start
+    // asked to stay hidden leaves it as it is.
+    SingleInstance instance(SingleInstance::socketPathForUser());
+    if (instance.start(minimized ? SingleInstance::Request::Nothing : SingleInstance::Request::Show)
+        == SingleInstance::Start::HandedOver)
+        return 0;
 
     substituteClassicFonts();
 
@@ -50,7 +60,11 @@ int main(int argc, char** argv)
 
     frmindex mainWindow(*memory, web);
     FirstPaintLog::watch(&mainWindow);
+    QObject::connect(&instance, &SingleInstance::showRequested, &mainWindow, &frmindex::restoreWindow);
     mainWindow.Form_Load();
-    mainWindow.showCentred();
+    if (minimized)
+        mainWindow.startHidden();
+    else
+        mainWindow.showCentred();
     return app.exec();
 }

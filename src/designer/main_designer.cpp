@@ -2,27 +2,37 @@
 // buttons as they will look and restyles the selected ones from theme files.
 #include "DesignerWindow.h"
 
+#include <app/CommandLine.h>
 #include <app/Fonts.h>
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
+    // Read before the application object exists: --help, --version and a wrong
+    // option need no display.
+    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral(KESTRO_VERSION),
+                            QStringLiteral("Restyles the skinned buttons of a Kestro form definition."));
+    commandLine.parser().addPositionalArgument(QStringLiteral("form"),
+                                               QStringLiteral("The form definition (.kfm) to open."),
+                                               QStringLiteral("[form]"));
+    commandLine.setMaximumPositionalArguments(1);
+    const CommandLine::Outcome outcome = commandLine.parse(CommandLine::argumentsOf(argc, argv));
+    if (outcome.exitNow) {
+        CommandLine::print(outcome);
+        return outcome.exitCode;
+    }
+
     QApplication app(argc, argv);
     substituteClassicFonts(); // buttons look as they will in Kestro
     QApplication::setApplicationName(QStringLiteral("kestro-designer"));
-
-    QCommandLineParser options;
-    options.setApplicationDescription(QStringLiteral("Restyles the skinned buttons of a Kestro form definition."));
-    options.addHelpOption();
-    options.addPositionalArgument(QStringLiteral("form"), QStringLiteral("The form definition (.kfm) to open."));
-    options.process(app);
+    QApplication::setApplicationVersion(QStringLiteral(KESTRO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("org.kestro.Designer"));
 
     DesignerWindow window;
     window.show();
-    const QStringList forms = options.positionalArguments();
+    const QStringList forms = commandLine.positionalArguments();
     if (!forms.isEmpty())
         window.openForm(forms.first());
     else

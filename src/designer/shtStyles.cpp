@@ -173,7 +173,7 @@ bool shtStyles::eventFilter(QObject* watched, QEvent* event)
 // --- Start ---------------------------------------------------------------------------
 
 // The folder, by priority: the stored styles path, the program's themes
-// subfolder, the program's folder, the program's stored theme path, the text as
+// subfolder (or else the installed themes), the program's folder, the program's stored theme path, the text as
 // it stands.
 void shtStyles::Initialize()
 {
@@ -182,9 +182,15 @@ void shtStyles::Initialize()
     Text1->setText(store.read(kProgramTitle, kProgramSection, kProgramKey, Text1->text()));
     if (holdsThemeFiles(programFolder_))
         Text1->setText(programFolder_);
+    // Our theme files lie in a themes folder beside the program in a build or a
+    // portable copy, and in the shared data folder of an installed one.
     const QString themesFolder = QDir(programFolder_).filePath(QStringLiteral("themes"));
+    const QString installedThemes =
+        QDir::cleanPath(QDir(programFolder_).filePath(QStringLiteral(KESTRO_DATA_FROM_BIN "/themes")));
     if (holdsThemeFiles(themesFolder))
         Text1->setText(themesFolder);
+    else if (holdsThemeFiles(installedThemes))
+        Text1->setText(installedThemes);
     const QString stored = store.read(kStylesApplication, kStylesSection, kStylesKey, QString());
     if (!stored.isEmpty() && QFileInfo(stored).isDir())
         Text1->setText(stored);

@@ -561,9 +561,11 @@ TEST_F(SettingsTest, AFullDiskAtAcceptKeepsTheOldFileAndTheShownWindow)
 
 TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
 {
-    // The executable's folder is a regular file here, which stops root as well.
+    // The executable's folder and the configuration folder are regular files here,
+    // which stops root as well.
     writeBytes(folder.filePath(QStringLiteral("notafolder")), "");
     SettingsFile::setExecutablePathForTesting(folder.filePath(QStringLiteral("notafolder/kestro")));
+    qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("notafolder")).toUtf8());
     load();
     EXPECT_EQ(window->cmd_configuracion->Caption(), QStringLiteral("Configuracion"));
     showSettings([&](frmconfig& s) {
@@ -571,7 +573,7 @@ TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
         s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
         EXPECT_TRUE(s.isVisible());
         ASSERT_EQ(messages.texts.size(), 1);
-        EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("notafolder/config.ini"))));
+        EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("notafolder/Kestro/config.ini"))));
         EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Reason: ")));
         EXPECT_GT(messages.texts[0].section(QStringLiteral("Reason: "), 1).section('\n', 0, 0).size(), 3);
     });

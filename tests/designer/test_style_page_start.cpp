@@ -13,9 +13,10 @@ struct FolderCase {
     bool storedPath;        // "Varnel Buttons" path stored
     bool storedPathExists;  // and that folder is there
     bool themesSubfolder;   // theme files in the program's themes folder
+    bool installedThemes;   // theme files in the installed data folder, ../share/kestro/themes
     bool programFiles;      // theme files in the program's folder
     bool programThemePath;  // the program's own "ThemePath" stored
-    const char* expected;   // stored, themes, program, themepath or nothing
+    const char* expected;   // stored, themes, installed, program, themepath or nothing
 };
 
 void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
@@ -36,6 +37,9 @@ TEST_P(StartFolderTest, ChoosesTheFolderByPriority)
     QDir().mkpath(themes); // a themes folder without theme files does not count
     if (c.themesSubfolder)
         writeTheme(themes, QStringLiteral("t.qdl"), 3);
+    const QString installed = folder("share/kestro/themes"); // the program folder is a sibling of share
+    if (c.installedThemes)
+        writeTheme(installed, QStringLiteral("i.qdl"), 3);
     if (c.programFiles)
         writeTheme(programFolder(), QStringLiteral("p.qdl"), 3);
     writeTheme(themePath, QStringLiteral("a.qdl"), 3);
@@ -47,6 +51,7 @@ TEST_P(StartFolderTest, ChoosesTheFolderByPriority)
 
     const QMap<QString, QString> folders{{"stored", stored},
                                          {"themes", themes},
+                                         {"installed", installed},
                                          {"program", programFolder()},
                                          {"themepath", themePath},
                                          {"nothing", QString()}};
@@ -62,11 +67,12 @@ TEST_P(StartFolderTest, ChoosesTheFolderByPriority)
 
 INSTANTIATE_TEST_SUITE_P(
     Priority, StartFolderTest,
-    ::testing::Values(FolderCase{"everything", true, true, true, true, true, "stored"},
-                      FolderCase{"stored folder gone", true, false, true, true, true, "themes"},
-                      FolderCase{"no themes subfolder", false, false, false, true, true, "program"},
-                      FolderCase{"only the program's setting", false, false, false, false, true, "themepath"},
-                      FolderCase{"nothing at all", false, false, false, false, false, "nothing"}),
+    ::testing::Values(FolderCase{"everything", true, true, true, true, true, true, "stored"},
+                      FolderCase{"stored folder gone", true, false, true, true, true, true, "themes"},
+                      FolderCase{"installed, no themes subfolder", false, false, false, true, true, true, "installed"},
+                      FolderCase{"no themes subfolder", false, false, false, false, true, true, "program"},
+                      FolderCase{"only the program's setting", false, false, false, false, false, true, "themepath"},
+                      FolderCase{"nothing at all", false, false, false, false, false, false, "nothing"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& ch : name)

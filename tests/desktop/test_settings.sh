@@ -69,7 +69,7 @@ same_picture "$TEST_TMP/settings_spanish.png" "$TEST_TMP/settings_english.png" &
 [ -e "$entry" ] && fail "an autostart entry exists before the box is ticked"
 human_click "$settings" 22 48
 wait_until 5 "[ -f '$entry' ]" || fail "ticking the box wrote no autostart entry"
-grep -qxF "Exec=\"$program\"" "$entry" || fail "unexpected Exec in the entry: $(cat "$entry")"
+grep -qxF "Exec=\"$program\" --minimized" "$entry" || fail "unexpected Exec in the entry: $(cat "$entry")"
 [ -e "$folder/config.ini" ] && fail "config.ini was written before accept"
 
 # Accept writes the three lines and closes the window.

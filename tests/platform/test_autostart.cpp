@@ -93,12 +93,14 @@ TEST_F(AutostartTest, WritesTheEntryIntoAMissingFolderAndRemovesIt)
     EXPECT_EQ(contents(entry), QByteArray("[Desktop Entry]\n"
                                           "Type=Application\n"
                                           "Name=Kestro\n"
-                                          "Exec=\"/opt/kestro/kestro\"\n"));
+                                          "Comment=Watch physical memory and free it on demand\n"
+                                          "Icon=org.kestro.Kestro\n"
+                                          "Exec=\"/opt/kestro/kestro\" --minimized\n"));
     EXPECT_EQ(QDir(configHome + QStringLiteral("/autostart")).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Kestro.desktop")}); // no temporary file left
 
     ASSERT_TRUE(platform::writeAutostartEntry(QStringLiteral("/moved/kestro")));
-    EXPECT_TRUE(contents(entry).contains("Exec=\"/moved/kestro\"\n"));
+    EXPECT_TRUE(contents(entry).contains("Exec=\"/moved/kestro\" --minimized\n"));
 
     EXPECT_TRUE(platform::removeAutostartEntry(&error));
     EXPECT_FALSE(QFile::exists(entry));

@@ -17,13 +17,16 @@ public:
     int reads = 0;
 };
 
-// Records the addresses the program asks the desktop to open.
+// Records the addresses the program asks the desktop to open; with browserMissing
+// set, it reports that no browser could be started.
 class RecordingWebOpener : public platform::WebOpener {
 public:
-    bool open(const QUrl& address) override
+    void open(const QUrl& address, std::function<void()> failed) override
     {
         opened << address;
-        return true;
+        if (browserMissing)
+            failed();
     }
     QList<QUrl> opened;
+    bool browserMissing = false;
 };

@@ -13,6 +13,8 @@ public:
             : icon == Icon::Warning                ? QMessageBox::Warning
                                                    : QMessageBox::Information;
         QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent);
+        // Paths and addresses in a message can be selected and copied.
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         box.exec();
     }
 

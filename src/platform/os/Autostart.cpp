@@ -54,10 +54,15 @@ QString quotedExecArgument(const QString& executablePath)
 
 QByteArray autostartEntryText(const QString& executablePath)
 {
+    // Started at log-on, Kestro waits behind its notification-area icon. An entry
+    // from before the option existed starts it with its window shown, and the next
+    // start with the box ticked writes this one in its place.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Kestro\n"
-                          "Exec=%1\n")
+                          "Comment=Watch physical memory and free it on demand\n"
+                          "Icon=org.kestro.Kestro\n"
+                          "Exec=%1 --minimized\n")
         .arg(quotedExecArgument(executablePath))
         .toUtf8();
 }

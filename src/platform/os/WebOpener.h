@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QUrl>
+#include <functional>
 
 namespace platform {
 
@@ -8,12 +9,17 @@ namespace platform {
 class WebOpener {
 public:
     virtual ~WebOpener() = default;
-    virtual bool open(const QUrl& address) = 0;
+    // Calls failed, at once or once the desktop's opener has given up, when no
+    // browser could be started for the address.
+    virtual void open(const QUrl& address, std::function<void()> failed) = 0;
 };
 
+// Runs xdg-open where it is installed, and hears from its exit status whether a
+// browser started (it exits non-zero when it finds none); elsewhere asks Qt's
+// desktop services, which answer at once.
 class DesktopWebOpener : public WebOpener {
 public:
-    bool open(const QUrl& address) override;
+    void open(const QUrl& address, std::function<void()> failed) override;
 };
 
 } // namespace platform

@@ -1,0 +1,102 @@
+#include "CommandLine.h"
+
+#include <cstdio>
+
+CommandLine::CommandLine(const QString& program, const QString& version, const QString& description)
+    : program_(program)
+    , version_(version)
+    , help_({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."))
+    , versionOption_({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and exit."))
+{
+    parser_.setApplicationDescription(description);
+    // "-platform xcb" is one option, as Qt's own options are written.
+    parser_.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser_.addOption(help_);
+    parser_.addOption(versionOption_);
+}
+
+CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
+{
+    if (!parser_.parse(arguments))
+        return usageError(parser_.errorText());
+    if (parser_.isSet(help_))
+        return {true, 0, helpText(), QString()};
+    if (parser_.isSet(versionOption_))
+        return {true, 0, QStringLiteral("%1 %2\n").arg(program_, version_), QString()};
+    const QStringList positional = parser_.positionalArguments();
+    if (positional.size() > maximumPositional_)
+        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(maximumPositional_)));
+    if (const QString reason = conflict(); !reason.isEmpty())
+        return usageError(reason);
+    return {};
+}
+
+QString CommandLine::helpText() const
+{
+    // The parser names the program after the application object, or with a
+    // placeholder before there is one; the usage line names it as it is installed.
+    QString text = parser_.helpText();
+    const QString usage = QStringLiteral("Usage: ");
+    if (text.startsWith(usage)) {
+        const qsizetype nameEnd = text.indexOf(QLatin1Char(' '), usage.size());
+        if (nameEnd > 0)
+            text.replace(usage.size(), nameEnd - usage.size(), program_);
+    }
+    return text;
+}
+
+CommandLine::Outcome CommandLine::usageError(const QString& reason) const
+{
+    const QString oneLine = QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
+    return {true, kUsageError, QString(),
+            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program_, oneLine)};
+}
+
+void CommandLine::print(const Outcome& outcome)
+{
+    if (!outcome.standardOutput.isEmpty()) {
+        std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
+    if (!outcome.standardError.isEmpty())
+        std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);
+}
+
+QStringList CommandLine::argumentsOf(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+namespace {
+QCommandLineOption hidden(QCommandLineOption option)
+{
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+} // namespace
+
+KestroCommandLine::KestroCommandLine()
+    : CommandLine(QStringLiteral("kestro"), QStringLiteral(KESTRO_VERSION),
+                  QStringLiteral("Watches the machine's physical memory and frees it on demand or on a schedule."))
+    , minimized(QStringLiteral("minimized"),
+                QStringLiteral("Start hidden behind the notification-area icon (shown normally where the desktop "
+                               "has no notification area)."))
+    , optimise(QStringLiteral("optimise"),
+               QStringLiteral("Free memory once, print what was freed, and exit. Needs no display."))
+    , platform(hidden(QCommandLineOption(QStringLiteral("platform"), QStringLiteral("Qt's display platform."),
+                                         QStringLiteral("name"))))
+{
+    parser().addOption(minimized);
+    parser().addOption(optimise);
+    parser().addOption(platform);
+}
+
+QString KestroCommandLine::conflict() const
+{
+    if (isSet(optimise) && isSet(minimized))
+        return QStringLiteral("--optimise opens no window, so --minimized cannot go with it.");
+    return QString();
+}

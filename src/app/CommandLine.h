@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+
+// A program's command line, read before any window or display exists, so that
+// --help, --version and a mistyped option answer on a terminal with no desktop.
+// Each program adds its own options and arguments to parser() before parse().
+class CommandLine {
+public:
+    // What parse() decided: run on, or end at once with exitCode after the texts
+    // have been printed (print() does that).
+    struct Outcome {
+        bool exitNow = false;
+        int exitCode = 0;
+        QString standardOutput;
+        QString standardError;
+    };
+
+    // Exit code of a command line the program does not understand.
+    static constexpr int kUsageError = 2;
+
+    // program: the name the usage line and the messages show ("kestro").
+    CommandLine(const QString& program, const QString& version, const QString& description);
+    virtual ~CommandLine() = default;
+
+    QCommandLineParser& parser() { return parser_; }
+    // How many positional arguments the program takes; more is a usage error.
+    void setMaximumPositionalArguments(int count) { maximumPositional_ = count; }
+
+    // arguments[0] is the program as started, as in argv.
+    Outcome parse(const QStringList& arguments);
+
+    bool isSet(const QCommandLineOption& option) const { return parser_.isSet(option); }
+    QString value(const QCommandLineOption& option) const { return parser_.value(option); }
+    QStringList positionalArguments() const { return parser_.positionalArguments(); }
+
+    QString helpText() const;
+
+    // Writes the outcome's texts to standard output and standard error.
+    static void print(const Outcome& outcome);
+    static QStringList argumentsOf(int argc, char** argv);
+
+protected:
+    // Options a program does not take together: the reason, or empty when the
+    // parsed options go together.
+    virtual QString conflict() const { return QString(); }
+
+private:
+    Outcome usageError(const QString& reason) const;
+
+    QString program_;
+    QString version_;
+    QCommandLineParser parser_;
+    QCommandLineOption help_;
+    QCommandLineOption versionOption_;
+    int maximumPositional_ = 0;
+};
+
+// Kestro's own command line. A plain start takes no argument.
+class KestroCommandLine : public CommandLine {
+public:
+    KestroCommandLine();
+
+    // Start hidden behind the notification-area icon (shown normally where there is
+    // no notification area).
+    const QCommandLineOption minimized;
+    // Optimise once, print the report and end; needs no display.
+    const QCommandLineOption optimise;
+    // Qt's own choice of display platform, handed on to Qt untouched.
+    const QCommandLineOption platform;
+
+protected:
+    QString conflict() const override;
+};
