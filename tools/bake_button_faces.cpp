@@ -41,7 +41,7 @@ int usage()
     return kExitUsage;
 }
 
-// The theme reader's messages go to standard error: the tool needs no display.
+// Messages go to standard error: the tool needs no display.
 class PrintingMessageBox : public platform::MessageBox {
 public:
     void show(QWidget*, const QString&, const QString& text, Icon) override
@@ -101,7 +101,10 @@ bool loadTheme(const QString& path, QVector<platform::Picture>& pictures, const 
         printLine(stderr, QStringLiteral("kestro-bake-button-faces: %1: no such file").arg(path));
         return false;
     }
-    basGeneral::LoadThemeFile(path, pictures);
+    if (const auto error = basGeneral::LoadThemeFile(path, pictures)) {
+        printLine(stderr, QStringLiteral("kestro-bake-button-faces: %1: %2").arg(path, error->description()));
+        return false;
+    }
     if (messages.shown > 0 || styleCount(pictures) < 1) {
         printLine(stderr, QStringLiteral("kestro-bake-button-faces: %1 holds no complete style").arg(path));
         return false;

@@ -5,6 +5,7 @@
 #include "controls/button/ctlButton.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/EventPump.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/os/SettingsStore.h"
 #include "skin/basGeneral.h"
@@ -293,7 +294,9 @@ void shtStyles::File1_Click()
     if (path.isEmpty() || path == LastThemeFile || path == loadingThemeFile_)
         return;
     loadingThemeFile_ = path;
-    basGeneral::LoadThemeFile(path, ThemePictures);
+    if (const auto error = basGeneral::LoadThemeFile(path, ThemePictures))
+        platform::messageBox().show(this, QStringLiteral("Kestro"), basGeneral::ThemeFileErrorMessage(*error),
+                                    platform::MessageBox::Icon::Warning);
     platform::processEvents();
     // A click handled meanwhile has loaded another file and built its previews.
     if (selectedFilePath() != path) {

@@ -1,7 +1,5 @@
 #include "basGeneral.h"
 
-#include "platform/forms/MessageBox.h"
-
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
@@ -21,12 +19,10 @@ namespace {
 constexpr qsizetype kPreambleSize = 12;
 constexpr qsizetype kShortestFile = 100;
 constexpr int kMostPictures = 1000;
-// Far beyond any real theme (1000 pictures of 300 x 300 pixels take 270 MB); a
-// larger file is refused rather than read into memory.
-constexpr qint64 kLargestFile = qint64(512) * 1024 * 1024;
 
-// Positions below are 1-based in the data after the preamble, as the scan is
-// described in the file format notes: position p is file offset 11 + p.
+// Positions below are 1-based in the data after the preamble: position p is file
+// offset 11 + p. The scan looks for record headers byte by byte, and a record's
+// bitmap ends where the next signature begins.
 class ThemeScan {
 public:
     explicit ThemeScan(QByteArrayView data) : data_(data) {}
@@ -73,10 +69,6 @@ private:
     QByteArrayView data_;
 };
 
-struct ReadError {
-    QString reason;
-};
-
 uint32_t readLittleEndian32(QByteArrayView bytes, qsizetype offset)
 {
     return qFromLittleEndian<uint32_t>(bytes.data() + offset);
@@ -87,71 +79,128 @@ uint16_t readLittleEndian16(QByteArrayView bytes, qsizetype offset)
     return qFromLittleEndian<uint16_t>(bytes.data() + offset);
 }
 
-// Whether the bytes hold a whole uncompressed bitmap file: headers, colour table
-// and every row of pixels. The decoder accepts bitmaps cut short and leaves the
-// missing rows as whatever the memory held, so those are refused here, and so are
-// the compressed kinds, whose length cannot be told from the headers.
-bool isCompleteBitmap(QByteArrayView bytes)
+// What a bitmap's headers say, read before anything is decoded.
+struct BitmapHeader {
+    int64_t width = 0;
+    int64_t rows = 0;
+    int64_t bitsPerPixel = 0;
+    int64_t bytesNeeded = 0; // headers, colour table and every row of pixels
+};
+
+// Reads the headers of an uncompressed bitmap file; the reason when the bytes
+// cannot be one. The compressed kinds are refused: their length cannot be told
+// from the headers.
+std::optional<BitmapHeader> readBitmapHeader(QByteArrayView bytes, QString* problem)
 {
     constexpr qsizetype kFileHeader = 14;
     constexpr uint32_t kUncompressed = 0, kBitFields = 3;
-    if (bytes.size() < kFileHeader + 12 || bytes[0] != 'B' || bytes[1] != 'M')
-        return false;
+    if (bytes.size() < 2 || bytes[0] != 'B' || bytes[1] != 'M') {
+        *problem = QStringLiteral("no bitmap signature");
+        return std::nullopt;
+    }
+    if (bytes.size() < kFileHeader + 12) {
+        *problem = QStringLiteral("the bitmap header is cut short");
+        return std::nullopt;
+    }
     const int64_t pixelOffset = readLittleEndian32(bytes, 10);
     const int64_t infoSize = readLittleEndian32(bytes, 14);
-    int64_t width = 0, height = 0, bitsPerPixel = 0, colours = 0, entrySize = 4, masks = 0;
+    BitmapHeader header;
+    int64_t colours = 0, entrySize = 4, masks = 0;
     if (infoSize == 12) { // the old core header
-        width = readLittleEndian16(bytes, 18);
-        height = readLittleEndian16(bytes, 20);
-        bitsPerPixel = readLittleEndian16(bytes, 24);
+        header.width = readLittleEndian16(bytes, 18);
+        header.rows = readLittleEndian16(bytes, 20);
+        header.bitsPerPixel = readLittleEndian16(bytes, 24);
         entrySize = 3;
     } else if (infoSize >= 40 && bytes.size() >= kFileHeader + 40) {
-        width = int32_t(readLittleEndian32(bytes, 18));
-        height = int32_t(readLittleEndian32(bytes, 22));
-        bitsPerPixel = readLittleEndian16(bytes, 28);
+        header.width = int32_t(readLittleEndian32(bytes, 18));
+        header.rows = std::abs(int64_t(int32_t(readLittleEndian32(bytes, 22))));
+        header.bitsPerPixel = readLittleEndian16(bytes, 28);
         const uint32_t compression = readLittleEndian32(bytes, 30);
-        if (compression != kUncompressed && compression != kBitFields)
-            return false;
+        if (compression != kUncompressed && compression != kBitFields) {
+            *problem = QStringLiteral("compressed bitmaps are not supported");
+            return std::nullopt;
+        }
         colours = readLittleEndian32(bytes, 46);
         if (compression == kBitFields && infoSize == 40)
             masks = 12;
     } else {
-        return false;
+        *problem = QStringLiteral("unknown bitmap header");
+        return std::nullopt;
     }
-    if (width <= 0 || height == 0 || bitsPerPixel <= 0 || bitsPerPixel > 32)
-        return false;
-    if (bitsPerPixel <= 8 && colours == 0)
-        colours = int64_t(1) << bitsPerPixel;
-    if (bitsPerPixel > 8)
-        colours = std::min<int64_t>(colours, 256); // an optional, unused table
-    const int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    const int64_t rows = height < 0 ? -height : height;
-    if (rows > (int64_t(1) << 40) / rowBytes)
-        return false;
-    const int64_t headersEnd = kFileHeader + infoSize + masks + std::min<int64_t>(colours, 256) * entrySize;
-    const int64_t pixelsEnd = pixelOffset + rowBytes * rows;
-    return bytes.size() >= std::max(headersEnd, pixelsEnd);
+    if (header.width <= 0 || header.rows == 0 || header.bitsPerPixel <= 0 || header.bitsPerPixel > 32) {
+        *problem = QStringLiteral("bitmap of %1 x %2 pixels at %3 bits a pixel")
+                       .arg(header.width)
+                       .arg(header.rows)
+                       .arg(header.bitsPerPixel);
+        return std::nullopt;
+    }
+    if (header.bitsPerPixel <= 8 && colours == 0)
+        colours = int64_t(1) << header.bitsPerPixel;
+    // Above 8 bits a pixel the table is optional and unused.
+    colours = std::min<int64_t>(colours, 256);
+    // Width and depth are below 2^31 and 2^6, rows below 2^32: a row takes less
+    // than 2^35 bytes, and a size past 2^40 bytes is no file at all.
+    const int64_t rowBytes = (header.width * header.bitsPerPixel + 31) / 32 * 4;
+    constexpr int64_t kBeyondAnyFile = int64_t(1) << 40;
+    const int64_t pixelsEnd = header.rows > kBeyondAnyFile / rowBytes ? kBeyondAnyFile : pixelOffset + rowBytes * header.rows;
+    header.bytesNeeded = std::max<int64_t>(kFileHeader + infoSize + masks + colours * entrySize, pixelsEnd);
+    return header;
 }
+
+QString pixelCount(int64_t pixels) { return QString::number(pixels); }
 
 } // namespace
 
-std::optional<platform::Picture> LoadBitmapPicture(QByteArrayView bytes)
+std::optional<platform::Picture> LoadBitmapPicture(QByteArrayView bytes, QString* problem)
 {
-    if (!isCompleteBitmap(bytes))
+    QString why;
+    auto refuse = [&](const QString& reason) -> std::optional<platform::Picture> {
+        if (problem)
+            *problem = reason;
         return std::nullopt;
+    };
+    const std::optional<BitmapHeader> header = readBitmapHeader(bytes, &why);
+    if (!header)
+        return refuse(why);
+    // Checked before the length, so that a huge picture is named as such.
+    if (header->width * header->rows > kMostPicturePixels)
+        return refuse(QStringLiteral("%1 x %2 pixels, more than the %3 a picture may have")
+                          .arg(header->width)
+                          .arg(header->rows)
+                          .arg(pixelCount(kMostPicturePixels)));
+    // The decoder accepts bitmaps cut short and leaves the missing rows as
+    // whatever the memory held, so those are refused here.
+    if (bytes.size() < header->bytesNeeded)
+        return refuse(QStringLiteral("the bitmap is cut short: it needs %1 bytes, %2 are there")
+                          .arg(header->bytesNeeded)
+                          .arg(bytes.size()));
     QImage image;
     if (!image.loadFromData(bytes, "BMP") || image.isNull())
-        return std::nullopt;
+        return refuse(QStringLiteral("the decoder refuses the bitmap (%1 bits a pixel)").arg(header->bitsPerPixel));
     return platform::Picture::fromImage(image);
+}
+
+QString ThemeFileError::description() const
+{
+    return QStringLiteral("%1 (at byte %2)").arg(reason).arg(offset);
+}
+
+QString ThemeFileErrorMessage(const ThemeFileError& error)
+{
+    return QStringLiteral("Error Loading this Theme File! \r\n") + error.description();
 }
 
 namespace {
 
+// File offset of position p of the data after the preamble.
+int64_t fileOffset(qsizetype position) { return kPreambleSize + position - 1; }
+
 // Reads the records into pictures and the border tables; an error stops the
 // scan and leaves what was read so far.
-std::optional<ReadError> readRecords(const ThemeScan& scan, QVector<platform::Picture>& pictures)
+std::optional<ThemeFileError> readRecords(const ThemeScan& scan, QVector<platform::Picture>& pictures)
 {
     const qsizetype end = scan.length() - 12;
+    int64_t themePixels = 0;
     qsizetype i = 1;
     while (i <= end) {
         if (!scan.isHeader(i)) {
@@ -169,13 +218,23 @@ std::optional<ReadError> readRecords(const ThemeScan& scan, QVector<platform::Pi
         pictures.append(platform::Picture());
         const int n = int(pictures.size() - 1);
         if (n > kMostPictures)
-            return ReadError{QStringLiteral("The file holds more than %1 pictures.").arg(kMostPictures)};
+            return ThemeFileError{QStringLiteral("the file holds more than %1 pictures").arg(kMostPictures), fileOffset(i)};
         ThemeCornerWidths[size_t(n)] = scan.at(i + 4);
         ThemeCornerHeights[size_t(n)] = scan.at(i);
 
-        std::optional<platform::Picture> picture = LoadBitmapPicture(bitmap);
+        QString problem;
+        const std::optional<BitmapHeader> header = readBitmapHeader(bitmap, &problem);
+        if (header && header->width * header->rows <= kMostPicturePixels) {
+            themePixels += header->width * header->rows;
+            if (themePixels > kMostThemePixels)
+                return ThemeFileError{QStringLiteral("picture %1 takes the theme past %2 pixels in all")
+                                          .arg(n)
+                                          .arg(pixelCount(kMostThemePixels)),
+                                      fileOffset(i + 8)};
+        }
+        std::optional<platform::Picture> picture = LoadBitmapPicture(bitmap, &problem);
         if (!picture)
-            return ReadError{QStringLiteral("Picture %1 is not a valid bitmap.").arg(n)};
+            return ThemeFileError{QStringLiteral("picture %1 is not a valid bitmap: %2").arg(n).arg(problem), fileOffset(i + 8)};
         pictures[n] = *picture;
 
         i = q > 0 ? q - 15 : i + 51;
@@ -183,39 +242,49 @@ std::optional<ReadError> readRecords(const ThemeScan& scan, QVector<platform::Pi
     return std::nullopt;
 }
 
-std::optional<ReadError> readTheme(const QString& path, QVector<platform::Picture>& pictures)
+ThemeFileError tooLarge()
+{
+    return {QStringLiteral("the file is larger than %1 MB").arg(kLargestThemeFile / (1024 * 1024)), kLargestThemeFile};
+}
+
+std::optional<ThemeFileError> readTheme(const QString& path, QVector<platform::Picture>& pictures)
 {
     if (!QFileInfo(path).isFile())
         return std::nullopt;
     QFile file(path);
-    if (file.size() > kLargestFile)
-        return ReadError{QStringLiteral("The file is larger than %1 MB.").arg(kLargestFile / (1024 * 1024))};
+    if (file.size() > kLargestThemeFile)
+        return tooLarge();
     if (!file.open(QIODevice::ReadOnly))
-        return ReadError{QStringLiteral("The file cannot be opened: %1").arg(file.errorString())};
+        return ThemeFileError{QStringLiteral("the file cannot be opened: %1").arg(file.errorString()), 0};
     const QByteArray contents = file.readAll();
     if (file.error() != QFileDevice::NoError || contents.size() != file.size())
-        return ReadError{QStringLiteral("The file cannot be read: %1").arg(file.errorString())};
-    if (contents.size() < kShortestFile)
-        return std::nullopt;
-    return readRecords(ThemeScan(QByteArrayView(contents).sliced(kPreambleSize)), pictures);
+        return ThemeFileError{QStringLiteral("the file cannot be read: %1").arg(file.errorString()), contents.size()};
+    return ReadThemeContents(contents, pictures);
 }
 
 } // namespace
 
-void LoadThemeFile(const QString& path, QVector<platform::Picture>& pictures)
+std::optional<ThemeFileError> ReadThemeContents(QByteArrayView contents, QVector<platform::Picture>& pictures)
+{
+    pictures = QVector<platform::Picture>(1);
+    if (contents.size() > kLargestThemeFile)
+        return tooLarge();
+    if (contents.size() < kShortestFile)
+        return std::nullopt;
+    return readRecords(ThemeScan(contents.sliced(kPreambleSize)), pictures);
+}
+
+std::optional<ThemeFileError> LoadThemeFile(const QString& path, QVector<platform::Picture>& pictures)
 {
     WaitWhileBusy(2, false);
     WaitWhileBusy(2, true);
     GeneralBusy = true;
 
     pictures = QVector<platform::Picture>(1);
-    const std::optional<ReadError> error = readTheme(path, pictures);
+    std::optional<ThemeFileError> error = readTheme(path, pictures);
 
     GeneralBusy = false;
-    if (error)
-        platform::messageBox().show(nullptr, QStringLiteral("Kestro"),
-                                    QStringLiteral("Error Loading this Theme File! \r\n") + error->reason,
-                                    platform::MessageBox::Icon::Warning);
+    return error;
 }
 
 } // namespace basGeneral

@@ -61,13 +61,44 @@ void SmoothStretch(const platform::DrawingContext* source, int16_t xS, int16_t y
 extern std::array<int32_t, 1001> ThemeCornerWidths;
 extern std::array<int32_t, 1001> ThemeCornerHeights;
 
+// Bounds on what a theme file may cost in memory. Button faces are drawn at a
+// button's size, never larger than a screen, so a picture beyond 4096 x 4096
+// pixels is not a face; a theme of 1000 ordinary faces stays far below the
+// theme's total. Pictures are kept at 4 bytes a pixel, so the pictures of one
+// theme take at most 128 MB, and the whole file, read at once, another 128 MB.
+constexpr int64_t kMostPicturePixels = int64_t(4096) * 4096;
+constexpr int64_t kMostThemePixels = int64_t(32) * 1024 * 1024;
+constexpr int64_t kLargestThemeFile = int64_t(128) * 1024 * 1024;
+
 // The picture loader of theme files: the bytes of a bitmap file (trailing bytes
-// ignored) as a bitmap picture; nothing when they are not a whole uncompressed
-// bitmap the decoder accepts.
-std::optional<platform::Picture> LoadBitmapPicture(QByteArrayView bytes);
+// ignored) as a bitmap picture; nothing, with the reason in problem, when they
+// are not a whole uncompressed bitmap the decoder accepts or the picture has more
+// than kMostPicturePixels. The size is read from the header before decoding.
+std::optional<platform::Picture> LoadBitmapPicture(QByteArrayView bytes, QString* problem = nullptr);
+
+// Why reading a theme file stopped: what was wrong, and the byte offset in the
+// file where it was found (the record or bitmap at fault; 0 for the file itself).
+struct ThemeFileError {
+    QString reason;
+    int64_t offset = 0;
+
+    // The reason with its offset, as one line.
+    QString description() const;
+};
+
+// The message the windows show for a theme file that could not be read whole:
+// "Error Loading this Theme File! ", a line break and the error's description.
+QString ThemeFileErrorMessage(const ThemeFileError& error);
 
 // Reads a theme file: pictures is reset to one empty element 0 and picture k of
-// the file goes to index k. Errors are shown in a message box, never returned.
-void LoadThemeFile(const QString& path, QVector<platform::Picture>& pictures);
+// the file goes to index k. A missing file, one shorter than 100 bytes or one
+// without records gives element 0 alone and no error. An error stops the read
+// and is returned; what was read before it stays in pictures (the failing
+// record's element may follow, empty) and in the border tables.
+std::optional<ThemeFileError> LoadThemeFile(const QString& path, QVector<platform::Picture>& pictures);
+
+// The same reading of a theme file's whole contents, already in memory (a
+// theme about to be written is checked this way), without the busy flags.
+std::optional<ThemeFileError> ReadThemeContents(QByteArrayView contents, QVector<platform::Picture>& pictures);
 
 } // namespace basGeneral

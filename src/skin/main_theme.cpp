@@ -1,16 +1,24 @@
 // kestro-theme: lists, packs and unpacks theme files (.qdl).
+//
+// The tool keeps a parser of its own: pack's arguments are an ordered list in
+// which each --corners applies to the images after it, an order that a parser
+// of named options does not keep.
 
 #include "skin/ThemeFileWriter.h"
 #include "skin/basGeneral.h"
 
-#include "platform/forms/MessageBox.h"
-
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -27,82 +35,164 @@ const char* const kUsage =
     "      Writes a theme file of the images, each with the corner sizes (pixels) of the\n"
     "      --corners (or -c) before it: height 1 to 255, width 0 to 255. Three images in a\n"
     "      row make one button style: normal, hover, pressed. Pixels that are less than\n"
-    "      half opaque become the key colour magenta.\n"
-    "  kestro-theme unpack FILE FOLDER\n"
+    "      half opaque become the key colour magenta. The theme is read back as the\n"
+    "      program reads it before OUTPUT is replaced; a theme that would not read\n"
+    "      leaves OUTPUT as it was.\n"
+    "  kestro-theme unpack [--force] FILE FOLDER\n"
     "      Writes every picture of FILE as FOLDER/NNN.png and prints\n"
-    "      index corner_height corner_width file.\n";
+    "      index corner_height corner_width file. Nothing is written when FILE cannot\n"
+    "      be read. An existing file in FOLDER is replaced only with --force;\n"
+    "      symbolic links there are replaced, never written through.\n"
+    "  kestro-theme --help\n"
+    "      Prints this text.\n"
+    "An argument \"--\" ends the options: what follows is a file name even when it\n"
+    "starts with \"-\".\n";
 
 void printLine(FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", qPrintable(text)); }
 
-// The reader's messages go to standard error, so the tool needs no display.
-class PrintingMessageBox : public platform::MessageBox {
-public:
-    void show(QWidget*, const QString&, const QString& text, Icon) override
-    {
-        QString oneLine = text;
-        oneLine.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        printLine(stderr, QStringLiteral("kestro-theme: ") + oneLine);
-        ++shown;
-    }
-    int shown = 0;
-};
-
-int usage()
+int fail(const QString& text)
 {
-    std::fputs(kUsage, stderr);
+    printLine(stderr, QStringLiteral("kestro-theme: ") + text);
+    return kExitFailed;
+}
+
+int usageError(const QString& text)
+{
+    printLine(stderr, QStringLiteral("kestro-theme: ") + text);
+    printLine(stderr, QStringLiteral("Try 'kestro-theme --help' for more information."));
     return kExitUsage;
 }
 
-bool loadTheme(const QString& path, QVector<platform::Picture>& pictures, PrintingMessageBox& messages)
+// The arguments of a command: its options (those it knows) and its operands.
+struct Arguments {
+    QStringList operands;
+    bool force = false;
+    QString unknownOption;
+};
+
+bool isOption(const QString& argument) { return argument.size() > 1 && argument.startsWith(QLatin1Char('-')); }
+
+int readTheme(const QString& path, QVector<platform::Picture>& pictures)
 {
-    if (!QFileInfo(path).isFile()) {
-        printLine(stderr, QStringLiteral("kestro-theme: %1: no such file").arg(path));
-        return false;
-    }
-    basGeneral::LoadThemeFile(path, pictures);
-    return messages.shown == 0;
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("%1: no such file").arg(path));
+    if (const auto error = basGeneral::LoadThemeFile(path, pictures))
+        return fail(QStringLiteral("%1: %2").arg(path, error->description()));
+    return kExitOk;
 }
 
-int list(const QString& path, PrintingMessageBox& messages)
+QString pictureLine(qsizetype n)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(n)
+        .arg(basGeneral::ThemeCornerHeights[size_t(n)])
+        .arg(basGeneral::ThemeCornerWidths[size_t(n)]);
+}
+
+int list(const QString& path)
 {
     QVector<platform::Picture> pictures;
-    const bool clean = loadTheme(path, pictures, messages);
+    const int status = readTheme(path, pictures);
+    // What was read before an error is listed too: it shows where the file breaks.
     for (qsizetype n = 1; n < pictures.size(); ++n) {
         if (!pictures[n].isBitmap())
             continue;
-        printLine(stdout, QStringLiteral("%1 %2 %3 %4 %5")
-                              .arg(n)
-                              .arg(basGeneral::ThemeCornerHeights[size_t(n)])
-                              .arg(basGeneral::ThemeCornerWidths[size_t(n)])
+        printLine(stdout, QStringLiteral("%1 %2 %3")
+                              .arg(pictureLine(n))
                               .arg(pictures[n].image().width())
                               .arg(pictures[n].image().height()));
     }
-    return clean ? kExitOk : kExitFailed;
+    return status;
 }
 
-int unpack(const QString& path, const QString& folder, PrintingMessageBox& messages)
+QString outputName(qsizetype n) { return QStringLiteral("%1.png").arg(n, 3, 10, QLatin1Char('0')); }
+
+// Whether anything (a file, a folder, a symbolic link, even a dangling one)
+// stands at path.
+bool somethingAt(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// Writes bytes to a new file at path. O_EXCL with O_CREAT refuses any name that
+// exists, a symbolic link included, so nothing outside the folder is touched.
+bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            ::close(fd);
+            ::unlink(QFile::encodeName(path).constData());
+            return false;
+        }
+        written += n;
+    }
+    if (::close(fd) != 0) {
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        ::unlink(QFile::encodeName(path).constData());
+        return false;
+    }
+    return true;
+}
+
+// Replaces whatever stands at path: a symbolic link or a file is removed first,
+// so that the new file never lands where a link points.
+bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    if (QFileInfo(path).isSymLink() || QFileInfo(path).isFile()) {
+        if (::unlink(QFile::encodeName(path).constData()) != 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+    }
+    return writeNewFile(path, bytes, error);
+}
+
+QByteArray encodePng(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+int unpack(const QString& path, const QString& folder, bool force)
 {
     QVector<platform::Picture> pictures;
-    const bool clean = loadTheme(path, pictures, messages);
-    if (!QDir().mkpath(folder)) {
-        printLine(stderr, QStringLiteral("kestro-theme: cannot make the folder %1").arg(folder));
-        return kExitFailed;
-    }
+    if (const int status = readTheme(path, pictures); status != kExitOk)
+        return status;
+    const QDir target(folder);
+    // Every name is checked before anything is written, so a refusal leaves the
+    // folder as it was.
     for (qsizetype n = 1; n < pictures.size(); ++n) {
-        if (!pictures[n].isBitmap())
-            continue;
-        const QString file = QDir(folder).filePath(QStringLiteral("%1.png").arg(n, 3, 10, QLatin1Char('0')));
-        if (!pictures[n].image().save(file, "PNG")) {
-            printLine(stderr, QStringLiteral("kestro-theme: cannot write %1").arg(file));
-            return kExitFailed;
-        }
-        printLine(stdout, QStringLiteral("%1 %2 %3 %4")
-                              .arg(n)
-                              .arg(basGeneral::ThemeCornerHeights[size_t(n)])
-                              .arg(basGeneral::ThemeCornerWidths[size_t(n)])
-                              .arg(file));
+        const QString file = target.filePath(outputName(n));
+        if (!force && somethingAt(file))
+            return fail(QStringLiteral("%1 exists; pass --force to replace it").arg(file));
+        if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink())
+            return fail(QStringLiteral("%1 is a folder").arg(file));
     }
-    return clean ? kExitOk : kExitFailed;
+    if (!QDir().mkpath(folder))
+        return fail(QStringLiteral("cannot make the folder %1").arg(folder));
+    for (qsizetype n = 1; n < pictures.size(); ++n) {
+        const QString file = target.filePath(outputName(n));
+        QString error;
+        const QByteArray png = encodePng(pictures[n].image());
+        if (png.isEmpty() || !(force ? replaceFile(file, png, &error) : writeNewFile(file, png, &error)))
+            return fail(QStringLiteral("cannot write %1: %2").arg(file, error));
+        printLine(stdout, QStringLiteral("%1 %2").arg(pictureLine(n), file));
+    }
+    return kExitOk;
 }
 
 // Opaque pixels as they are, the rest as the key colour.
@@ -130,52 +220,130 @@ bool parseCorners(const QString& text, int& height, int& width)
     return heightOk && widthOk;
 }
 
-int pack(const QString& output, const QStringList& arguments, PrintingMessageBox& messages)
+// The records of pack's arguments, in order; a usage error as its message.
+std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& arguments, QString* usage, QString* failure)
 {
     QVector<skin::ThemeRecord> records;
-    bool haveCorners = false;
+    bool haveCorners = false, operandsOnly = false;
     int cornerHeight = 0, cornerWidth = 0;
     for (qsizetype k = 0; k < arguments.size(); ++k) {
         const QString& argument = arguments[k];
-        if (argument == QLatin1String("--corners") || argument == QLatin1String("-c")) {
-            if (k + 1 >= arguments.size() || !parseCorners(arguments[k + 1], cornerHeight, cornerWidth))
-                return usage();
+        if (!operandsOnly && argument == QLatin1String("--")) {
+            operandsOnly = true;
+            continue;
+        }
+        if (!operandsOnly && (argument == QLatin1String("--corners") || argument == QLatin1String("-c"))) {
+            if (k + 1 >= arguments.size() || !parseCorners(arguments[k + 1], cornerHeight, cornerWidth)) {
+                *usage = QStringLiteral("--corners needs HEIGHT,WIDTH");
+                return std::nullopt;
+            }
             haveCorners = true;
             ++k;
             continue;
         }
-        if (!haveCorners)
-            return usage();
+        if (!operandsOnly && isOption(argument)) {
+            *usage = QStringLiteral("unknown option '%1'").arg(argument);
+            return std::nullopt;
+        }
+        if (!haveCorners) {
+            *usage = QStringLiteral("--corners HEIGHT,WIDTH must come before the first image");
+            return std::nullopt;
+        }
         const QImage image(argument);
         if (image.isNull()) {
-            printLine(stderr, QStringLiteral("kestro-theme: %1: not a readable image").arg(argument));
-            return kExitFailed;
+            *failure = QStringLiteral("%1: not a readable image").arg(argument);
+            return std::nullopt;
         }
         records.append({keyedImage(image), cornerHeight, cornerWidth});
     }
-    if (records.isEmpty())
-        return usage();
+    if (records.isEmpty()) {
+        *usage = QStringLiteral("pack needs at least one image");
+        return std::nullopt;
+    }
+    return records;
+}
+
+int pack(const QString& output, const QStringList& arguments)
+{
+    QString usage, failure;
+    const std::optional<QVector<skin::ThemeRecord>> records = packRecords(arguments, &usage, &failure);
+    if (!records)
+        return usage.isEmpty() ? fail(failure) : usageError(usage);
 
     QString error;
-    const std::optional<QByteArray> bytes = skin::packThemeFile(records, &error);
-    if (!bytes) {
-        printLine(stderr, QStringLiteral("kestro-theme: %1").arg(error));
-        return kExitFailed;
-    }
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        printLine(stderr, QStringLiteral("kestro-theme: cannot write %1: %2").arg(output, file.errorString()));
-        return kExitFailed;
-    }
-
-    // Read it back as the program will.
+    const std::optional<QByteArray> bytes = skin::packThemeFile(*records, &error);
+    if (!bytes)
+        return fail(error);
+    // Read it back as the program will, before the old file is touched.
     QVector<platform::Picture> pictures;
-    if (!loadTheme(output, pictures, messages) || pictures.size() != records.size() + 1) {
-        printLine(stderr, QStringLiteral("kestro-theme: %1 does not read back as written").arg(output));
-        return kExitFailed;
-    }
-    printLine(stdout, QStringLiteral("%1: %2 pictures").arg(output).arg(records.size()));
+    if (const auto readError = basGeneral::ReadThemeContents(*bytes, pictures))
+        return fail(QStringLiteral("%1 would not read back: %2; it is left as it was").arg(output, readError->description()));
+    if (pictures.size() != records->size() + 1)
+        return fail(QStringLiteral("%1 would not read back as written; it is left as it was").arg(output));
+
+    QSaveFile file(output);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(*bytes) != bytes->size() || !file.commit())
+        return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    printLine(stdout, QStringLiteral("%1: %2 pictures").arg(output).arg(records->size()));
     return kExitOk;
+}
+
+// Splits a command's arguments into operands and the one option it may know
+// (--force, for unpack).
+Arguments commandArguments(const QStringList& arguments, bool takesForce)
+{
+    Arguments result;
+    bool operandsOnly = false;
+    for (const QString& argument : arguments) {
+        if (operandsOnly || !isOption(argument))
+            result.operands << argument;
+        else if (argument == QLatin1String("--"))
+            operandsOnly = true;
+        else if (takesForce && argument == QLatin1String("--force"))
+            result.force = true;
+        else if (result.unknownOption.isEmpty())
+            result.unknownOption = argument;
+    }
+    return result;
+}
+
+bool asksForHelp(const QStringList& arguments)
+{
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--"))
+            return false;
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h"))
+            return true;
+    }
+    return false;
+}
+
+int run(const QStringList& arguments)
+{
+    if (asksForHelp(arguments)) {
+        std::fputs(kUsage, stdout);
+        return kExitOk;
+    }
+    const QString command = arguments.value(0);
+    if (command.isEmpty())
+        return usageError(QStringLiteral("no command given"));
+    if (isOption(command))
+        return usageError(QStringLiteral("unknown option '%1'").arg(command));
+    const QStringList rest = arguments.mid(1);
+    if (command == QLatin1String("pack")) {
+        if (rest.isEmpty() || isOption(rest[0]))
+            return usageError(QStringLiteral("pack needs OUTPUT first"));
+        return pack(rest[0], rest.mid(1));
+    }
+    if (command != QLatin1String("list") && command != QLatin1String("unpack"))
+        return usageError(QStringLiteral("unknown command '%1'").arg(command));
+    const bool isUnpack = command == QLatin1String("unpack");
+    const Arguments parsed = commandArguments(rest, isUnpack);
+    if (!parsed.unknownOption.isEmpty())
+        return usageError(QStringLiteral("unknown option '%1'").arg(parsed.unknownOption));
+    if (parsed.operands.size() != (isUnpack ? 2 : 1))
+        return usageError(isUnpack ? QStringLiteral("unpack needs FILE and FOLDER") : QStringLiteral("list needs FILE"));
+    return isUnpack ? unpack(parsed.operands[0], parsed.operands[1], parsed.force) : list(parsed.operands[0]);
 }
 
 } // namespace
@@ -183,16 +351,5 @@ int pack(const QString& output, const QStringList& arguments, PrintingMessageBox
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    PrintingMessageBox messages;
-    platform::setMessageBox(&messages);
-
-    const QStringList arguments = application.arguments().mid(1);
-    const QString command = arguments.value(0);
-    if (command == QLatin1String("list") && arguments.size() == 2)
-        return list(arguments[1], messages);
-    if (command == QLatin1String("unpack") && arguments.size() == 3)
-        return unpack(arguments[1], arguments[2], messages);
-    if (command == QLatin1String("pack") && arguments.size() >= 3)
-        return pack(arguments[1], arguments.mid(2), messages);
-    return usage();
+    return run(application.arguments().mid(1));
 }

@@ -133,4 +133,21 @@ TEST_F(PageTest, AFileWithoutAStyleKeepsThePreviousPreviewsAndTheyApplyNothing)
     EXPECT_TRUE(messages.texts.isEmpty());
 }
 
+// A damaged file: the page shows the reader's error in its message box and the
+// styles read before the damage.
+TEST_F(PageTest, ADamagedFileShowsTheReadersMessageAndTheStylesBeforeIt)
+{
+    const QString path = writeTheme(folder("themes"), QStringLiteral("a.qdl"), 7);
+    QFile file(path);
+    ASSERT_TRUE(file.resize(file.size() - 10)); // the seventh bitmap loses its last row
+    auto page = pageWithFile(folder("themes"));
+
+    ASSERT_EQ(messages.texts.size(), 1);
+    EXPECT_EQ(messages.titles[0], QStringLiteral("Kestro"));
+    EXPECT_TRUE(messages.texts[0].startsWith(QStringLiteral("Error Loading this Theme File! \r\npicture 7 ")))
+        << qPrintable(messages.texts[0]);
+    EXPECT_TRUE(messages.texts[0].endsWith(QStringLiteral("(at byte %1)").arg(12 + 6 * (8 + 54 + 480) + 8)));
+    EXPECT_EQ(page->State1().size(), 2);
+}
+
 } // namespace

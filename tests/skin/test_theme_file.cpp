@@ -14,8 +14,6 @@ using platform::Picture;
 
 namespace {
 
-const QString kErrorStart = QStringLiteral("Error Loading this Theme File! \r\n");
-
 QByteArray littleEndian32(uint32_t value)
 {
     char bytes[4];
@@ -49,16 +47,42 @@ protected:
         return path;
     }
 
+    // Reads the file as the style page does; the error, if any, in error.
     QVector<Picture> load(const QString& path)
     {
         QVector<Picture> pictures(3, Picture::fromImage(swatch(1))); // reset by the reader
-        LoadThemeFile(path, pictures);
+        error = LoadThemeFile(path, pictures);
         return pictures;
     }
 
+    void TearDown() override
+    {
+        EXPECT_TRUE(messages.texts.isEmpty()) << "the reader reports to its caller and shows nothing";
+        SkinTest::TearDown();
+    }
+
     QTemporaryDir dir;
+    std::optional<basGeneral::ThemeFileError> error;
     MessageRecorder messages;
 };
+
+// A bitmap file of one bit a pixel, all pixels 0: the smallest bytes for the
+// most pixels. Nothing in it spells "BM".
+QByteArray monochromeBitmap(int width, int height)
+{
+    const int rowBytes = (width + 31) / 32 * 4;
+    const uint32_t pixelOffset = 14 + 40 + 8;
+    QByteArray bytes("BM");
+    bytes += littleEndian32(pixelOffset + uint32_t(rowBytes) * uint32_t(height));
+    bytes += littleEndian32(0) + littleEndian32(pixelOffset) + littleEndian32(40);
+    bytes += littleEndian32(uint32_t(width)) + littleEndian32(uint32_t(height));
+    bytes += QByteArray("\x01\x00\x01\x00", 4); // one plane, one bit a pixel
+    bytes += littleEndian32(0) + littleEndian32(0) + littleEndian32(3780) + littleEndian32(3780);
+    bytes += littleEndian32(2) + littleEndian32(0);
+    bytes += littleEndian32(0) + littleEndian32(0x00FFFFFF); // black and white
+    bytes += QByteArray(qsizetype(rowBytes) * height, '\0');
+    return bytes;
+}
 
 } // namespace
 
@@ -70,7 +94,7 @@ TEST_F(ThemeFile, MissingOrTooShortFilesGiveOnlyTheEmptyFirstElement)
         ASSERT_EQ(pictures.size(), 1) << qPrintable(path);
         EXPECT_TRUE(pictures[0].isEmpty());
     }
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(error);
 }
 
 TEST_F(ThemeFile, TwoRecordsLoadWithTheirCornerSizes)
@@ -88,7 +112,7 @@ TEST_F(ThemeFile, TwoRecordsLoadWithTheirCornerSizes)
     EXPECT_EQ(ThemeCornerWidths[1], 6);
     EXPECT_EQ(ThemeCornerHeights[2], 255);
     EXPECT_EQ(ThemeCornerWidths[2], 0);
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(error);
 }
 
 TEST_F(ThemeFile, RecordWithCornerHeightZeroIsPassedOver)
@@ -98,7 +122,7 @@ TEST_F(ThemeFile, RecordWithCornerHeightZeroIsPassedOver)
     ASSERT_EQ(pictures.size(), 2);
     EXPECT_EQ(pictures[1].image(), swatch(90));
     EXPECT_EQ(ThemeCornerHeights[1], 7);
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(error);
 }
 
 TEST_F(ThemeFile, HeaderInsideThePreambleIsNeverSeen)
@@ -108,7 +132,7 @@ TEST_F(ThemeFile, HeaderInsideThePreambleIsNeverSeen)
     bytes.append(QByteArray(30, '\0'));
     const QVector<Picture> pictures = load(write(bytes));
     EXPECT_EQ(pictures.size(), 1);
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(error);
 }
 
 TEST_F(ThemeFile, SignatureSoonAfterTheFirstHeaderCutsItsBitmapShort)
@@ -121,12 +145,12 @@ TEST_F(ThemeFile, SignatureSoonAfterTheFirstHeaderCutsItsBitmapShort)
     ASSERT_FALSE(QImage::fromData(bitmap, "BMP").isNull());
     const QVector<Picture> pictures =
         load(write(preamble() + record(5, 6, bitmap) + record(7, 8, bitmapOf(swatch(90)))));
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart)) << qPrintable(messages.texts[0]);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->offset, 20); // the bitmap after the preamble and the record header
+    EXPECT_TRUE(error->reason.contains(QStringLiteral("picture 1"))) << qPrintable(error->reason);
     ASSERT_EQ(pictures.size(), 2); // the failing record's empty element
     EXPECT_TRUE(pictures[1].isEmpty());
     EXPECT_EQ(ThemeCornerHeights[1], 5);
-    EXPECT_FALSE(messages.generalBusyWhenShown);
     EXPECT_FALSE(basGeneral::GeneralBusy);
 }
 
@@ -137,9 +161,9 @@ TEST_F(ThemeFile, DamagedBitmapStopsTheScanWithTheMessage)
     damaged.append(QByteArray(60, 'x'));
     const QVector<Picture> pictures = load(
         write(preamble() + record(3, 4, bitmapOf(swatch(60))) + record(9, 9, damaged) + record(1, 1, bitmapOf(swatch(70)))));
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
-    EXPECT_GT(messages.texts[0].size(), kErrorStart.size());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->offset, 12 + 8 + 90 + 8); // the second record's bitmap
+    EXPECT_TRUE(error->reason.startsWith(QStringLiteral("picture 2 "))) << qPrintable(error->reason);
     ASSERT_EQ(pictures.size(), 3);
     EXPECT_EQ(pictures[1].image(), swatch(60));
     EXPECT_TRUE(pictures[2].isEmpty());
@@ -152,8 +176,8 @@ TEST_F(ThemeFile, AThousandPicturesAtMost)
     for (int n = 1; n <= 1001; ++n)
         bytes += record(n % 255 + 1, n % 256, bitmapOf(swatch(n % 7, 0, 0, 1, 1)));
     const QVector<Picture> pictures = load(write(bytes));
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->offset, 12 + 1000 * (8 + 58)); // the 1001st record
     ASSERT_EQ(pictures.size(), 1002);
     EXPECT_TRUE(pictures[1000].isBitmap());
     EXPECT_TRUE(pictures[1001].isEmpty());
@@ -166,8 +190,8 @@ TEST_F(ThemeFile, UnreadableFileShowsTheMessage)
     // Reading the process's own memory file from its start fails on Linux.
     const QVector<Picture> pictures = load(QStringLiteral("/proc/self/mem"));
     EXPECT_EQ(pictures.size(), 1);
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->reason.contains(QStringLiteral("cannot be read"))) << qPrintable(error->reason);
 }
 
 TEST_F(ThemeFile, CornerTablesKeepEntriesThatALaterFileDoesNotReach)
@@ -229,7 +253,7 @@ TEST_F(ThemeFile, PackedFilesReadBackWithTheirPicturesAndCorners)
     EXPECT_EQ(bytes->count("BM"), 3);
     const QVector<Picture> pictures = load(write(*bytes));
     ASSERT_EQ(pictures.size(), 4);
-    EXPECT_TRUE(messages.texts.isEmpty());
+    EXPECT_FALSE(error);
     EXPECT_EQ(pictures[1].image(), swatch(10));
     EXPECT_EQ(pictures[3].image(), swatch(30, 40, 50, 1, 1));
     const QRgb changed = pictures[2].image().pixel(2, 2);
@@ -278,7 +302,9 @@ TEST_F(ThemeFile, BitmapCutShortAtTheEndOfTheFileIsAnError)
 {
     const QByteArray bytes = preamble() + record(5, 6, bitmapOf(swatch(10))) + record(7, 8, bitmapOf(swatch(90, 20, 30, 40, 20)));
     const QVector<Picture> pictures = load(write(bytes.left(bytes.size() - 100)));
-    ASSERT_EQ(messages.texts.size(), 1);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->offset, 12 + 8 + 90 + 8);
+    EXPECT_TRUE(error->reason.contains(QStringLiteral("cut short"))) << qPrintable(error->reason);
     ASSERT_EQ(pictures.size(), 3);
     EXPECT_TRUE(pictures[1].isBitmap());
     EXPECT_TRUE(pictures[2].isEmpty());
@@ -291,6 +317,68 @@ TEST_F(ThemeFile, OversizedFileIsRefusedWithoutReadingIt)
     ASSERT_TRUE(file.resize(qint64(600) * 1024 * 1024)); // sparse: nothing is written
     const QVector<Picture> pictures = load(path);
     EXPECT_EQ(pictures.size(), 1);
-    ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].startsWith(kErrorStart));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->offset, basGeneral::kLargestThemeFile);
+}
+
+// Pictures are measured by their headers before anything is decoded: a file of
+// a few megabytes must not turn into gigabytes of pixels.
+TEST_F(ThemeFile, PicturesAndThemesPastTheDecodedSizeBoundsAreRefused)
+{
+    // 8192 x 8192 at one bit a pixel: 8 MB on disk, 256 MB decoded.
+    const QByteArray huge = monochromeBitmap(8192, 8192);
+    QString problem;
+    EXPECT_FALSE(basGeneral::LoadBitmapPicture(huge, &problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("8192 x 8192 pixels"))) << qPrintable(problem);
+
+    struct Case {
+        const char* name;
+        QVector<QByteArray> bitmaps;
+        int picturesRead;      // before the refusal
+        qsizetype refusedAt;   // byte offset of the refused bitmap
+        const char* reasonHas;
+    };
+    const QByteArray small = bitmapOf(swatch(10));
+    const QByteArray largest = monochromeBitmap(4096, 4096);
+    const Case cases[] = {
+        {"one picture too many pixels", {small, huge}, 1, 12 + 8 + small.size() + 8, "a picture may have"},
+        {"one row past the bound", {monochromeBitmap(4096, 4097)}, 0, 20, "a picture may have"},
+        {"a header claiming 2^31 rows", {monochromeBitmap(1, 1).replace(22, 4, littleEndian32(0x7FFFFFFF)) + QByteArray(40, '\0')}, 0, 20,
+         "a picture may have"},
+        {"pictures within the bound, the theme past it", {largest, largest, small}, 2,
+         12 + 2 * (8 + largest.size()) + 8, "in all"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = preamble();
+        for (const QByteArray& bitmap : c.bitmaps)
+            bytes += record(4, 4, bitmap);
+        const QVector<Picture> pictures = load(write(bytes));
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->offset, c.refusedAt);
+        EXPECT_TRUE(error->reason.contains(QLatin1String(c.reasonHas))) << qPrintable(error->reason);
+        for (int n = 1; n <= c.picturesRead; ++n)
+            EXPECT_TRUE(pictures[n].isBitmap()) << n;
+        EXPECT_EQ(pictures.size(), c.picturesRead + 2); // the refused record's empty element
+    }
+}
+
+TEST_F(ThemeFile, TheWindowsMessageNamesTheErrorAndItsOffset)
+{
+    const basGeneral::ThemeFileError failure{QStringLiteral("picture 2 is not a valid bitmap: no bitmap signature"), 118};
+    EXPECT_EQ(basGeneral::ThemeFileErrorMessage(failure),
+              QStringLiteral("Error Loading this Theme File! \r\npicture 2 is not a valid bitmap: no bitmap signature "
+                             "(at byte 118)"));
+}
+
+TEST_F(ThemeFile, ContentsInMemoryReadAsTheFileWould)
+{
+    const QByteArray bytes = preamble() + record(5, 6, bitmapOf(swatch(10))) + record(7, 8, QByteArray("BMxx") + QByteArray(60, 'x'));
+    QVector<Picture> fromMemory;
+    const auto memoryError = basGeneral::ReadThemeContents(bytes, fromMemory);
+    const QVector<Picture> fromFile = load(write(bytes));
+    ASSERT_TRUE(memoryError && error);
+    EXPECT_EQ(memoryError->description(), error->description());
+    ASSERT_EQ(fromMemory.size(), fromFile.size());
+    EXPECT_EQ(fromMemory[1].image(), fromFile[1].image());
 }

@@ -403,14 +403,27 @@ void ctlButton::growToFitPicture(double pictureWidth, double pictureHeight)
         resized();
 }
 
+// The longest start of the caption, not below minimumLength characters, that
+// fits within limit, with "..." when it is shorter than the caption. A longer
+// start of a text is never narrower than a shorter one, so the length is found
+// by halving the range between a length that fits and one that does not: about
+// log2(length) measurements, where removing one character at a time took one
+// measurement per character.
 QString ctlButton::shortenedCaption(double limit, int minimumLength) const
 {
-    QString text = caption_;
-    while (measureCaption(text).width() > limit && text.size() > minimumLength)
-        text.chop(1);
-    if (text != caption_)
-        text += QStringLiteral("...");
-    return text;
+    const qsizetype length = caption_.size();
+    if (length <= minimumLength || measureCaption(caption_).width() <= limit)
+        return caption_;
+    qsizetype fits = std::max<qsizetype>(minimumLength, 0); // taken without measuring
+    qsizetype tooWide = length;
+    while (tooWide - fits > 1) {
+        const qsizetype middle = fits + (tooWide - fits) / 2;
+        if (measureCaption(caption_.left(middle)).width() <= limit)
+            fits = middle;
+        else
+            tooWide = middle;
+    }
+    return caption_.left(fits) + QStringLiteral("...");
 }
 
 void ctlButton::drawContents(bool down)

@@ -87,6 +87,57 @@ TEST_F(ButtonTest, ShortCaptionsKeepAtLeastThreeCharacters)
     }
 }
 
+// Shortening by halving the length must print exactly what removing one
+// character at a time printed, for every kind of text a caption may hold.
+TEST_F(ButtonTest, ShorteningGivesTheSameTextAsRemovingOneCharacterAtATime)
+{
+    const QFont font = dejaVu();
+    auto oneAtATime = [&](const QString& caption, double limit) {
+        QString text = caption;
+        while (captionWidthTwips(text, font) > limit && text.size() > 3)
+            text.chop(1);
+        return text == caption ? text : text + QStringLiteral("...");
+    };
+    const QString captions[] = {
+        QStringLiteral("Optimise the memory of this machine now"),
+        QStringLiteral("AVAVAV To Ty Yo WAVE fi ffl"),                       // kerning pairs, ligatures
+        QStringLiteral("e\u0301e\u0301e\u0301 cafe\u0301 n\u0303o\u0303"),   // combining accents
+        QStringLiteral("\U0001F600 smile \U0001F680\U0001F680 rocket \U0001F600"), // surrogate pairs
+        QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 hello"), // right to left
+        QStringLiteral("\u5185\u5B58\u3092\u6700\u9069\u5316\u3059\u308B\u30DC\u30BF\u30F3"),
+        QStringLiteral("tab\there\u200Bzero\u200Bwidth   trailing   "),
+        QStringLiteral("cut\u009Cafter the string terminator"),
+        QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiWWWWWWWWWWWWWWWW"),
+        QStringLiteral("ABCD"),
+        QStringLiteral("A"),
+    };
+    for (const int widthPixels : {10, 14, 40, 77, 129, 250, 400}) {
+        for (const QString& caption : captions) {
+            SCOPED_TRACE(QStringLiteral("%1 px: %2").arg(widthPixels).arg(caption).toStdString());
+            auto button = makeButton(widthPixels, 25);
+            button->setFont(font);
+            button->setCaption(caption);
+            EXPECT_EQ(printedCaption(*button).text, oneAtATime(caption, widthPixels * 15 - 150));
+            EXPECT_EQ(button->Caption(), caption);
+        }
+    }
+}
+
+TEST_F(ButtonTest, ATwoMegabyteCaptionIsShortenedAndDrawn)
+{
+    QString caption;
+    for (int n = 0; caption.size() < 2 * 1024 * 1024; ++n)
+        caption += QStringLiteral("Free memory %1 ").arg(n);
+    auto button = makeButton(129, 25);
+    button->setFont(dejaVu());
+    button->setCaption(caption);
+    const QString printed = printedCaption(*button).text;
+    ASSERT_TRUE(printed.endsWith(QStringLiteral("...")));
+    EXPECT_TRUE(caption.startsWith(printed.chopped(3)));
+    EXPECT_LE(captionWidthTwips(printed.chopped(3), dejaVu()), 1785);
+    EXPECT_GT(captionWidthTwips(caption.left(printed.size() - 2), dejaVu()), 1785);
+}
+
 TEST_F(ButtonTest, PictureGrowsASmallButton)
 {
     const struct {

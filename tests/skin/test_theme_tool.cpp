@@ -1,0 +1,215 @@
+// kestro-theme run as a user runs it: its exit status, what it prints and what
+// it leaves on disk.
+
+#include "SkinFixtures.h"
+
+#include <skin/ThemeFileWriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kTool = QStringLiteral(KESTRO_BINARY_DIR "/src/kestro-theme");
+
+struct ToolRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ToolRun runTool(const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(kTool, arguments);
+    const bool finished = tool.waitForFinished(60000);
+    EXPECT_TRUE(finished) << qPrintable(arguments.join(QLatin1Char(' ')));
+    EXPECT_EQ(tool.exitStatus(), QProcess::NormalExit);
+    return {tool.exitCode(), QString::fromLocal8Bit(tool.readAllStandardOutput()),
+            QString::fromLocal8Bit(tool.readAllStandardError())};
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ThemeTool : public SkinTest {
+protected:
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    QString writeFile(const QString& name, const QByteArray& bytes)
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path(name);
+    }
+
+    // A theme of count small pictures with corners (n, n) for picture n.
+    QString writeTheme(const QString& name, int count)
+    {
+        QVector<skin::ThemeRecord> records;
+        for (int n = 1; n <= count; ++n)
+            records.append({filled(3, 2, rgb(10 * n, 20, 30)), n, n});
+        return writeFile(name, *skin::packThemeFile(records));
+    }
+
+    // A theme whose second picture is damaged.
+    QString writeDamagedTheme(const QString& name)
+    {
+        QByteArray bytes = readAll(writeTheme(name, 2));
+        bytes.chop(10);
+        return writeFile(name, bytes);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(ThemeTool, HelpPrintsUsageAndSucceeds)
+{
+    for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        const ToolRun run = runTool({help});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("usage:"))) << qPrintable(run.out);
+        EXPECT_TRUE(run.err.isEmpty());
+    }
+}
+
+TEST_F(ThemeTool, UsageErrorsGiveOneLineAndTheHelpHint)
+{
+    const QString theme = writeTheme(QStringLiteral("a.qdl"), 3);
+    const QStringList cases[] = {
+        {QStringLiteral("--bogus")},
+        {},
+        {QStringLiteral("frobnicate")},
+        {QStringLiteral("list"), QStringLiteral("--bogus"), theme},
+        {QStringLiteral("list")},
+        {QStringLiteral("unpack"), QStringLiteral("--forse"), theme, path(QStringLiteral("out"))},
+        {QStringLiteral("pack"), path(QStringLiteral("b.qdl")), QStringLiteral("--bogus")},
+        {QStringLiteral("pack"), path(QStringLiteral("b.qdl")), QStringLiteral("image.png")},
+    };
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(qPrintable(arguments.join(QLatin1Char(' '))));
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_TRUE(run.out.isEmpty());
+        const QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << qPrintable(run.err);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("kestro-theme: ")));
+        EXPECT_EQ(lines[1], QStringLiteral("Try 'kestro-theme --help' for more information."));
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("b.qdl"))));
+}
+
+TEST_F(ThemeTool, ListPrintsWhatWasReadAndTheErrorWithItsOffset)
+{
+    const ToolRun good = runTool({QStringLiteral("list"), writeTheme(QStringLiteral("good.qdl"), 2)});
+    EXPECT_EQ(good.status, 0);
+    EXPECT_EQ(good.out, QStringLiteral("1 1 1 3 2\n2 2 2 3 2\n"));
+    EXPECT_TRUE(good.err.isEmpty());
+
+    const QString damaged = writeDamagedTheme(QStringLiteral("damaged.qdl"));
+    const ToolRun bad = runTool({QStringLiteral("list"), damaged});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.out, QStringLiteral("1 1 1 3 2\n"));
+    // 12 bytes of preamble, a record header, 54 + 2 x 12 bytes of bitmap, a header.
+    EXPECT_TRUE(bad.err.startsWith(QStringLiteral("kestro-theme: %1: picture 2 ").arg(damaged))) << qPrintable(bad.err);
+    EXPECT_TRUE(bad.err.endsWith(QStringLiteral("(at byte %1)\n").arg(12 + 8 + 78 + 8))) << qPrintable(bad.err);
+
+    const ToolRun missing = runTool({QStringLiteral("list"), path(QStringLiteral("missing.qdl"))});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("no such file")));
+}
+
+TEST_F(ThemeTool, AFailedPackLeavesTheOldFileAsItWas)
+{
+    const QString output = writeTheme(QStringLiteral("old.qdl"), 3);
+    const QByteArray old = readAll(output);
+    const QString image = path(QStringLiteral("face.png"));
+    ASSERT_TRUE(filled(4, 3, rgb(200, 10, 10)).save(image));
+    const QString huge = path(QStringLiteral("huge.png"));
+    ASSERT_TRUE(QImage(4097, 4096, QImage::Format_Mono).save(huge));
+
+    QStringList tooMany = {QStringLiteral("pack"), output, QStringLiteral("--corners"), QStringLiteral("2,2")};
+    for (int n = 0; n < 1001; ++n)
+        tooMany << image;
+    struct Case {
+        const char* name;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"1001 pictures", tooMany},
+        {"a picture past the size bound", {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("2,2"), huge}},
+        {"a corner out of range", {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("0,2"), image}},
+        {"an image that cannot be read", {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("2,2"), output}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = runTool(c.arguments);
+        EXPECT_EQ(run.status, 1) << qPrintable(run.err);
+        EXPECT_EQ(readAll(output), old);
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temporary file is left";
+
+    const ToolRun good = runTool({QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("5,6"), image, image});
+    EXPECT_EQ(good.status, 0) << qPrintable(good.err);
+    QVector<platform::Picture> pictures;
+    EXPECT_FALSE(basGeneral::LoadThemeFile(output, pictures));
+    EXPECT_EQ(pictures.size(), 3);
+}
+
+TEST_F(ThemeTool, UnpackCreatesNothingWhenTheThemeCannotBeRead)
+{
+    const QString folder = path(QStringLiteral("out/pictures"));
+    for (const QString& theme : {writeDamagedTheme(QStringLiteral("damaged.qdl")), path(QStringLiteral("missing.qdl"))}) {
+        const ToolRun run = runTool({QStringLiteral("unpack"), theme, folder});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
+    }
+}
+
+TEST_F(ThemeTool, UnpackNeverWritesThroughALinkNorReplacesAFileUnlessForced)
+{
+    const QString theme = writeTheme(QStringLiteral("a.qdl"), 3);
+    const QString outside = writeFile(QStringLiteral("outside.txt"), "the user's file");
+    const QString folder = path(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(outside, QDir(folder).filePath(QStringLiteral("001.png"))));
+    ASSERT_TRUE(QFile::link(path(QStringLiteral("nowhere")), QDir(folder).filePath(QStringLiteral("002.png"))));
+    const QString existing = writeFile(QStringLiteral("out/003.png"), "an older picture");
+
+    const ToolRun refused = runTool({QStringLiteral("unpack"), theme, folder});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("--force"))) << qPrintable(refused.err);
+    EXPECT_EQ(readAll(existing), QByteArray("an older picture"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nowhere"))));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), 3);
+
+    const ToolRun forced = runTool({QStringLiteral("unpack"), QStringLiteral("--force"), theme, folder});
+    EXPECT_EQ(forced.status, 0) << qPrintable(forced.err);
+    EXPECT_EQ(readAll(outside), QByteArray("the user's file"));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("nowhere"))));
+    for (int n = 1; n <= 3; ++n) {
+        const QFileInfo written(QDir(folder).filePath(QStringLiteral("00%1.png").arg(n)));
+        EXPECT_FALSE(written.isSymLink()) << n;
+        EXPECT_EQ(QImage(written.filePath()), filled(3, 2, rgb(10 * n, 20, 30))) << n;
+    }
+}
+
+TEST_F(ThemeTool, UnpackIntoANewFolderWritesEveryPicture)
+{
+    const QString folder = path(QStringLiteral("new/pictures"));
+    const ToolRun run = runTool({QStringLiteral("unpack"), writeTheme(QStringLiteral("a.qdl"), 2), folder});
+    EXPECT_EQ(run.status, 0) << qPrintable(run.err);
+    EXPECT_EQ(run.out, QStringLiteral("1 1 1 %1/001.png\n2 2 2 %1/002.png\n").arg(folder));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+}
+
+} // namespace
