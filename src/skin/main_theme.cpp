@@ -7,11 +7,12 @@
 #include "skin/ThemeFileWriter.h"
 #include "skin/basGeneral.h"
 
+#include "platform/os/SafeFile.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
@@ -145,15 +146,21 @@ bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
     return true;
 }
 
-// Replaces whatever stands at path: a symbolic link or a file is removed first,
-// so that the new file never lands where a link points.
+// Replaces whatever file stands at path. A symbolic link is removed first, so
+// the new file never lands where the link points; a file is replaced through
+// the safe writer, so a failed write leaves it whole.
 bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    if (QFileInfo(path).isSymLink() || QFileInfo(path).isFile()) {
+    const QFileInfo existing(path);
+    if (existing.isSymLink()) {
         if (::unlink(QFile::encodeName(path).constData()) != 0) {
             *error = QString::fromLocal8Bit(std::strerror(errno));
             return false;
         }
+    } else if (existing.isFile()) {
+        const platform::SaveResult saved = platform::saveFileSafely(path, bytes);
+        *error = saved.reason;
+        return saved.ok;
     }
     return writeNewFile(path, bytes, error);
 }
@@ -281,9 +288,8 @@ int pack(const QString& output, const QStringList& arguments)
     if (pictures.size() != records->size() + 1)
         return fail(QStringLiteral("%1 would not read back as written; it is left as it was").arg(output));
 
-    QSaveFile file(output);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(*bytes) != bytes->size() || !file.commit())
-        return fail(QStringLiteral("cannot write %1: %2").arg(output, file.errorString()));
+    if (const platform::SaveResult saved = platform::saveFileSafely(output, *bytes); !saved)
+        return fail(saved.reason);
     printLine(stdout, QStringLiteral("%1: %2 pictures").arg(output).arg(records->size()));
     return kExitOk;
 }
