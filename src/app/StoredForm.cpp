@@ -16,9 +16,3 @@ std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, 
     }
     return form;
 }
-
-QRect pixelsFromTwips(const QRect& twips)
-{
-    return QRect(platform::pixelsFromTwipsX(twips.x()), platform::pixelsFromTwipsY(twips.y()),
-                 platform::pixelsFromTwipsX(twips.width()), platform::pixelsFromTwipsY(twips.height()));
-}

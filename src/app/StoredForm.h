@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/FormDefinition.h"
+#include "platform/forms/Screen.h"
 
 #include <QString>
 
@@ -23,5 +24,5 @@ void applyStoredProperties(const std::optional<platform::FormDefinition>& form, 
         control->InitProperties();
 }
 
-// Converts a place in twips to pixels with the screen's factors, halves to even.
-QRect pixelsFromTwips(const QRect& twips);
+// Places in twips become pixels through the screen's one conversion.
+using platform::pixelsFromTwips;

@@ -1,13 +1,12 @@
 #include "FormPreview.h"
 
-#include "Twips.h"
 #include "controls/button/ctlButton.h"
 #include "platform/forms/Screen.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-using designer::pixelsFromTwips;
+using platform::pixelsFromTwips;
 
 namespace {
 

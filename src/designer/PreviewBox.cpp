@@ -1,6 +1,7 @@
 #include "PreviewBox.h"
 
-#include "Twips.h"
+#include "platform/forms/Screen.h"
+
 #include "controls/button/ctlButton.h"
 #include "platform/forms/Colors.h"
 
@@ -34,7 +35,7 @@ PreviewBox::PreviewBox(int face, int index, QWidget* parent) : QWidget(parent), 
 void PreviewBox::setPlaceTwips(const QRect& place)
 {
     placeTwips_ = place;
-    setGeometry(designer::pixelsFromTwips(place));
+    setGeometry(platform::pixelsFromTwips(place));
 }
 
 void PreviewBox::setBackColor(uint32_t color)

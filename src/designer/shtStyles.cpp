@@ -1,7 +1,6 @@
 #include "shtStyles.h"
 
 #include "PreviewBox.h"
-#include "Twips.h"
 #include "controls/button/ctlButton.h"
 #include "platform/forms/Colors.h"
 #include "platform/forms/EventPump.h"
@@ -29,7 +28,7 @@ const QString shtStyles::kStylesKey = QStringLiteral("Path");
 const QString shtStyles::kProgramSection = QStringLiteral("Settings");
 const QString shtStyles::kProgramKey = QStringLiteral("ThemePath");
 
-using designer::pixelsFromTwips;
+using platform::pixelsFromTwips;
 
 namespace {
 

@@ -2,7 +2,6 @@
 // style page does) and to its picture loader on its own, and renders whatever
 // pictures come out in both modes.
 
-#include "platform/forms/MessageBox.h"
 #include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"
 
@@ -14,11 +13,6 @@
 #include <cstdint>
 
 namespace {
-
-class SilentMessageBox : public platform::MessageBox {
-public:
-    void show(QWidget*, const QString&, const QString&, Icon) override {}
-};
 
 void renderAll(const QVector<platform::Picture>& pictures)
 {
@@ -40,12 +34,10 @@ void renderAll(const QVector<platform::Picture>& pictures)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static SilentMessageBox silent;
     static QTemporaryDir folder;
     static const bool once = [] {
         // The decoder's warnings about broken bitmaps are expected here.
         qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-        platform::setMessageBox(&silent);
         platform::setTwipsPerPixelForTesting(15, 15);
         return true;
     }();
@@ -60,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         file.write(bytes);
     }
     QVector<platform::Picture> pictures;
-    basGeneral::LoadThemeFile(path, pictures);
+    // An error leaves what was read before it, which is drawn like the rest.
+    (void)basGeneral::LoadThemeFile(path, pictures);
     renderAll(pictures);
 
     // The picture loader alone, on the data from its start.

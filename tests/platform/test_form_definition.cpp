@@ -1,9 +1,12 @@
 #include "platform/forms/FormDefinition.h"
+#include "platform/forms/Screen.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using platform::FormDefinition;
 using platform::Picture;
@@ -164,4 +167,108 @@ TEST(FormDefinition, RandomDamageToAStoredFormIsReadSafely)
             (void)form->serialize();
     }
 }
+} // namespace
+
+namespace {
+
+QByteArray formWithPlace(const QString& numbers)
+{
+    return QStringLiteral("form f\ncontrol cmd_a ctlButton %1\nend\n").arg(numbers).toUtf8();
+}
+
+// Every number of a control line is checked against the bounds; a number out of
+// range refuses the whole form, naming the line, so nothing is changed behind the
+// user's back.
+TEST(FormDefinition, ControlPlacesAndSizesOutOfRangeRefuseTheForm)
+{
+    const struct {
+        const char* numbers;
+        const char* error; // empty when the form is read
+    } cases[] = {
+        {"0 0 61440 61440", ""},
+        {"-61440 -61440 0 0", ""},
+        {"61440 61440 1935 375", ""},
+        {"0 0 2000000000 375", "the width of control cmd_a must be a whole number of twips from 0 to 61440, not 2000000000"},
+        {"0 0 61441 375", "the width"},
+        {"0 0 375 61441", "the height"},
+        {"0 0 -1 375", "the width"},
+        {"2147483647 0 1935 375", "the left"},
+        {"0 -2147483648 1935 375", "the top"},
+        {"-61441 0 1935 375", "the left"},
+        {"0 0 99999999999999999999 375", "the width"},
+        {"0 0 1e4 375", "the width"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.numbers);
+        QString error;
+        const auto form = FormDefinition::parse(formWithPlace(QString::fromLatin1(c.numbers)), &error);
+        if (*c.error == '\0') {
+            EXPECT_TRUE(form) << error.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(form);
+        EXPECT_TRUE(error.startsWith(QStringLiteral("line 2: "))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+    }
+}
+
+QString pictureLine(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QStringLiteral("  picstate1 = picture bitmap %1\n").arg(QString::fromLatin1(png.toBase64()));
+}
+
+// A few kilobytes of compressed picture must not become gigabytes: sizes are read
+// from the picture's header first.
+TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)
+{
+    QImage huge(5000, 5000, QImage::Format_Mono); // 25 M pixels, a few kilobytes as PNG
+    huge.fill(0);
+    QString error;
+    const auto form = FormDefinition::parse(
+        (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(huge) + QStringLiteral("end\n")).toUtf8(), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    const QVariant kept = form->controls[0].properties.rawValue(QStringLiteral("picstate1"));
+    ASSERT_EQ(kept.metaType(), QMetaType::fromType<PropertyBag::Unreadable>());
+    EXPECT_TRUE(form->serialize().contains(pictureLine(huge).trimmed().toUtf8())) << "kept as written";
+
+    // Four pictures at the largest size reach the form's bound; one pixel more passes it.
+    QImage largest(4096, 4096, QImage::Format_Mono);
+    largest.fill(0);
+    QString text = QStringLiteral("form f\n");
+    for (int n = 0; n < 5; ++n)
+        text += QStringLiteral("control c%1 B 0 0 1 1\n").arg(n) + pictureLine(n < 4 ? largest : QImage(1, 1, QImage::Format_RGB32))
+                + QStringLiteral("end\n");
+    EXPECT_FALSE(FormDefinition::parse(text.toUtf8(), &error));
+    EXPECT_EQ(error, QStringLiteral("line 15: the form's pictures pass %1 pixels in all").arg(FormDefinition::kMostFormPixels));
+}
+
+// The conversion to pixels holds any number, even with a factor below one twip
+// a pixel, where twips become more pixels than an int holds.
+TEST(Screen, TwipsToPixelsNeverOverflows)
+{
+    platform::setTwipsPerPixelForTesting(0.5, 0.5);
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    EXPECT_EQ(platform::pixelsFromTwipsX(most), most);
+    EXPECT_EQ(platform::pixelsFromTwipsY(least), least);
+    EXPECT_EQ(platform::pixelsFromTwipsX(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(platform::pixelsFromTwipsX(-std::numeric_limits<double>::infinity()), least);
+
+    const QRect widest(QPoint(least, least), QPoint(most, most)); // its width() overflows
+    for (const QRect& place : {widest, QRect(most - 10, 0, 10, 10), QRect(0, 0, most, most)}) {
+        const QRect pixels = platform::pixelsFromTwips(place);
+        EXPECT_GE(pixels.width(), 0);
+        EXPECT_GE(int64_t(pixels.left()) + pixels.width() - 1, int64_t(pixels.left()) - 1);
+        EXPECT_LE(int64_t(pixels.left()) + pixels.width() - 1, most);
+    }
+    platform::setTwipsPerPixelForTesting(15, 15);
+    EXPECT_EQ(platform::pixelsFromTwips(QRect(15, 30, 150, 300)), QRect(1, 2, 10, 20));
+    EXPECT_EQ(platform::pixelsFromTwips(QRect(22, 37, 1935, 375)), QRect(1, 2, 129, 25));
+    platform::setTwipsPerPixelForTesting(0, 0);
+}
+
 } // namespace

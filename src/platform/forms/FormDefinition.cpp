@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 
 namespace platform {
 
@@ -96,8 +97,9 @@ QString encodeValue(const QVariant& v)
     }
 }
 
-// Decodes one value; an error message when it cannot be read.
-QVariant decodeValue(const QString& text, QString* problem)
+// Decodes one value; an error message when it cannot be read. pixels counts the
+// pixels of the pictures decoded.
+QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
 {
     const int space = text.indexOf(QLatin1Char(' '));
     const QString type = space < 0 ? text : text.left(space);
@@ -168,32 +170,63 @@ QVariant decodeValue(const QString& text, QString* problem)
         }
         const auto decoded = QByteArray::fromBase64Encoding(rest.mid(gap + 1).toLatin1(),
                                                             QByteArray::AbortOnBase64DecodingErrors);
-        QImage image;
-        if (gap < 0 || !decoded || !image.loadFromData(*decoded, "PNG")) {
+        if (gap < 0 || !decoded) {
             *problem = QStringLiteral("picture data cannot be decoded");
             return {};
         }
+        QBuffer buffer;
+        buffer.setData(*decoded);
+        QImageReader reader(&buffer, "PNG");
+        const QSize size = reader.size(); // from the header, before any decoding
+        if (size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels) {
+            *problem = QStringLiteral("picture of %1 x %2 pixels, more than %3")
+                           .arg(size.width())
+                           .arg(size.height())
+                           .arg(FormDefinition::kMostPicturePixels);
+            return {};
+        }
+        QImage image;
+        if (!size.isValid() || !reader.read(&image)) {
+            *problem = QStringLiteral("picture data cannot be decoded");
+            return {};
+        }
+        *pixels += qint64(image.width()) * image.height();
         return QVariant::fromValue(Picture::fromImage(image, kind));
     }
     *problem = QStringLiteral("unknown value type %1").arg(type.left(40));
     return {};
 }
 
-bool parseControlHeader(const QStringList& words, FormDefinition::Control* control)
+// Reads "name class left top width height"; the reason when it cannot.
+std::optional<FormDefinition::Control> parseControlHeader(const QStringList& words, QString* problem)
 {
-    if (words.size() != 6)
-        return false;
+    if (words.size() != 6) {
+        *problem = QStringLiteral("a control line needs a name, a class and four numbers");
+        return std::nullopt;
+    }
+    const char* const names[4] = {"left", "top", "width", "height"};
     int numbers[4];
     for (int i = 0; i < 4; ++i) {
         bool ok = false;
-        numbers[i] = words[2 + i].toInt(&ok);
-        if (!ok)
-            return false;
+        const qlonglong n = words[2 + i].toLongLong(&ok);
+        const bool isSize = i >= 2;
+        const qlonglong lowest = isSize ? 0 : -FormDefinition::kFarthestPlaceTwips;
+        const qlonglong highest = isSize ? FormDefinition::kLargestSizeTwips : FormDefinition::kFarthestPlaceTwips;
+        if (!ok || n < lowest || n > highest) {
+            *problem = QStringLiteral("the %1 of control %2 must be a whole number of twips from %3 to %4, not %5")
+                           .arg(QLatin1String(names[i]), words[0])
+                           .arg(lowest)
+                           .arg(highest)
+                           .arg(words[2 + i].left(40));
+            return std::nullopt;
+        }
+        numbers[i] = int(n);
     }
-    control->name = words[0];
-    control->className = words[1];
-    control->placeTwips = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
-    return true;
+    FormDefinition::Control control;
+    control.name = words[0];
+    control.className = words[1];
+    control.placeTwips = QRect(numbers[0], numbers[1], numbers[2], numbers[3]);
+    return control;
 }
 
 } // namespace
@@ -217,6 +250,7 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
     const QString text = QString::fromUtf8(bytes);
     const QStringList lines = text.split(QLatin1Char('\n'));
     Control* open = nullptr;
+    qint64 pixels = 0;
     auto fail = [&](int lineNo, const QString& why) -> std::optional<FormDefinition> {
         if (error)
             *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
@@ -232,12 +266,13 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
             if (words[0] == QLatin1String("form") && words.size() == 2 && form.formName.isEmpty()) {
                 form.formName = words[1];
             } else if (words[0] == QLatin1String("control")) {
-                Control control;
-                if (!parseControlHeader(words.mid(1), &control))
-                    return fail(lineNo, QStringLiteral("a control line needs a name, a class and four numbers"));
-                if (form.control(control.name))
-                    return fail(lineNo, QStringLiteral("control %1 is defined twice").arg(control.name));
-                form.controls.append(control);
+                QString problem;
+                const std::optional<Control> control = parseControlHeader(words.mid(1), &problem);
+                if (!control)
+                    return fail(lineNo, problem);
+                if (form.control(control->name))
+                    return fail(lineNo, QStringLiteral("control %1 is defined twice").arg(control->name));
+                form.controls.append(*control);
                 open = &form.controls.last();
             } else {
                 return fail(lineNo, QStringLiteral("expected \"form\" or \"control\""));
@@ -253,7 +288,9 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
             return fail(lineNo, QStringLiteral("expected \"key = type value\" or \"end\""));
         const QString key = line.left(eq).trimmed();
         QString problem;
-        const QVariant value = decodeValue(line.mid(eq + 1).trimmed(), &problem);
+        const QVariant value = decodeValue(line.mid(eq + 1).trimmed(), &problem, &pixels);
+        if (pixels > kMostFormPixels)
+            return fail(lineNo, QStringLiteral("the form's pictures pass %1 pixels in all").arg(kMostFormPixels));
         if (problem.isEmpty())
             open->properties.put(key, value);
         else

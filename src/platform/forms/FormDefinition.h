@@ -23,6 +23,20 @@ namespace platform {
 // picture none | picture bitmap|icon BASE64-PNG.
 class FormDefinition {
 public:
+    // The numbers a control line may give, in twips. A control is at most 61440
+    // twips (4096 pixels at 96 dpi, more than a 4K screen's width) in each
+    // direction, and its place lies within that distance of the form's corner on
+    // either side. Larger numbers cost the designer gigabytes of faces and
+    // minutes of drawing, and can overflow the sums of places and sizes.
+    static constexpr int kLargestSizeTwips = 61440;
+    static constexpr int kFarthestPlaceTwips = 61440;
+    // Stored pictures are faces at a control's size or small button pictures: one
+    // of more than 4096 x 4096 pixels is kept as an unreadable value, and a form
+    // whose pictures pass 64 M pixels (256 MB decoded) in all is refused. Sizes
+    // are read from the picture's header before it is decoded.
+    static constexpr qint64 kMostPicturePixels = qint64(4096) * 4096;
+    static constexpr qint64 kMostFormPixels = qint64(64) * 1024 * 1024;
+
     struct Control {
         QString name;
         QString className;

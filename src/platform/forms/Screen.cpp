@@ -2,7 +2,11 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -28,7 +32,37 @@ void setTwipsPerPixelForTesting(double x, double y)
     fixedY = y;
 }
 
-int pixelsFromTwipsX(double twips) { return static_cast<int>(std::nearbyint(twips / twipsPerPixelX())); }
-int pixelsFromTwipsY(double twips) { return static_cast<int>(std::nearbyint(twips / twipsPerPixelY())); }
+namespace {
+int wholePixels(double pixels)
+{
+    if (std::isnan(pixels))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::nearbyint(pixels), lowest, highest));
+}
+
+// A start and a length whose sum (the far edge, start + length - 1) an int holds.
+std::pair<int, int> withinRange(int start, int length)
+{
+    constexpr int64_t highest = std::numeric_limits<int>::max();
+    const int64_t clampedLength = std::clamp<int64_t>(length, 0, highest);
+    const int64_t clampedStart = std::min<int64_t>(start, highest - clampedLength + 1);
+    return {static_cast<int>(clampedStart), static_cast<int>(clampedLength)};
+}
+} // namespace
+
+int pixelsFromTwipsX(double twips) { return wholePixels(twips / twipsPerPixelX()); }
+int pixelsFromTwipsY(double twips) { return wholePixels(twips / twipsPerPixelY()); }
+
+QRect pixelsFromTwips(const QRect& twips)
+{
+    // Read as start and length: QRect's width() itself overflows for the widest places.
+    const int64_t width = int64_t(twips.right()) - twips.left() + 1;
+    const int64_t height = int64_t(twips.bottom()) - twips.top() + 1;
+    const auto [x, w] = withinRange(pixelsFromTwipsX(twips.left()), pixelsFromTwipsX(double(width)));
+    const auto [y, h] = withinRange(pixelsFromTwipsY(twips.top()), pixelsFromTwipsY(double(height)));
+    return QRect(x, y, w, h);
+}
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 namespace platform {
 
 // Twips per pixel: 1440 / the primary screen's logical DPI (15 at 96 dpi).
@@ -8,8 +10,14 @@ double twipsPerPixelX();
 double twipsPerPixelY();
 void setTwipsPerPixelForTesting(double x, double y);
 
-// Whole pixels for a length in twips, halves to even.
+// Whole pixels for a length in twips, halves to even. A result beyond what an
+// int holds is held at its limit (and not-a-number gives 0), so no input can
+// overflow the conversion.
 int pixelsFromTwipsX(double twips);
 int pixelsFromTwipsY(double twips);
+
+// A place in twips as pixels. Each number is converted as above, and the place
+// is kept within what a QRect can hold (its right and bottom edges included).
+QRect pixelsFromTwips(const QRect& twips);
 
 } // namespace platform
