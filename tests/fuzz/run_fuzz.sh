@@ -36,5 +36,6 @@ cp -n "${seeds[@]}" "$corpus"/ 2>/dev/null || true
 cd "$build_dir"
 export QT_QPA_PLATFORM=offscreen
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$source_dir/tests/fuzz/lsan.supp
 exec ./tests/fuzz/$program -max_total_time="$seconds" -max_len=200000 -rss_limit_mb=1024 \
     -timeout=20 -print_final_stats=1 "$corpus"
