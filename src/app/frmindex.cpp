@@ -327,6 +327,11 @@ void frmindex::paintEvent(QPaintEvent* event)
 void frmindex::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    sleepWhileHidden();
+}
+
+void frmindex::sleepWhileHidden()
+{
     background_ = QPixmap();
     sleeping_ = true;
     Timerpbar->setInterval(kHiddenSamplingMs);

@@ -84,6 +84,9 @@ public:
     // Hidden (behind the tray icon or minimised): sampling runs once a second, each
     // tick a refresh, and the texts and gauges wait until the window is shown.
     bool isSleeping() const { return sleeping_; }
+    // Enters that pace; the hide event does it, and a start that never shows the
+    // window (no hide event comes then) calls it itself.
+    void sleepWhileHidden();
 
     // The settings window while it is loaded; null after its close box unloads it.
     frmconfig* settingsWindow() const { return settingsWindow_.get(); }

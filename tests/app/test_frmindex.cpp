@@ -132,6 +132,18 @@ TEST_F(MainWindowTest, HiddenWindowSamplesOncePerSlowTickAndCatchesUpBeforeItIsS
     EXPECT_EQ(window.SampleCount, 99); // the 10 ms count starts again from the refresh
 }
 
+TEST_F(MainWindowTest, WindowNeverShownSleepsWhenToldAndWakesAtItsFirstShow)
+{
+    window.sleepWhileHidden();
+    EXPECT_EQ(window.Timerpbar->interval(), 1000);
+    tick(1);
+    EXPECT_EQ(window.SampleCount, 0);
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Loading..."));
+    window.show();
+    EXPECT_EQ(window.Timerpbar->interval(), 10);
+    EXPECT_EQ(window.LblMaxPhyicalRam->text(), QStringLiteral("Memoria total RAM del sistema 1028 MB"));
+}
+
 TEST_F(MainWindowTest, ZeroTotalShowsZerosWithoutFailing)
 {
     memory.current = {0, 0};
