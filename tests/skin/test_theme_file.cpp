@@ -263,9 +263,9 @@ TEST_F(ThemeFile, PackedFilesReadBackWithTheirPicturesAndCorners)
         EXPECT_EQ(ThemeCornerWidths[size_t(n)], records[n - 1].cornerWidth);
     }
 
-    QString error;
-    EXPECT_FALSE(skin::packThemeFile({{swatch(1), 0, 5}}, &error));
-    EXPECT_FALSE(error.isEmpty());
+    QString packError;
+    EXPECT_FALSE(skin::packThemeFile({{swatch(1), 0, 5}}, &packError));
+    EXPECT_FALSE(packError.isEmpty());
     EXPECT_FALSE(skin::packThemeFile({{swatch(1), 5, 256}}));
 }
 
