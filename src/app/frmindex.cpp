@@ -230,6 +230,7 @@ void frmindex::startHidden()
         return;
     }
     modSystray::AddTrayIcon(this, windowIcon(), QStringLiteral("Kestro"));
+    sleepWhileHidden();
 }
 
 void frmindex::idioma(const QString& key)
