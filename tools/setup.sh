@@ -16,6 +16,8 @@ PACKAGES=(
   xvfb xauth openbox trayer xdotool imagemagick x11-utils
   # a StatusNotifierItem desktop on a private session bus, and a Wayland session
   dbus haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils weston xwayland qt6-wayland
+  # packaging: the .deb's dependencies, and the checks the package test runs
+  dpkg-dev desktop-file-utils appstream lintian
   # fonts
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
   # the reclaim stage's rigs: a real cgroup-v2 kernel under QEMU, a notification server

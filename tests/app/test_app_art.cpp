@@ -4,12 +4,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// The window pictures are made by a program of ours: running it again gives the
-// committed files byte for byte.
-TEST(AppArt, TheArtToolReproducesTheCommittedPictures)
+namespace {
+// Runs an art tool of ours into a fresh folder and expects the files it makes to
+// be the committed ones, byte for byte.
+void expectToolReproduces(const QString& toolName, const QString& committedFolder, const QStringList& patterns)
 {
-    const QString tool = QStringLiteral(KESTRO_BINARY_DIR "/tools/kestro-make-app-art");
-    ASSERT_TRUE(QFile::exists(tool)) << "build the target kestro-make-app-art first";
+    const QString tool = QStringLiteral(KESTRO_BINARY_DIR "/tools/") + toolName;
+    ASSERT_TRUE(QFile::exists(tool)) << "build the target " << toolName.toStdString() << " first";
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess run;
@@ -17,12 +18,29 @@ TEST(AppArt, TheArtToolReproducesTheCommittedPictures)
     ASSERT_TRUE(run.waitForFinished(60000));
     ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
 
-    const QDir committed(QStringLiteral(KESTRO_SOURCE_DIR "/assets/app"));
-    const QStringList made = QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
-    EXPECT_EQ(made, committed.entryList({QStringLiteral("*.png")}, QDir::Files));
+    const QDir committed(committedFolder);
+    const QStringList made = QDir(out.path()).entryList(patterns, QDir::Files);
+    EXPECT_FALSE(made.isEmpty());
+    EXPECT_EQ(made, committed.entryList(patterns, QDir::Files));
     for (const QString& name : made) {
         QFile a(QDir(out.path()).filePath(name)), b(committed.filePath(name));
         ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << name.toStdString();
         EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
     }
+}
+} // namespace
+
+// The window pictures are made by a program of ours.
+TEST(AppArt, TheArtToolReproducesTheCommittedPictures)
+{
+    expectToolReproduces(QStringLiteral("kestro-make-app-art"), QStringLiteral(KESTRO_SOURCE_DIR "/assets/app"),
+                         {QStringLiteral("*.png")});
+}
+
+// So are the desktop's icons, at every size and as SVG.
+TEST(AppArt, TheDesktopArtToolReproducesTheCommittedIcons)
+{
+    expectToolReproduces(QStringLiteral("kestro-make-desktop-art"),
+                         QStringLiteral(KESTRO_SOURCE_DIR "/assets/desktop"),
+                         {QStringLiteral("*.png"), QStringLiteral("*.svg")});
 }
