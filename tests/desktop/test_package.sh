@@ -42,7 +42,7 @@ for library in libqt6widgets6 libqt6network6 libc6; do
   grep -q "$library" <<<"$depends" || fail "the dependencies do not name $library"
 done
 
-lintian --no-tag-display-limit "$deb" >"$TEST_TMP/lintian.log" 2>&1 || true
+lintian --tag-display-limit 0 "$deb" >"$TEST_TMP/lintian.log" 2>&1 || true
 if grep -q '^E:' "$TEST_TMP/lintian.log"; then
   cat "$TEST_TMP/lintian.log"
   fail "lintian reports errors"
