@@ -69,10 +69,12 @@ QImage workingIcon(int size)
     return image;
 }
 
-QImage background(int width, int height)
+// scale 2 draws the same picture with twice the pixels, for screens at scale 2.
+QImage background(int width, int height, int scale)
 {
-    QImage image = canvas(width, height, Qt::white);
+    QImage image = canvas(width * scale, height * scale, Qt::white);
     QPainter p(&image);
+    p.scale(scale, scale);
     const int band = 56;
     QLinearGradient g(0, 0, 0, band);
     g.setColorAt(0, QColor(0x2F, 0x9E, 0x5F));
@@ -99,10 +101,11 @@ QImage background(int width, int height)
 }
 
 // Memory cells filling and emptying: the picture shown while an optimisation runs.
-QImage busyPicture(int width, int height)
+QImage busyPicture(int width, int height, int scale)
 {
-    QImage image = canvas(width, height);
+    QImage image = canvas(width * scale, height * scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.setRenderHint(QPainter::Antialiasing, true);
     QRectF frame(0.5, 0.5, width - 1, height - 1);
     p.setPen(QPen(QColor(0xB9, 0xDF, 0xC8), 1));
@@ -207,12 +210,14 @@ int main(int argc, char** argv)
         return 1;
     }
     const QColor body(0x1C, 0x6B, 0x3E), light(0x7F, 0xD9, 0x9F);
-    bool ok = save(background(501, 300), folder, QStringLiteral("background.png"))
+    bool ok = save(background(501, 300, 1), folder, QStringLiteral("background.png"))
+        && save(background(501, 300, 2), folder, QStringLiteral("background@2x.png"))
         && save(windowIcon(16, body, light), folder, QStringLiteral("kestro_icon.png"))
         && save(windowIcon(32, body, light), folder, QStringLiteral("kestro_icon_32.png"))
         && save(windowIcon(64, body, light), folder, QStringLiteral("kestro_icon_64.png"))
         && save(workingIcon(16), folder, QStringLiteral("working_icon.png"))
-        && save(busyPicture(200, 57), folder, QStringLiteral("busy.png"))
+        && save(busyPicture(200, 57, 1), folder, QStringLiteral("busy.png"))
+        && save(busyPicture(200, 57, 2), folder, QStringLiteral("busy@2x.png"))
         && save(spanishFlag(), folder, QStringLiteral("flag_spanish.png"))
         && save(englishFlag(), folder, QStringLiteral("flag_english.png"))
         && save(languagePointer(), folder, QStringLiteral("language_pointer.png"));

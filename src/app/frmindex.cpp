@@ -78,9 +78,20 @@ ctlButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
 }
 
 // A picture decoded for one holder alone: QPixmap's own file loading would keep
-// another reference in the global pixmap cache after the holder lets it go.
-QPixmap uncachedPixmap(const QString& path)
+// another reference in the global pixmap cache after the holder lets it go. On a
+// screen with more than one device pixel per logical pixel it comes from the
+// picture's @2x version where one is shipped.
+QPixmap uncachedPixmap(const QString& path, qreal ratio = 1.0)
 {
+    if (ratio > 1.0) {
+        QString sharp = path;
+        sharp.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        QImage image(sharp);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(2.0);
+            return QPixmap::fromImage(image);
+        }
+    }
     return QPixmap::fromImage(QImage(path));
 }
 
@@ -314,15 +325,21 @@ void frmindex::Timerpbar_Timer()
 void frmindex::paintEvent(QPaintEvent* event)
 {
     if (background_.isNull()) {
-        background_ = uncachedPixmap(QStringLiteral(":/assets/app/background.png"));
-        if (!background_.isNull() && background_.size() != size())
-            background_ = background_.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const qreal ratio = devicePixelRatioF();
+        background_ = uncachedPixmap(QStringLiteral(":/assets/app/background.png"), ratio);
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (!background_.isNull() && background_.size() != pixels) {
+            background_ = background_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            background_.setDevicePixelRatio(ratio);
+        }
     }
     QPainter painter(this);
+    const QRectF area(event->rect());
+    const qreal ratio = background_.devicePixelRatio();
     if (background_.isNull())
-        painter.fillRect(event->rect(), Qt::white);
+        painter.fillRect(area, Qt::white);
     else
-        painter.drawPixmap(event->rect(), background_, event->rect());
+        painter.drawPixmap(area, background_, QRectF(area.topLeft() * ratio, area.size() * ratio));
 }
 
 void frmindex::hideEvent(QHideEvent* event)
@@ -395,7 +412,7 @@ void frmindex::opmitiza()
     QVector<uintptr_t> FixedBlocks;
     int filled = 0;
 
-    ProcessIndicator->setPixmap(uncachedPixmap(QStringLiteral(":/assets/app/busy.png")));
+    ProcessIndicator->setPixmap(uncachedPixmap(QStringLiteral(":/assets/app/busy.png"), devicePixelRatioF()));
     ProcessIndicator->show();
     ProcessIndicator->repaint(); // painted now: no events run while allocating
     try {

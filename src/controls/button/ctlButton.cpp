@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -642,7 +643,7 @@ void ctlButton::resized()
 void ctlButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawImage(0, 0, surface_.image());
+    std::as_const(surface_).paint(painter);
     if (focusMark_)
         drawFocusMark(painter);
 }

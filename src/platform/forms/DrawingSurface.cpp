@@ -4,6 +4,7 @@
 #include "platform/forms/Screen.h"
 
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <cmath>
 
@@ -44,6 +45,7 @@ void DrawingSurface::removePicture()
 void DrawingSurface::clear()
 {
     printed_.clear();
+    replayable_ = true;
     clearPending_ = true;
 }
 
@@ -64,10 +66,16 @@ void DrawingSurface::applyPendingClear() const
     painter.drawImage(0, 0, picture);
 }
 
-QImage& DrawingSurface::image()
+QImage& DrawingSurface::pixels()
 {
     applyPendingClear();
     return image_;
+}
+
+QImage& DrawingSurface::image()
+{
+    replayable_ = false;
+    return pixels();
 }
 
 const QImage& DrawingSurface::image() const
@@ -86,7 +94,8 @@ void DrawingSurface::line(double x1Twips, double y1Twips, double x2Twips, double
     const QPoint delta = to - from;
     const int steps = std::max(std::abs(delta.x()), std::abs(delta.y()));
     const QPointF last = QPointF(from) + QPointF(delta) * (double(steps - 1) / steps);
-    QPainter painter(&image());
+    replayable_ = false;
+    QPainter painter(&pixels());
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(QPen(toQColor(foreColor_), 0));
     painter.drawLine(QPointF(from), last);
@@ -95,7 +104,7 @@ void DrawingSurface::line(double x1Twips, double y1Twips, double x2Twips, double
 void DrawingSurface::print(const QString& text)
 {
     printed_.append({text, QPointF(currentX_, currentY_), foreColor_, font_});
-    QPainter painter(&image());
+    QPainter painter(&pixels());
     painter.setFont(font_);
     painter.setPen(toQColor(foreColor_));
     const QFontMetricsF metrics(font_, &image_);
@@ -103,6 +112,39 @@ void DrawingSurface::print(const QString& text)
     painter.drawText(QPointF(std::round(topLeft.x()), std::round(topLeft.y()) + metrics.ascent()), text);
     currentX_ = 0;
     currentY_ += metrics.height() * twipsPerPixelY();
+}
+
+void DrawingSurface::paint(QPainter& painter) const
+{
+    const QImage& shown = image();
+    const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    const double ratio = target ? target->devicePixelRatioF() : 1.0;
+    if (ratio <= 1.0) {
+        painter.drawImage(0, 0, shown);
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    if (!replayable_) {
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(shown.size())), shown);
+        painter.restore();
+        return;
+    }
+    // Background and picture as the clear lays them out, then the texts.
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(shown.size())), toQColor(backColor_));
+    if (!picture_.isEmpty()) {
+        const QImage& picture = picture_.image();
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.size())), picture);
+    }
+    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(shown.size())));
+    for (const PrintedText& printed : printed_) {
+        painter.setFont(printed.font);
+        painter.setPen(toQColor(printed.color));
+        const QFontMetricsF metrics(printed.font, &image_);
+        const QPointF topLeft(printed.positionTwips.x() / twipsPerPixelX(), printed.positionTwips.y() / twipsPerPixelY());
+        painter.drawText(QPointF(std::round(topLeft.x()), std::round(topLeft.y()) + metrics.ascent()), printed.text);
+    }
+    painter.restore();
 }
 
 Picture DrawingSurface::snapshot() const { return Picture::fromImage(image()); }

@@ -3,6 +3,7 @@
 #include "platform/forms/Picture.h"
 
 #include <QFont>
+#include <QPainter>
 #include <QImage>
 #include <QPointF>
 #include <QString>
@@ -57,9 +58,19 @@ public:
     // transparent background; the current position moves to the next line.
     void print(const QString& text);
 
-    // The pixels, for painting and for operations that draw onto the layer.
+    // The pixels, for painting and for operations that draw onto the layer. Taking
+    // them to draw on means the drawing layer can no longer be replayed (below).
     QImage& image();
     const QImage& image() const;
+
+    // Paints what the surface shows onto a painter whose device may have more pixels
+    // per logical pixel than the surface (a screen at scale 2): the background and
+    // picture are scaled smoothly, and the printed texts are drawn again at the
+    // device's own resolution, so they stay sharp. Where something else was drawn
+    // since the layer was last cleared (lines, pixels), the pixels are scaled as
+    // they are.
+    void paint(QPainter& painter) const;
+    bool canReplay() const { return replayable_; }
     // What the surface shows now, as a bitmap picture.
     Picture snapshot() const;
 
@@ -69,6 +80,7 @@ private:
     // Clearing is done when the pixels are next needed, so that a face swap
     // followed by a new background colour fills the pixels once.
     void applyPendingClear() const;
+    QImage& pixels();
 
     mutable QImage image_;
     mutable bool clearPending_ = false;
@@ -79,6 +91,7 @@ private:
     double currentX_ = 0;
     double currentY_ = 0;
     QVector<PrintedText> printed_;
+    bool replayable_ = true;
 };
 
 } // namespace platform
