@@ -105,17 +105,22 @@ TEST_F(ScaleTwoTest, HeaderGaugesAndButtonsAreAsSharpAtTwiceThePixelsAsAtOnce)
     const QImage once = renderAt(window, 1);
     const QImage twice = renderAt(window, 2);
 
+    // At scale 1 the header is the shipped picture itself.
+    QImage header(QStringLiteral(":/assets/app/background.png"));
+    ASSERT_FALSE(header.isNull());
+    header.setDevicePixelRatio(1);
     struct Region {
         const char* name;
         QRect place;
+        const QImage& atScaleOne;
     };
     const Region regions[] = {
-        {"header title", QRect(58, 10, 110, 36)},
-        {"optimise button", window.cmd_optimizar->geometry().adjusted(4, 4, -4, -4)},
-        {"settings button", window.cmd_configuracion->geometry().adjusted(4, 4, -4, -4)},
+        {"header title", QRect(58, 10, 110, 36), header},
+        {"optimise button", window.cmd_optimizar->geometry().adjusted(4, 4, -4, -4), once},
+        {"settings button", window.cmd_configuracion->geometry().adjusted(4, 4, -4, -4), once},
     };
     for (const Region& r : regions) {
-        const double atOne = intermediatesPerRow(once, r.place);
+        const double atOne = intermediatesPerRow(r.atScaleOne, r.place);
         const double atTwo = intermediatesPerRow(twice, r.place);
         ASSERT_GT(atOne, 0) << r.name;
         EXPECT_LT(atTwo / atOne, 1.5) << r.name << ": " << atOne << " at 1x, " << atTwo << " at 2x";
