@@ -19,6 +19,7 @@ const LanguageTexts& spanish()
         QStringLiteral("Salir"),
         QStringLiteral("En uso: %1 de %2 (%3 %)"),
         QLocale(QLocale::Spanish, QLocale::Spain),
+        QStringLiteral("Optimizar cuando la memoria en uso llegue al"),
     };
     return texts;
 }
@@ -40,6 +41,7 @@ const LanguageTexts& english()
         QStringLiteral("Quit"),
         QStringLiteral("In use: %1 of %2 (%3 %)"),
         QLocale(QLocale::English, QLocale::UnitedKingdom),
+        QStringLiteral("Optimize when memory in use reaches"),
     };
     return texts;
 }

@@ -21,6 +21,7 @@ struct LanguageTexts {
     QString trayQuit;
     QString trayInUse;
     QLocale numberLocale;
+    QString usageThreshold;             // check_umbral
 };
 
 namespace Language {

@@ -18,13 +18,29 @@ QString& executablePathOverride()
     return path;
 }
 
-// Splits off one line starting at *pos. A line ends at CR (CR LF counts as one
-// end) or at the end of the file; there is no line at all once the end is reached.
+qsizetype lineEnd(const QByteArray& data, qsizetype from)
+{
+    for (qsizetype i = from; i < data.size(); ++i)
+        if (data.at(i) == '\r' || data.at(i) == '\n')
+            return i;
+    return -1;
+}
+
+bool hasControlCharacter(const QByteArray& line)
+{
+    for (const char c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return true;
+    return false;
+}
+
+// Splits off one line starting at *pos. A line ends at CR LF, CR or LF, or at the
+// end of the file; there is no line at all once the end is reached.
 std::optional<QByteArray> nextLine(const QByteArray& data, bool wholeFile, qsizetype* pos)
 {
     if (*pos >= data.size())
         return std::nullopt;
-    qsizetype end = data.indexOf('\r', *pos);
+    qsizetype end = lineEnd(data, *pos);
     if (end < 0) {
         if (!wholeFile)
             return std::nullopt; // the line runs past everything a settings file may hold
@@ -34,7 +50,7 @@ std::optional<QByteArray> nextLine(const QByteArray& data, bool wholeFile, qsize
         return std::nullopt;
     QByteArray line = data.mid(*pos, end - *pos);
     *pos = end + 1;
-    if (*pos < data.size() && data.at(*pos) == '\n')
+    if (data.at(end) == '\r' && *pos < data.size() && data.at(*pos) == '\n')
         ++*pos;
     return line;
 }
@@ -61,8 +77,8 @@ std::optional<Lines> read(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    // Three lines of the longest allowed length, with their ends, fit in this much.
-    const qsizetype window = 3 * (kMaxLineLength + 2);
+    // Four lines of the longest allowed length, with their ends, fit in this much.
+    const qsizetype window = 4 * (kMaxLineLength + 2);
     const QByteArray data = file.read(window);
     const bool wholeFile = file.atEnd();
     file.close();
@@ -71,11 +87,13 @@ std::optional<Lines> read(const QString& path)
     QString lines[3];
     for (QString& line : lines) {
         const auto bytes = nextLine(data, wholeFile, &pos);
-        if (!bytes)
+        if (!bytes || hasControlCharacter(*bytes))
             return std::nullopt;
         line = QString::fromLatin1(*bytes);
     }
-    return Lines{lines[0], lines[1], lines[2]};
+    const auto fourth = nextLine(data, wholeFile, &pos);
+    const int threshold = fourth ? usageThresholdValue(QString::fromLatin1(*fourth)) : 0;
+    return Lines{lines[0], lines[1], lines[2], threshold};
 }
 
 std::optional<int> checkBoxValue(const QString& line)
@@ -92,10 +110,24 @@ std::optional<int> checkBoxValue(const QString& line)
     return std::nullopt;
 }
 
-QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey)
+int usageThresholdValue(const QString& line)
+{
+    if (line.isEmpty() || line.size() > 2)
+        return 0;
+    for (const QChar c : line)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    const int value = line.toInt();
+    return value >= kMinUsageThreshold && value <= kMaxUsageThreshold ? value : 0;
+}
+
+QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey, int usageThreshold)
 {
     const QString crlf = QStringLiteral("\r\n");
-    return (QString::number(checkBoxValue) + crlf + minutes + crlf + languageKey + crlf).toLatin1();
+    QString text = QString::number(checkBoxValue) + crlf + minutes + crlf + languageKey + crlf;
+    if (usageThreshold != 0)
+        text += QString::number(usageThreshold) + crlf;
+    return text.toLatin1();
 }
 
 bool write(const QString& path, const QByteArray& bytes, QString* error)

@@ -5,8 +5,9 @@
 #include <optional>
 
 // The settings file config.ini: three lines in the single-byte
-// code page (Latin-1), each ended by CR LF when written. Reading takes a line to end
-// at CR or at CR LF; a bare LF belongs to the line.
+// code page (Latin-1), and a fourth when memory-use optimisation is on, each ended by
+// CR LF when written. Reading takes a line to end at CR LF, CR or LF, since people
+// edit the file with editors that write any of them.
 namespace SettingsFile {
 
 // The running executable's full path; tests point it into a folder of their own
@@ -22,10 +23,17 @@ struct Lines {
     QString startWithSystem; // line 1
     QString minutes;         // line 2
     QString languageKey;     // line 3
+    int usageThreshold = 0;  // line 4: a percentage, 0 (off) when absent or not one
 };
 
-// The first three lines, or nothing when the file cannot be opened, holds fewer
-// than three lines or a line longer than kMaxLineLength bytes.
+// Memory-use optimisation runs at a percentage in this range; 0 stands for off.
+constexpr int kMinUsageThreshold = 50;
+constexpr int kMaxUsageThreshold = 99;
+
+// The lines of the file, or nothing when the file cannot be opened, holds fewer
+// than three lines, a line longer than kMaxLineLength bytes or a control character
+// (NUL, tab, escape...) in one of the first three lines: no setting holds one, and
+// keeping it would write it back.
 constexpr qsizetype kMaxLineLength = 64 * 1024;
 std::optional<Lines> read(const QString& path);
 
@@ -33,8 +41,14 @@ std::optional<Lines> read(const QString& path);
 // that is 0 (clear), 1 (ticked) or 2 (greyed). Anything else gives nothing.
 std::optional<int> checkBoxValue(const QString& line);
 
-// The file's bytes for the three settings, each line ended by CR LF.
-QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey);
+// The percentage a fourth line stands for: digits only, within the range above.
+// Anything else gives 0, off.
+int usageThresholdValue(const QString& line);
+
+// The file's bytes for the settings, each line ended by CR LF. A threshold of 0
+// (off) writes no fourth line, so the file reads as before to older versions.
+QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey,
+                   int usageThreshold = 0);
 
 // Replaces the file as a whole through a temporary file beside it, so a failed
 // write leaves the old file untouched. On failure *error says why.

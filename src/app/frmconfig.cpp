@@ -1,10 +1,11 @@
 #include "frmconfig.h"
 
+#include "AutoOptimisation.h"
 #include "Language.h"
 #include "LanguageLabel.h"
 #include "SettingsFile.h"
 #include "StoredForm.h"
-#include "frmindex.h"
+#include "MainWindowLink.h"
 
 #include <tray/modSystray.h>
 
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSpinBox>
 #include <controls/button/ctlButton.h>
 #include <QTimer>
 
@@ -26,6 +28,8 @@ constexpr int kWindowWidthTwips = 5355;
 constexpr int kWindowHeightTwips = 3030;
 constexpr int kMinuteMilliseconds = 60000;
 constexpr int kMinutesMaxLength = 3;
+// What the percentage field offers when memory-use optimisation is switched on.
+constexpr int kDefaultUsageThreshold = 90;
 const QColor kLabelGrey(0x80, 0x80, 0x80);
 
 QFont windowFont()
@@ -80,7 +84,7 @@ LanguageLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left,
 }
 } // namespace
 
-frmconfig::frmconfig(frmindex& mainWindow, qint64& minuteCount)
+frmconfig::frmconfig(MainWindowLink& mainWindow, qint64& minuteCount)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , MinuteCount(minuteCount)
     , main_(mainWindow)
@@ -115,13 +119,30 @@ void frmconfig::createControls()
     txt_min->setObjectName(QStringLiteral("txt_min"));
     txt_min->setGeometry(pixelsFromTwips(QRect(240, 1560, 615, 285)));
     txt_min->setAlignment(Qt::AlignCenter);
-    txt_min->setMaxLength(kMinutesMaxLength);
+    // The limit of 3 is on typed characters (the key filter); a longer value loaded
+    // from the settings file is kept whole.
+    txt_min->setMaxLength(static_cast<int>(SettingsFile::kMaxLineLength));
     // Every character goes through the key filter: no input method, no pasting,
     // no dropping and no X selection pasting around it.
     txt_min->setAttribute(Qt::WA_InputMethodEnabled, false);
     txt_min->setContextMenuPolicy(Qt::NoContextMenu);
     txt_min->setAcceptDrops(false);
     txt_min->installEventFilter(this);
+
+    // Between the start-up box and the minutes explanation: optimise when memory in
+    // use reaches a percentage. Off until the box is ticked.
+    check_umbral = new QCheckBox(this);
+    check_umbral->setObjectName(QStringLiteral("check_umbral"));
+    check_umbral->setGeometry(pixelsFromTwips(QRect(240, 900, 3600, 255)));
+    setTextColour(check_umbral, kLabelGrey);
+    txt_umbral = new QSpinBox(this);
+    txt_umbral->setObjectName(QStringLiteral("txt_umbral"));
+    txt_umbral->setGeometry(pixelsFromTwips(QRect(3840, 870, 900, 300)));
+    txt_umbral->setRange(SettingsFile::kMinUsageThreshold, SettingsFile::kMaxUsageThreshold);
+    txt_umbral->setValue(kDefaultUsageThreshold);
+    txt_umbral->setSuffix(QStringLiteral(" %"));
+    txt_umbral->setEnabled(false);
+    connect(check_umbral, &QCheckBox::toggled, txt_umbral, &QWidget::setEnabled);
 
     lblconfig_mininfo = makeLabel(this, QStringLiteral("lblconfig_mininfo"), 960, 1620, QStringLiteral("Min(s)."));
 
@@ -177,6 +198,7 @@ void frmconfig::Form_Load()
         return;
     }
     setCheckBoxValue(*value);
+    setUsageThreshold(lines->usageThreshold);
     main_.idioma(LanguageKey);
 }
 
@@ -197,6 +219,18 @@ int frmconfig::checkBoxValue() const
     }
 }
 
+int frmconfig::usageThreshold() const
+{
+    return check_umbral->isChecked() ? txt_umbral->value() : 0;
+}
+
+void frmconfig::setUsageThreshold(int threshold)
+{
+    check_umbral->setChecked(threshold != 0);
+    if (threshold != 0)
+        txt_umbral->setValue(threshold);
+}
+
 void frmconfig::setCheckBoxValue(int value)
 {
     if (value == 2)
@@ -210,7 +244,7 @@ void frmconfig::cmd_aceptar_Click()
 {
     platform::processEvents();
     const QString file = SettingsFile::path();
-    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), txt_min->text(), LanguageKey);
+    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), txt_min->text(), LanguageKey, usageThreshold());
     QString reason;
     if (!SettingsFile::write(file, bytes, &reason)) {
         platform::messageBox().show(
@@ -223,6 +257,20 @@ void frmconfig::cmd_aceptar_Click()
         return;
     }
     accept(); // hides the window; the settings button's modal show returns
+}
+
+void frmconfig::applyTexts(const LanguageTexts& texts)
+{
+    lblconfiguracion_title->setText(texts.settingsTitle);
+    lblconfiguracion_title->adjustSize();
+    check_iniciarconwindows->setText(texts.startWithSystem);
+    lblconfiguracion_tiempodeop->setText(texts.minutesExplained);
+    lblconfiguracion_tiempodeop->adjustSize();
+    cmd_aceptar->setCaption(texts.accept);
+    check_umbral->setText(texts.usageThreshold);
+    // The percentage follows the text, whose length depends on the language.
+    check_umbral->adjustSize();
+    txt_umbral->move(check_umbral->geometry().right() + 4, txt_umbral->y());
 }
 
 void frmconfig::lbl_english_Click()
@@ -278,17 +326,26 @@ void frmconfig::changeEvent(QEvent* event)
 void frmconfig::timer_optimiza_Timer()
 {
     ++MinuteCount;
-    if (txt_min->text() != QString::number(MinuteCount))
+    if (!AutoOptimisation::minuteRunDue(MinuteCount, txt_min->text()))
         return;
+    runAutomaticOptimisation();
+    MinuteCount = 0;
+}
+
+void frmconfig::runAutomaticOptimisation()
+{
     modSystray::ChangeTrayIcon(workingIcon_);
     main_.opmitiza();
-    MinuteCount = 0;
 }
 
 bool frmconfig::txt_min_KeyPress(int keyAscii) const
 {
     const bool allowed = keyAscii == 8 || keyAscii == 45 || keyAscii == 46 || (keyAscii >= 48 && keyAscii <= 57);
     if (!allowed)
+        return false;
+    // At most 3 typed characters; backspace always passes.
+    const qsizetype keptLength = txt_min->text().size() - txt_min->selectedText().size();
+    if (keyAscii != 8 && keptLength >= kMinutesMaxLength)
         return false;
     const int caret = txt_min->hasSelectedText() ? txt_min->selectionStart() : txt_min->cursorPosition();
     return !(keyAscii == 45 && caret != 0);

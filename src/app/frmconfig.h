@@ -6,9 +6,11 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 class ctlButton;
 class QTimer;
-class frmindex;
+class MainWindowLink;
+struct LanguageTexts;
 
 // The settings window: the automatic optimisation interval in minutes, whether the
 // program starts at log-on, and the interface language, kept in config.ini beside
@@ -20,7 +22,7 @@ public:
     // The minute count belongs to the session rather than to one instance of the
     // window: the close box unloads the window, the count stands still and goes on
     // when the window is loaded again. The main window keeps it.
-    frmconfig(frmindex& mainWindow, qint64& minuteCount);
+    frmconfig(MainWindowLink& mainWindow, qint64& minuteCount);
     ~frmconfig() override;
 
     // Handlers.
@@ -38,6 +40,8 @@ public:
     QCheckBox* check_iniciarconwindows = nullptr;
     QLabel* lblconfiguracion_tiempodeop = nullptr;
     QLineEdit* txt_min = nullptr;
+    QCheckBox* check_umbral = nullptr; // optimise when memory in use reaches txt_umbral
+    QSpinBox* txt_umbral = nullptr;
     QLabel* lblconfig_mininfo = nullptr;
     QLabel* ico_optrabajando = nullptr;
     QLabel* img_spanish = nullptr;
@@ -51,6 +55,15 @@ public:
     QString LanguageKey;
     qint64& MinuteCount;
 
+    // The memory-use percentage that starts an optimisation, 0 when off.
+    int usageThreshold() const;
+    // An optimisation started by the program itself: the working icon shows in the
+    // notification area meanwhile.
+    void runAutomaticOptimisation();
+
+    // Sets the window's language-dependent texts.
+    void applyTexts(const LanguageTexts& texts);
+
     // The check box value as the settings file stores it: 0 clear, 1 ticked, 2 greyed.
     int checkBoxValue() const;
 
@@ -61,9 +74,10 @@ protected:
 private:
     void createControls();
     void setCheckBoxValue(int value);
+    void setUsageThreshold(int threshold);
     void loadFailed();
     void applyStoredForm();
 
-    frmindex& main_;
+    MainWindowLink& main_;
     QIcon workingIcon_;
 };

@@ -28,8 +28,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
-#include <QVector>
-#include <new>
+#include <utility>
 
 const QString frmindex::kProductAddress = QStringLiteral("https://www.example.com/kestro/");
 
@@ -103,12 +102,12 @@ void setLabelText(QLabel* label, const QString& text)
 } // namespace
 
 frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web, platform::Allocator& allocator,
-                   QWidget* parent)
+                   platform::MemoryLimits limits, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , memory_(memory)
     , web_(web)
-    , allocator_(allocator)
+    , optimiser_(allocator, std::move(limits))
 {
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
@@ -265,12 +264,8 @@ void frmindex::apply(const LanguageTexts& texts)
     trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
     trayFiguresFormat_ = texts.trayInUse;
     trayLocale_ = texts.numberLocale;
-    if (frmconfig* settings = settingsWindow_.get()) {
-        setLabelText(settings->lblconfiguracion_title, texts.settingsTitle);
-        settings->check_iniciarconwindows->setText(texts.startWithSystem);
-        setLabelText(settings->lblconfiguracion_tiempodeop, texts.minutesExplained);
-        settings->cmd_aceptar->setCaption(texts.accept);
-    }
+    if (frmconfig* settings = settingsWindow_.get())
+        settings->applyTexts(texts);
 }
 
 void frmindex::GetMemoryStatus()
@@ -297,6 +292,11 @@ void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
         showFigures(totalMB, availMB, freePct);
     const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
     modSystray::SetTrayFigures(usedPct, TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_));
+    // Memory in use may start an optimisation, as the settings window says.
+    if (frmconfig* settings = settingsWindow_.get()) {
+        if (usageTrigger_.due(usedPct, settings->usageThreshold()))
+            settings->runAutomaticOptimisation();
+    }
 }
 
 void frmindex::showFigures(double totalMB, double availMB, int freePct)
@@ -401,43 +401,23 @@ void frmindex::cmd_optimizar_Click()
     opmitiza();
 }
 
-// Claims memory in pairs of 40000-byte blocks until the platform refuses (or the
-// index limit is reached), then gives every block back, newest first, letting other
-// events run after each pair.
+// Shows the busy picture while the pass runs, then sets the notification-area icon
+// back to the window's own (the automatic run puts up the working icon). A request
+// that arrives while a run is under way, from a click or a timer handled in the
+// release phase, joins that run instead of starting a second pass inside it.
 void frmindex::opmitiza()
 {
-    constexpr size_t kBlockSize = 40000;
-    constexpr int kMaxPairs = 32768;
-    QVector<uintptr_t> MoveableBlocks;
-    QVector<uintptr_t> FixedBlocks;
-    int filled = 0;
-
+    if (optimising_)
+        return;
+    optimising_ = true;
     ProcessIndicator->setPixmap(uncachedPixmap(QStringLiteral(":/assets/app/busy.png"), devicePixelRatioF()));
     ProcessIndicator->show();
     ProcessIndicator->repaint(); // painted now: no events run while allocating
-    try {
-        bool stop = false;
-        while (!stop && filled < kMaxPairs) {
-            MoveableBlocks.resize(filled + 1);
-            FixedBlocks.resize(filled + 1);
-            MoveableBlocks[filled] = allocator_.allocate(platform::Allocator::Kind::Moveable, kBlockSize);
-            FixedBlocks[filled] = allocator_.allocate(platform::Allocator::Kind::Fixed, kBlockSize);
-            if (MoveableBlocks[filled] == 0 || FixedBlocks[filled] == 0)
-                stop = true;
-            ++filled;
-        }
-    } catch (const std::bad_alloc&) {
-        // The lists could not grow: the pass being added holds nothing.
-    }
-
-    for (int k = filled - 1; k >= 0; --k) {
-        allocator_.release(MoveableBlocks[k]);
-        allocator_.release(FixedBlocks[k]);
-        platform::processEvents();
-    }
+    optimiser_.run([] { platform::processEvents(); });
     ProcessIndicator->hide();
     ProcessIndicator->clear();
     modSystray::ChangeTrayIcon(windowIcon());
+    optimising_ = false;
     // The pass alone cannot push other programs' memory out on Linux; the stage asks
     // the kernel to, off this thread.
     reclaimStage->request();

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "AutoOptimisation.h"
 #include "Language.h"
+#include "MainWindowLink.h"
+#include "MemoryOptimiser.h"
 #include "ReclaimStage.h"
 
 #include "platform/os/Allocator.h"
+#include "platform/os/MemoryLimits.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -21,22 +25,24 @@ class frmconfig;
 
 // The main window: three memory lines (total, in use, free), each a text and a gauge,
 // the optimise, settings and web-site buttons, and the busy picture.
-class frmindex : public QWidget {
+class frmindex : public QWidget, public MainWindowLink {
     Q_OBJECT
 public:
     // The address the web-site button opens. A placeholder until the product has a site.
     static const QString kProductAddress;
 
     frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web,
-             platform::Allocator& allocator = platform::systemAllocator(), QWidget* parent = nullptr);
+             platform::Allocator& allocator = platform::systemAllocator(),
+             platform::MemoryLimits limits = platform::MemoryLimits(), QWidget* parent = nullptr);
     ~frmindex() override;
 
     // Public operations, in the order other windows know them.
-    void idioma(const QString& key);
+    void idioma(const QString& key) override;
     void spanish();
     void english();
     void GetMemoryStatus();
-    void opmitiza();
+    // Runs the optimisation; a request while one runs joins it and returns at once.
+    void opmitiza() override;
 
     // Handlers.
     void Form_Load();
@@ -116,7 +122,9 @@ private:
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;
-    platform::Allocator& allocator_;
+    MemoryOptimiser optimiser_;
+    bool optimising_ = false;
+    UsageThresholdTrigger usageTrigger_;
     std::unique_ptr<frmconfig> settingsWindow_;
     bool sleeping_ = false;
     QPixmap background_;

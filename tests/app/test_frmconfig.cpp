@@ -5,6 +5,7 @@
 #include "platform/os/Autostart.h"
 #include "platform/forms/Screen.h"
 #include <support/FakeMemory.h>
+#include <support/ManualClock.h>
 #include <support/RecordingTrayHost.h>
 #include <support/Recorders.h>
 #include <support/ScopedExecutableFolder.h>
@@ -24,6 +25,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <csignal>
@@ -107,7 +109,7 @@ protected:
         platform::setTwipsPerPixelForTesting(15, 15);
         qputenv("XDG_CONFIG_HOME", folder.filePath(QStringLiteral("xdg")).toUtf8());
         modSystray::TrayIconData = {};
-        window = std::make_unique<frmindex>(memory, web, allocator);
+        window = std::make_unique<frmindex>(memory, web, allocator, noMemoryLimits());
         window->Timerpbar->stop();
     }
     ~SettingsTest() override
@@ -160,6 +162,7 @@ private:
 TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
 {
     const QByteArray megabytes(5 * 1024 * 1024, 'x');
+    const QByteArray longInterval(40000, '7');
     const struct {
         const char* name;
         std::optional<QByteArray> file;
@@ -167,34 +170,56 @@ TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
         QString minutes;
         bool english;
         QString key;
+        int threshold;
         QByteArray written;
     } cases[] = {
-        {"no file", std::nullopt, Qt::Unchecked, "0", false, "spanish", "0\r\n0\r\nspanish\r\n"},
-        {"1, 15, english", "1\r\n15\r\nenglish\r\n", Qt::Checked, "15", true, "english", "1\r\n15\r\nenglish\r\n"},
-        {"capital English", "0\r\n5\r\nEnglish\r\n", Qt::Unchecked, "5", false, "English", "0\r\n5\r\nEnglish\r\n"},
-        {"two lines", "1\r\n15\r\n", Qt::Unchecked, "0", false, "spanish", "0\r\n0\r\nspanish\r\n"},
-        {"first line x", "x\r\n7\r\nenglish\r\n", Qt::Unchecked, "7", false, "spanish", "0\r\n7\r\nspanish\r\n"},
-        {"greyed 2", "2\r\n1\r\nenglish\r\n", Qt::PartiallyChecked, "1", true, "english", "2\r\n1\r\nenglish\r\n"},
-        {"first line 3", "3\r\n9\r\nenglish\r\n", Qt::Unchecked, "9", false, "spanish", "0\r\n9\r\nspanish\r\n"},
-        {"bare LF in a line", "0\r\n1\n2\r\nenglish\r\n", Qt::Unchecked, "1\n2", true, "english",
-         "0\r\n1\n2\r\nenglish\r\n"},
-        {"CR alone, no last end", "1\r20\renglish", Qt::Checked, "20", true, "english", "1\r\n20\r\nenglish\r\n"},
-        {"line 2 too long", "0\r\n12345\r\nenglish\r\n", Qt::Unchecked, "123", true, "english",
-         "0\r\n123\r\nenglish\r\n"},
-        {"bytes above 127", "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n", Qt::Unchecked, QStringLiteral("\u00e9\u00b1"), false,
-         QStringLiteral("espa\u00f1ol"), "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n"},
-        {"empty file", "", Qt::Unchecked, "0", false, "spanish", "0\r\n0\r\nspanish\r\n"},
-        {"megabytes after three lines", "0\r\n15\r\nenglish\r\n" + megabytes, Qt::Unchecked, "15", true, "english",
-         "0\r\n15\r\nenglish\r\n"},
-        {"a line of megabytes", "0\r\n15\r\n" + megabytes + "\r\n", Qt::Unchecked, "0", false, "spanish",
+        {"no file", std::nullopt, Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"1, 15, english", "1\r\n15\r\nenglish\r\n", Qt::Checked, "15", true, "english", 0, "1\r\n15\r\nenglish\r\n"},
+        {"capital English", "0\r\n5\r\nEnglish\r\n", Qt::Unchecked, "5", false, "English", 0, "0\r\n5\r\nEnglish\r\n"},
+        {"two lines", "1\r\n15\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"first line x", "x\r\n7\r\nenglish\r\n", Qt::Unchecked, "7", false, "spanish", 0, "0\r\n7\r\nspanish\r\n"},
+        {"greyed 2", "2\r\n1\r\nenglish\r\n", Qt::PartiallyChecked, "1", true, "english", 0, "2\r\n1\r\nenglish\r\n"},
+        {"first line 3", "3\r\n9\r\nenglish\r\n", Qt::Unchecked, "9", false, "spanish", 0, "0\r\n9\r\nspanish\r\n"},
+        // Line ends as Linux, old Mac and Windows editors write them, and mixed.
+        {"LF alone", "1\n15\nenglish\n", Qt::Checked, "15", true, "english", 0, "1\r\n15\r\nenglish\r\n"},
+        {"LF, no last end", "1\n15\nenglish", Qt::Checked, "15", true, "english", 0, "1\r\n15\r\nenglish\r\n"},
+        {"CR alone, no last end", "1\r20\renglish", Qt::Checked, "20", true, "english", 0, "1\r\n20\r\nenglish\r\n"},
+        {"mixed ends", "0\r\n7\renglish\n", Qt::Unchecked, "7", true, "english", 0, "0\r\n7\r\nenglish\r\n"},
+        {"LF CR is two ends", "1\n\r15\r\nenglish\r\n", Qt::Checked, "", false, "15", 0, "1\r\n\r\n15\r\n"},
+        // A stored interval is kept whole; only typing is limited to 3 characters.
+        {"line 2 longer than 3", "0\r\n12345\r\nenglish\r\n", Qt::Unchecked, "12345", true, "english", 0,
+         "0\r\n12345\r\nenglish\r\n"},
+        {"line 2 of 40000 digits", "0\r\n" + longInterval + "\r\nenglish\r\n", Qt::Unchecked, QString::fromLatin1(longInterval),
+         true, "english", 0, "0\r\n" + longInterval + "\r\nenglish\r\n"},
+        // A control character makes its line invalid: nothing of it is kept or written back.
+        {"NUL in line 2", QByteArray("0\r\n1\0" "5\r\nenglish\r\n", 17), Qt::Unchecked, "0", false, "spanish", 0,
          "0\r\n0\r\nspanish\r\n"},
+        {"tab in line 1", "1\t\r\n15\r\nenglish\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"escape in line 3", "1\r\n15\r\neng\x1blish\r\n", Qt::Unchecked, "0", false, "spanish", 0,
+         "0\r\n0\r\nspanish\r\n"},
+        {"DEL in line 3", "1\r\n15\r\nenglish\x7f\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"bytes above 127", "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n", Qt::Unchecked, QStringLiteral("\u00e9\u00b1"), false,
+         QStringLiteral("espa\u00f1ol"), 0, "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n"},
+        {"empty file", "", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"megabytes after three lines", "0\r\n15\r\nenglish\r\n" + megabytes, Qt::Unchecked, "15", true, "english", 0,
+         "0\r\n15\r\nenglish\r\n"},
+        {"a line of megabytes", "0\r\n15\r\n" + megabytes + "\r\n", Qt::Unchecked, "0", false, "spanish", 0,
+         "0\r\n0\r\nspanish\r\n"},
+        // The fourth line: the memory-use percentage, off when absent or out of range.
+        {"threshold 85", "1\r\n15\r\nenglish\r\n85\r\n", Qt::Checked, "15", true, "english", 85,
+         "1\r\n15\r\nenglish\r\n85\r\n"},
+        {"threshold 50, LF", "0\n0\nspanish\n50", Qt::Unchecked, "0", false, "spanish", 50, "0\r\n0\r\nspanish\r\n50\r\n"},
+        {"threshold 0", "0\r\n0\r\nspanish\r\n0\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"threshold 100", "0\r\n0\r\nspanish\r\n100\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"threshold 49", "0\r\n0\r\nspanish\r\n49\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"threshold x", "0\r\n0\r\nenglish\r\n8x\r\n", Qt::Unchecked, "0", true, "english", 0, "0\r\n0\r\nenglish\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(configPath());
         if (c.file)
             writeBytes(configPath(), *c.file);
-        frmindex main(memory, web, allocator);
+        frmindex main(memory, web, allocator, noMemoryLimits());
         main.Timerpbar->stop();
         main.Form_Load();
         frmconfig& s = *main.settingsWindow();
@@ -203,6 +228,8 @@ TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
         EXPECT_EQ(s.txt_min->text(), c.minutes);
         EXPECT_EQ(speaksEnglish(main), c.english);
         EXPECT_EQ(s.LanguageKey, c.key);
+        EXPECT_EQ(s.usageThreshold(), c.threshold);
+        EXPECT_EQ(s.check_umbral->isChecked(), c.threshold != 0);
 
         s.cmd_aceptar_Click();
         EXPECT_EQ(readBytes(configPath()), c.written);
@@ -337,7 +364,7 @@ TEST_F(SettingsTest, ClosingTheSettingsWindowFromInsideItsOwnRunIsSafe)
     showSettings([&](frmconfig& s) { EXPECT_EQ(s.MinuteCount, 0) << "the reset after the run still counts"; });
 }
 
-TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReadsAsTheField)
+TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReachesTheFieldAsANumber)
 {
     const struct {
         const char* field;
@@ -346,12 +373,15 @@ TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReadsAsTheField)
         {"1", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20}},
         {"5", {5, 10, 15, 20}},
         {"20", {20}},
+        {"05", {5, 10, 15, 20}},
+        {"5.", {5, 10, 15, 20}},
+        {"1.5", {2, 4, 6, 8, 10, 12, 14, 16, 18, 20}},
         {"0", {}},
-        {"05", {}},
-        {"1.5", {}},
-        {"5.", {}},
         {"-5", {}},
+        {"-", {}},
+        {".", {}},
         {"", {}},
+        {"1e9", {}},
     };
     load();
     frmconfig& s = *settings();
@@ -370,22 +400,70 @@ TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReadsAsTheField)
     }
 }
 
-TEST_F(SettingsTest, LoweringTheFieldBelowTheCountStopsRunsUntilItIsRaisedAgain)
+// The count is neither reset by a change of the field nor lost when the field drops
+// below it: a field set below the count runs at the next tick.
+TEST_F(SettingsTest, AFieldSetBelowTheCountRunsAtTheNextTickAndARaisedOneWhenTheCountReachesIt)
 {
     load();
     frmconfig& s = *settings();
     s.txt_min->setText(QStringLiteral("20"));
     tick(12);
     s.txt_min->setText(QStringLiteral("10"));
-    tick(100);
-    EXPECT_EQ(allocator.runs, 0);
-    EXPECT_EQ(s.MinuteCount, 112);
-    s.txt_min->setText(QStringLiteral("115"));
-    tick(2);
     EXPECT_EQ(allocator.runs, 0);
     tick(1);
     EXPECT_EQ(allocator.runs, 1);
     EXPECT_EQ(s.MinuteCount, 0);
+    tick(9);
+    EXPECT_EQ(allocator.runs, 1);
+    tick(1);
+    EXPECT_EQ(allocator.runs, 2);
+
+    s.txt_min->setText(QStringLiteral("0"));
+    tick(12);
+    EXPECT_EQ(s.MinuteCount, 12);
+    s.txt_min->setText(QStringLiteral("15"));
+    tick(2);
+    EXPECT_EQ(allocator.runs, 2);
+    tick(1);
+    EXPECT_EQ(allocator.runs, 3);
+}
+
+TEST_F(SettingsTest, MemoryInUseAtTheThresholdRunsAtADisplayRefreshAtMostEveryTenMinutes)
+{
+    constexpr int32_t kMinute = 60 * 1000;
+    ManualClock clock;
+    load();
+    frmconfig& s = *settings();
+    memory.current = {1000ull << 20, 100ull << 20}; // 90 % in use
+    auto refresh = [&] {
+        for (int i = 0; i < 100; ++i)
+            window->GetMemoryStatus();
+    };
+    refresh();
+    EXPECT_EQ(allocator.runs, 0) << "off by default";
+    EXPECT_FALSE(s.txt_umbral->isEnabled());
+
+    s.check_umbral->setChecked(true);
+    s.txt_umbral->setValue(85);
+    for (int i = 0; i < 99; ++i)
+        window->GetMemoryStatus();
+    EXPECT_EQ(allocator.runs, 0) << "checked at the display refresh only";
+    window->GetMemoryStatus();
+    EXPECT_EQ(allocator.runs, 1);
+    clock.now += 10 * kMinute - 1;
+    refresh();
+    EXPECT_EQ(allocator.runs, 1);
+    clock.now += 1;
+    refresh();
+    EXPECT_EQ(allocator.runs, 2);
+
+    s.txt_umbral->setValue(95); // above the memory in use
+    clock.now += 30 * kMinute;
+    refresh();
+    EXPECT_EQ(allocator.runs, 2);
+    EXPECT_EQ(s.usageThreshold(), 95);
+    s.check_umbral->setChecked(false);
+    EXPECT_EQ(s.usageThreshold(), 0);
 }
 
 TEST_F(SettingsTest, TheTrayShowsTheWorkingIconDuringARunAndTheWindowIconAfterIt)
@@ -427,6 +505,9 @@ TEST_F(SettingsTest, MinutesFieldLetsThroughDigitsPointsBackspaceAndALeadingMinu
         {"15", 0, "-", "-15"},
         {"", 0, "1.5", "1.5"},
         {"", 0, "1234", "123"},
+        {"1000", 4, "5", "1000"},          // a longer stored value takes no more typing...
+        {"1000", 4, QString(QChar(8)), "100"}, // ...but can be shortened
+        {"12", 1, "34", "132"},
         {"0", 1, "5", "05"},
         {"", 0, "a+ /:e", ""},
         {"", 0, QStringLiteral("\u00e9\u00bd"), ""},
@@ -481,7 +562,7 @@ TEST_F(SettingsTest, EachStartWithAStoredTickRewritesTheEntryWithTheCurrentPath)
         ASSERT_TRUE(platform::writeAutostartEntry(QStringLiteral("/old/place/kestro")));
         writeBytes(QFileInfo(moved).absolutePath() + QStringLiteral("/config.ini"),
                    QByteArray(stored) + "\r\n0\r\nspanish\r\n");
-        frmindex main(memory, web, allocator);
+        frmindex main(memory, web, allocator, noMemoryLimits());
         main.Form_Load();
         EXPECT_EQ(QFile::exists(entry), QByteArray(stored) == "0") << stored;
     }

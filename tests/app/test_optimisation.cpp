@@ -1,3 +1,4 @@
+#include <app/MemoryOptimiser.h>
 #include <app/frmindex.h>
 
 #include <support/FakeMemory.h>
@@ -5,7 +6,11 @@
 #include <support/Recorders.h>
 #include <tray/modSystray.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <controls/button/ctlButton.h>
 #include <QTimer>
 #include <functional>
@@ -60,6 +65,127 @@ public:
     std::function<void()> onAllocate;
 };
 
+// Every handle is released exactly once, newest pair first, moveable before fixed.
+void expectReleasedNewestFirst(const ScriptedAllocator& a)
+{
+    const auto out = a.handedOut();
+    std::vector<uintptr_t> expected;
+    for (size_t pair = out.size() / 2; pair-- > 0;) {
+        expected.push_back(out[pair * 2]);
+        expected.push_back(out[pair * 2 + 1]);
+    }
+    EXPECT_EQ(a.released(), expected);
+}
+
+// The pass on its own, with no window.
+
+TEST(MemoryOptimiser, FirstMoveableRefusedStillMakesTheFixedBlockAndFreesBoth)
+{
+    ScriptedAllocator allocator;
+    allocator.refuseFrom = 1;
+    MemoryOptimiser optimiser(allocator, noMemoryLimits());
+    const auto result = optimiser.run({});
+    EXPECT_EQ(result.pairsClaimed, 1);
+    EXPECT_EQ(result.stoppedBy, MemoryOptimiser::StopReason::Refused);
+    ASSERT_EQ(allocator.log.size(), 4u);
+    EXPECT_EQ(allocator.log[0], (ScriptedAllocator::Call{true, platform::Allocator::Kind::Moveable, 0}));
+    EXPECT_EQ(allocator.log[1], (ScriptedAllocator::Call{true, platform::Allocator::Kind::Fixed, 1}));
+    EXPECT_EQ(allocator.released(), (std::vector<uintptr_t>{0, 1}));
+}
+
+TEST(MemoryOptimiser, RefusalAtAnyPairEndsThatPassAndReleasesEverythingWithACallbackPerPair)
+{
+    for (int refusedAllocation : {2, 7, 200}) {
+        ScriptedAllocator allocator;
+        allocator.refuseFrom = refusedAllocation;
+        int callbacks = 0;
+        size_t releasedAtLastCallback = 0;
+        MemoryOptimiser optimiser(allocator, noMemoryLimits());
+        const auto result = optimiser.run([&] {
+            ++callbacks;
+            releasedAtLastCallback = allocator.released().size();
+        });
+        const int pairs = (refusedAllocation + 1) / 2; // the failing pass is counted
+        EXPECT_EQ(result.pairsClaimed, pairs) << refusedAllocation;
+        EXPECT_EQ(result.stoppedBy, MemoryOptimiser::StopReason::Refused);
+        EXPECT_EQ(allocator.allocations, pairs * 2) << refusedAllocation;
+        EXPECT_EQ(callbacks, pairs);
+        EXPECT_EQ(releasedAtLastCallback, static_cast<size_t>(pairs * 2)); // after the pair, not before
+        expectReleasedNewestFirst(allocator);
+    }
+}
+
+TEST(MemoryOptimiser, AnAllocatorThatNeverRefusesStopsAtTheIndexLimit)
+{
+    ScriptedAllocator allocator;
+    MemoryOptimiser optimiser(allocator, noMemoryLimits());
+    const auto result = optimiser.run({});
+    EXPECT_EQ(result.pairsClaimed, 32768);
+    EXPECT_EQ(result.stoppedBy, MemoryOptimiser::StopReason::IndexLimit);
+    EXPECT_EQ(allocator.allocations, 32768 * 2);
+    expectReleasedNewestFirst(allocator);
+}
+
+TEST(MemoryOptimiser, TheClaimStopsBeforeThePairThatWouldComeWithinAMarginOfALimit)
+{
+    using Reason = MemoryOptimiser::StopReason;
+    constexpr uint64_t pair = MemoryOptimiser::kPairCost;
+    constexpr uint64_t cgroup = MemoryOptimiser::kCgroupMargin;
+    constexpr uint64_t avail = MemoryOptimiser::kAvailableMargin;
+    constexpr uint64_t plenty = uint64_t{1} << 40;
+    const struct {
+        std::optional<uint64_t> cgroupRoom, available;
+        int pairs;
+        Reason reason;
+    } cases[] = {
+        {std::nullopt, std::nullopt, 32768, Reason::IndexLimit},
+        {plenty, plenty, 32768, Reason::IndexLimit},
+        {cgroup + 10 * pair, plenty, 10, Reason::CgroupLimit},
+        {cgroup + 10 * pair + pair - 1, std::nullopt, 10, Reason::CgroupLimit},
+        {cgroup, plenty, 0, Reason::CgroupLimit},
+        {0, plenty, 0, Reason::CgroupLimit},
+        {plenty, avail + 3 * pair, 3, Reason::LowMemory},
+        {std::nullopt, avail - 1, 0, Reason::LowMemory},
+        // the nearer limit decides
+        {cgroup + 5 * pair, avail + 4 * pair, 4, Reason::LowMemory},
+        {cgroup + 4 * pair, avail + 5 * pair, 4, Reason::CgroupLimit},
+    };
+    for (const auto& c : cases) {
+        const auto limit = MemoryOptimiser::pairLimit({c.cgroupRoom, c.available});
+        EXPECT_EQ(limit.pairsClaimed, c.pairs) << c.cgroupRoom.value_or(0) << " " << c.available.value_or(0);
+        EXPECT_EQ(limit.stoppedBy, c.reason) << c.pairs;
+    }
+}
+
+// A cgroup v1 tree as the kernel shows it, with room for exactly 7 pairs beyond the
+// margin: the pass claims 7 pairs, as if the 8th were refused, and frees them all.
+TEST(MemoryOptimiser, ReadsTheLimitOfTheProcesssCgroupWhenTheRunStarts)
+{
+    QTemporaryDir root;
+    auto write = [&](const QString& path, const QByteArray& text) {
+        QDir().mkpath(QFileInfo(root.filePath(path)).path());
+        QFile file(root.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("proc/self/cgroup"), "4:memory:/app\n0::/\n");
+    const uint64_t usage = 100u << 20;
+    const uint64_t limit = usage + MemoryOptimiser::kCgroupMargin + 7 * MemoryOptimiser::kPairCost + 1;
+    write(QStringLiteral("sys/fs/cgroup/memory/app/memory.limit_in_bytes"), QByteArray::number(limit) + "\n");
+    write(QStringLiteral("sys/fs/cgroup/memory/app/memory.usage_in_bytes"), QByteArray::number(usage) + "\n");
+
+    ScriptedAllocator allocator;
+    MemoryOptimiser optimiser(allocator, platform::MemoryLimits(root.path()));
+    const auto first = optimiser.run({});
+    EXPECT_EQ(first.pairsClaimed, 7);
+    EXPECT_EQ(first.stoppedBy, MemoryOptimiser::StopReason::CgroupLimit);
+    expectReleasedNewestFirst(allocator);
+
+    // The next run reads the cgroup again.
+    write(QStringLiteral("sys/fs/cgroup/memory/app/memory.usage_in_bytes"), QByteArray::number(limit) + "\n");
+    EXPECT_EQ(optimiser.run({}).pairsClaimed, 0);
+}
+
 class OptimisationTest : public ::testing::Test {
 protected:
     OptimisationTest()
@@ -73,51 +199,8 @@ protected:
     FakeMemory memory;
     RecordingWebOpener web;
     ScriptedAllocator allocator;
-    frmindex window{memory, web, allocator};
+    frmindex window{memory, web, allocator, noMemoryLimits()};
 };
-
-// Every handle is released exactly once, newest pair first, moveable before fixed.
-void expectReleasedNewestFirst(const ScriptedAllocator& a)
-{
-    const auto out = a.handedOut();
-    std::vector<uintptr_t> expected;
-    for (size_t pair = out.size() / 2; pair-- > 0;) {
-        expected.push_back(out[pair * 2]);
-        expected.push_back(out[pair * 2 + 1]);
-    }
-    EXPECT_EQ(a.released(), expected);
-}
-
-TEST_F(OptimisationTest, FirstMoveableRefusedStillMakesTheFixedBlockAndFreesBoth)
-{
-    allocator.refuseFrom = 1;
-    window.opmitiza();
-    ASSERT_EQ(allocator.log.size(), 4u);
-    EXPECT_EQ(allocator.log[0], (ScriptedAllocator::Call{true, platform::Allocator::Kind::Moveable, 0}));
-    EXPECT_EQ(allocator.log[1], (ScriptedAllocator::Call{true, platform::Allocator::Kind::Fixed, 1}));
-    EXPECT_EQ(allocator.released(), (std::vector<uintptr_t>{0, 1}));
-}
-
-TEST_F(OptimisationTest, RefusalAtAnyPairEndsThatPassAndReleasesEverything)
-{
-    for (int refusedAllocation : {2, 7, 200}) {
-        ScriptedAllocator a;
-        a.refuseFrom = refusedAllocation;
-        frmindex w(memory, web, a);
-        w.Timerpbar->stop();
-        w.opmitiza();
-        const int pairs = (refusedAllocation + 1) / 2; // the failing pass is counted
-        EXPECT_EQ(a.allocations, pairs * 2) << refusedAllocation;
-        expectReleasedNewestFirst(a);
-    }
-}
-
-TEST_F(OptimisationTest, AnAllocatorThatNeverRefusesStopsAtTheIndexLimit)
-{
-    window.opmitiza();
-    EXPECT_EQ(allocator.allocations, 32768 * 2);
-    expectReleasedNewestFirst(allocator);
-}
 
 TEST_F(OptimisationTest, BusyPictureShowsWhileAllocatingAndIconIsResetAtTheEnd)
 {
@@ -141,37 +224,32 @@ TEST_F(OptimisationTest, ShownWindowLeavesNoIconBehind)
     EXPECT_FALSE(tray.iconShown);
 }
 
-TEST_F(OptimisationTest, ARunStartedDuringTheReleaseCompletesBeforeTheOuterGoesOn)
+// A click or a minute tick handled in the release phase joins the run under way:
+// no second pass is claimed inside the first, and the busy picture stays up until
+// the run ends.
+TEST_F(OptimisationTest, ARequestDuringTheReleaseJoinsTheRunUnderWay)
 {
-    allocator.refuseFrom = 5; // outer: pairs 0..2 (allocations 1..6, the 5th refused)
-    allocator.refuseCount = 1;
-    bool nested = false;
-    size_t logBeforeNested = 0, logAfterNested = 0;
-    ScopedEventPump nestedPump([&] {
-        if (nested)
-            return;
-        nested = true;
-        logBeforeNested = allocator.log.size();
-        allocator.refuseFrom = allocator.allocations + 3; // inner: two pairs
+    allocator.refuseFrom = 7; // pairs 0..3
+    int requests = 0;
+    bool busyShownAfterRequest = true;
+    ScopedEventPump requestPump([&] {
+        ++requests;
         window.opmitiza();
-        logAfterNested = allocator.log.size();
+        window.cmd_optimizar->keyDown(ctlButton::kEnterKey);
+        busyShownAfterRequest &= !window.ProcessIndicator->isHidden();
     });
     window.opmitiza();
-    ASSERT_TRUE(nested);
-    // The outer run released its newest pair, then the whole nested run ran...
-    const auto& log = allocator.log;
-    EXPECT_FALSE(log[logBeforeNested - 1].allocate);
-    for (size_t i = logBeforeNested; i < logBeforeNested + 4; ++i)
-        EXPECT_TRUE(log[i].allocate);
-    for (size_t i = logBeforeNested + 4; i < logAfterNested; ++i)
-        EXPECT_FALSE(log[i].allocate);
-    // ...and then the outer release went on with its older pairs.
-    EXPECT_EQ(log.size() - logAfterNested, 4u);
-    std::vector<uintptr_t> released = allocator.released();
-    std::sort(released.begin(), released.end());
-    std::vector<uintptr_t> handed = allocator.handedOut();
-    std::sort(handed.begin(), handed.end());
-    EXPECT_EQ(released, handed);
+    EXPECT_EQ(requests, 4);
+    EXPECT_EQ(allocator.allocations, 8);
+    expectReleasedNewestFirst(allocator);
+    EXPECT_TRUE(busyShownAfterRequest);
+    EXPECT_TRUE(window.ProcessIndicator->isHidden());
+
+    // Once it has ended, the next request is a run of its own.
+    allocator.refuseFrom = allocator.allocations + 1;
+    ScopedEventPump quiet;
+    window.opmitiza();
+    EXPECT_EQ(allocator.allocations, 10);
 }
 
 TEST_F(OptimisationTest, ClickAndOpmitizaMakeIdenticalRuns)
@@ -180,7 +258,7 @@ TEST_F(OptimisationTest, ClickAndOpmitizaMakeIdenticalRuns)
     window.opmitiza();
     ScriptedAllocator clicked;
     clicked.refuseFrom = 9;
-    frmindex other(memory, web, clicked);
+    frmindex other(memory, web, clicked, noMemoryLimits());
     other.Timerpbar->stop();
     other.cmd_optimizar->keyDown(ctlButton::kEnterKey);
     EXPECT_EQ(clicked.log, allocator.log);

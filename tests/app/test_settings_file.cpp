@@ -23,21 +23,35 @@ TEST(SettingsFile, FirstLineGivesACheckBoxValueOnlyForZeroOneOrTwo)
         EXPECT_EQ(SettingsFile::checkBoxValue(QString::fromLatin1(c.line)), c.value) << '"' << c.line << '"';
 }
 
-TEST(SettingsFile, LinesEndAtCarriageReturnsOnly)
+// Files as editors on any system leave them, built here byte by byte.
+TEST(SettingsFile, LinesEndAtCrLfCrOrLfAndAControlCharacterSpoilsTheFile)
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("config.ini"));
+    using Three = std::array<QString, 3>;
     const struct {
         QByteArray bytes;
-        std::optional<std::array<QString, 3>> lines;
+        std::optional<Three> lines;
+        int threshold;
     } cases[] = {
-        {"1\r\n15\r\nenglish\r\n", std::array<QString, 3>{"1", "15", "english"}},
-        {"1\r15\renglish", std::array<QString, 3>{"1", "15", "english"}},
-        {"1\n2\r\n\r\r\n", std::array<QString, 3>{"1\n2", "", ""}},
-        {"0\r\n0\r\n\r\n", std::array<QString, 3>{"0", "0", ""}},
-        {"0\r\n0\r\n", std::nullopt}, // the third line is past the end
-        {"0\r\n0\r\nx\r\nmore\r\n", std::array<QString, 3>{"0", "0", "x"}},
-        {"", std::nullopt},
+        {"1\r\n15\r\nenglish\r\n", Three{"1", "15", "english"}, 0},
+        {"1\r15\renglish", Three{"1", "15", "english"}, 0},
+        {"1\n15\nenglish\n", Three{"1", "15", "english"}, 0},
+        {"1\n2\r\n\r\r\n", Three{"1", "2", ""}, 0},
+        {"1\n\n\n", Three{"1", "", ""}, 0},
+        {"0\r\n0\r\n\r\n", Three{"0", "0", ""}, 0},
+        {"0\r\n0\r\n", std::nullopt, 0}, // the third line is past the end
+        {"0\n0\n", std::nullopt, 0},
+        {"0\r\n0\r\nx\r\nmore\r\n", Three{"0", "0", "x"}, 0},
+        {"0\r\n0\r\nx\r\n75\r\nmore\r\n", Three{"0", "0", "x"}, 75},
+        {"0\n0\nx\n99", Three{"0", "0", "x"}, 99},
+        {"0\n0\nx\n\x01" "75\n", Three{"0", "0", "x"}, 0},
+        {"", std::nullopt, 0},
+        {QByteArray("0\r\n\0\r\nx\r\n", 9), std::nullopt, 0},
+        {"\x1f\r\n0\r\nx\r\n", std::nullopt, 0},
+        {"0\r\n0\r\nx\ty\r\n", std::nullopt, 0},
+        {"0\r\n0\r\n\x7f\r\n", std::nullopt, 0},
+        {"0\r\n0\r\n\xa0\xff\r\n", Three{"0", "0", QStringLiteral("\u00a0\u00ff")}, 0},
     };
     for (const auto& c : cases) {
         QFile file(path);
@@ -50,8 +64,17 @@ TEST(SettingsFile, LinesEndAtCarriageReturnsOnly)
             EXPECT_EQ(read->startWithSystem, (*c.lines)[0]);
             EXPECT_EQ(read->minutes, (*c.lines)[1]);
             EXPECT_EQ(read->languageKey, (*c.lines)[2]);
+            EXPECT_EQ(read->usageThreshold, c.threshold) << c.bytes.toStdString();
         }
     }
+}
+
+TEST(SettingsFile, TheFourthLineIsWrittenOnlyWhenTheThresholdIsOn)
+{
+    EXPECT_EQ(SettingsFile::compose(1, QStringLiteral("15"), QStringLiteral("english")),
+              QByteArray("1\r\n15\r\nenglish\r\n"));
+    EXPECT_EQ(SettingsFile::compose(0, QStringLiteral("1000"), QStringLiteral("spanish"), 80),
+              QByteArray("0\r\n1000\r\nspanish\r\n80\r\n"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/MemoryLimits.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -30,3 +31,10 @@ public:
     QList<QUrl> opened;
     bool browserMissing = false;
 };
+
+// Memory limits read from a root with no /proc and no /sys under it: no limit is
+// known, so an optimisation claims until the allocator refuses.
+inline platform::MemoryLimits noMemoryLimits()
+{
+    return platform::MemoryLimits(QStringLiteral("/nonexistent-kestro-root"));
+}

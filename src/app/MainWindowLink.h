@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// What the settings window asks of the main window: switching the language of both
+// windows and running the optimisation. The settings window knows the main window
+// only through this, so either builds and runs without the other.
+class MainWindowLink {
+public:
+    virtual ~MainWindowLink() = default;
+    virtual void idioma(const QString& key) = 0;
+    virtual void opmitiza() = 0;
+};
