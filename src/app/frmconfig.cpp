@@ -113,6 +113,21 @@ void frmconfig::createControls()
     check_iniciarconwindows->setGeometry(pixelsFromTwips(QRect(240, 600, 4935, 255)));
     setTextColour(check_iniciarconwindows, kLabelGrey);
 
+    // Between the start-up box and the minutes explanation: optimise when memory in
+    // use reaches a percentage. Off until the box is ticked.
+    check_umbral = new QCheckBox(this);
+    check_umbral->setObjectName(QStringLiteral("check_umbral"));
+    check_umbral->setGeometry(pixelsFromTwips(QRect(240, 900, 3600, 255)));
+    setTextColour(check_umbral, kLabelGrey);
+    txt_umbral = new QSpinBox(this);
+    txt_umbral->setObjectName(QStringLiteral("txt_umbral"));
+    txt_umbral->setGeometry(pixelsFromTwips(QRect(3840, 870, 900, 300)));
+    txt_umbral->setRange(SettingsFile::kMinUsageThreshold, SettingsFile::kMaxUsageThreshold);
+    txt_umbral->setValue(kDefaultUsageThreshold);
+    txt_umbral->setSuffix(QStringLiteral(" %"));
+    txt_umbral->setEnabled(false);
+    connect(check_umbral, &QCheckBox::toggled, txt_umbral, &QWidget::setEnabled);
+
     lblconfiguracion_tiempodeop = makeLabel(this, QStringLiteral("lblconfiguracion_tiempodeop"), 240, 1200);
 
     txt_min = new QLineEdit(QStringLiteral("0"), this);
@@ -128,21 +143,6 @@ void frmconfig::createControls()
     txt_min->setContextMenuPolicy(Qt::NoContextMenu);
     txt_min->setAcceptDrops(false);
     txt_min->installEventFilter(this);
-
-    // Between the start-up box and the minutes explanation: optimise when memory in
-    // use reaches a percentage. Off until the box is ticked.
-    check_umbral = new QCheckBox(this);
-    check_umbral->setObjectName(QStringLiteral("check_umbral"));
-    check_umbral->setGeometry(pixelsFromTwips(QRect(240, 900, 3600, 255)));
-    setTextColour(check_umbral, kLabelGrey);
-    txt_umbral = new QSpinBox(this);
-    txt_umbral->setObjectName(QStringLiteral("txt_umbral"));
-    txt_umbral->setGeometry(pixelsFromTwips(QRect(3840, 870, 900, 300)));
-    txt_umbral->setRange(SettingsFile::kMinUsageThreshold, SettingsFile::kMaxUsageThreshold);
-    txt_umbral->setValue(kDefaultUsageThreshold);
-    txt_umbral->setSuffix(QStringLiteral(" %"));
-    txt_umbral->setEnabled(false);
-    connect(check_umbral, &QCheckBox::toggled, txt_umbral, &QWidget::setEnabled);
 
     lblconfig_mininfo = makeLabel(this, QStringLiteral("lblconfig_mininfo"), 960, 1620, QStringLiteral("Min(s)."));
 

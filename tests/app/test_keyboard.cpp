@@ -141,8 +141,8 @@ TEST_F(KeyboardTest, TheSettingsWindowTabsThroughItsFieldsAndLanguagesAndEscapeC
         frmconfig* settings = window.settingsWindow();
         activate(settings);
         settings->check_iniciarconwindows->setFocus(Qt::OtherFocusReason);
-        order = walkTabs(settings, 5);
-        // The English label has the focus after three presses; Enter chooses it.
+        order = walkTabs(settings, 6);
+        // The English label has the focus after four presses; Enter chooses it.
         settings->lbl_english->setFocus(Qt::TabFocusReason);
         pressKey(settings->lbl_english, Qt::Key_Return, QStringLiteral("\r"));
         englishByKey = window.cmd_configuracion->Caption() == QStringLiteral("Configuration");
@@ -153,7 +153,9 @@ TEST_F(KeyboardTest, TheSettingsWindowTabsThroughItsFieldsAndLanguagesAndEscapeC
     });
     window.cmd_configuracion->keyDown(ctlButton::kEnterKey);
 
-    EXPECT_EQ(order, (QStringList{QStringLiteral("txt_min"), QStringLiteral("lbl_spanish"),
+    // The percentage field is skipped while its box is clear.
+    EXPECT_EQ(order, (QStringList{QStringLiteral("check_umbral"), QStringLiteral("txt_min"),
+                                  QStringLiteral("lbl_spanish"),
                                   QStringLiteral("lbl_english"), QStringLiteral("cmd_aceptar"),
                                   QStringLiteral("check_iniciarconwindows")}));
     EXPECT_TRUE(englishByKey);
