@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Fonts.h"
+#include "MemoryOptimiser.h"
 #include "OptimiseCommand.h"
 #include "ReclaimStage.h"
 #include "SessionPlatform.h"
@@ -20,7 +21,9 @@ int optimiseWithoutWindow(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    return OptimiseCommand::run([] {}, ReclaimStage::runOnSystem, OptimiseCommand::settingsSayEnglish(), out);
+    // The same bounded pass as the window's button, with nothing to run between pairs.
+    auto pass = [] { MemoryOptimiser(platform::systemAllocator(), platform::MemoryLimits()).run({}); };
+    return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, OptimiseCommand::settingsSayEnglish(), out);
 }
 
 } // namespace
