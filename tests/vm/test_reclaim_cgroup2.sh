@@ -67,7 +67,11 @@ app_after=$(value KESTRO-APP-AFTER)
 # The report's app.slice row and its freed figure against the kernel's own counts.
 row=$(grep -E '^\s+app\.slice ' <<<"$report") || fail "no app.slice row in the report"
 read -r reported_before reported_after < <(sed -E 's/^\s+app\.slice\s+([0-9]+) MB →\s+([0-9]+) MB.*/\1 \2/' <<<"$row")
-near "$reported_before" "$(mb "$app_before")" 2 || fail "app.slice before: reported $reported_before MB, kernel $(mb "$app_before") MB"
+# The kernel's figure was read before Kestro started; by the time the stage measures,
+# Kestro's own pages (its libraries and what the pass touched) are in app.slice too.
+rise=$((reported_before - $(mb "$app_before")))
+[ "$rise" -ge -2 ] && [ "$rise" -le 10 ] ||
+    fail "app.slice before: reported $reported_before MB, kernel $(mb "$app_before") MB before Kestro started"
 # Kestro's own pages are in app.slice while it reports, and leave with it.
 near "$reported_after" "$(mb "$app_after")" 4 || fail "app.slice after: reported $reported_after MB, kernel $(mb "$app_after") MB"
 freed=$(grep -oE '^(Freed|Liberados) [0-9]+ MB' <<<"$report" | grep -oE '[0-9]+') || fail "no freed figure"
