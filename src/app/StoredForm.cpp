@@ -1,7 +1,6 @@
 #include "StoredForm.h"
 
 #include "platform/forms/MessageBox.h"
-#include "platform/forms/Screen.h"
 
 std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window)
 {

@@ -303,7 +303,8 @@ void frmindex::showFigures(double totalMB, double availMB, int freePct)
 {
     ProgressBar_memoriadisponible->setValue(freePct);
     setLabelText(lblavailableRAM, LabelPrefix[1] + MemoryFigures::generalNumberText(availMB) + QStringLiteral(" MB"));
-    // The total is worked out again from the sample, as the line always did.
+    // The total comes from the record as it is now: a sample nested in the event
+    // pump may have refreshed it since totalMB was worked out.
     const double total = MemoryFigures::displayMegabytes(memoryStatus.totalPhys);
     setLabelText(LblMaxPhyicalRam, LabelPrefix[0] + MemoryFigures::wholeNumberText(total) + QStringLiteral(" MB"));
     ProgressBar_memoriatotal->setValue(100);

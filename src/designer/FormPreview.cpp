@@ -1,7 +1,7 @@
 #include "FormPreview.h"
 
-#include "controls/button/ctlButton.h"
 #include "platform/forms/Screen.h"
+#include "controls/button/ctlButton.h"
 
 #include <QMouseEvent>
 #include <QPainter>

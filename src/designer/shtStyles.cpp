@@ -32,7 +32,7 @@ using platform::pixelsFromTwips;
 
 namespace {
 
-constexpr int kFixedTwipsPerPixel = 15;
+using platform::kFixedTwipsPerPixel;
 constexpr int kTimerInterval = 100;
 constexpr int kMostPictures = 1000;
 const QRect kCanvasPlace(0, 0, 6375, 3075);

@@ -49,16 +49,9 @@ inline int32_t nearestInt(double v)
     return static_cast<int32_t>(static_cast<uint32_t>(bits));
 }
 
-// Twips to pixels for the piece geometry, nearest with halves to even; arguments
-// are whole twips. Beyond the range of int the result is held at its ends.
-int pixelsFromTwips(int64_t twips, double twipsPerPixel)
-{
-    const double pixels = std::nearbyint(double(twips) / twipsPerPixel);
-    return static_cast<int>(std::clamp(pixels, double(std::numeric_limits<int>::min()),
-                                       double(std::numeric_limits<int>::max())));
-}
-int px(int64_t twips) { return pixelsFromTwips(twips, platform::twipsPerPixelX()); }
-int py(int64_t twips) { return pixelsFromTwips(twips, platform::twipsPerPixelY()); }
+// Twips to pixels for the piece geometry; arguments are whole twips.
+int px(int64_t twips) { return platform::pixelsFromTwipsX(static_cast<double>(twips)); }
+int py(int64_t twips) { return platform::pixelsFromTwipsY(static_cast<double>(twips)); }
 
 // The largest corner size not above corner for which the picture's middle band
 // stays wider than a fifth of the picture: PW / 5 < PW - 2 * corner.

@@ -70,43 +70,6 @@ TEST(Raster, SelectObjectReturnsTheDisplacedBitmapAndConvertsToRgb32)
     EXPECT_EQ(SelectObject(context, &second), &first);
 }
 
-TEST(Raster, FloodFillPaintsWhiteUpToTheBoundaryColour)
-{
-    // A red ring around a 2 x 2 black hole, black outside.
-    QImage bitmap = CreateCompatibleBitmap(6, 6);
-    for (int i = 1; i < 5; ++i)
-        for (int j : {1, 4}) {
-            bitmap.setPixel(i, j, 0xFFFF0000u);
-            bitmap.setPixel(j, i, 0xFFFF0000u);
-        }
-    DrawingContext context = CreateCompatibleDC();
-    SelectObject(context, &bitmap);
-    EXPECT_TRUE(FloodFill(context, 2, 2, 0x000000FF)); // red as 0x00BBGGRR
-    EXPECT_EQ(bitmap.pixel(2, 2), kWhite);
-    EXPECT_EQ(bitmap.pixel(3, 3), kWhite);
-    EXPECT_EQ(bitmap.pixel(0, 0), kBlack);
-    EXPECT_EQ(bitmap.pixel(1, 1), 0xFFFF0000u);
-
-    EXPECT_FALSE(FloodFill(context, 1, 1, 0x000000FF)); // starts on the boundary
-    EXPECT_FALSE(FloodFill(context, 6, 0, 0x000000FF)); // outside
-    EXPECT_TRUE(FloodFill(context, 0, 0, 0x000000FF));  // the outside ring, around the corner
-    EXPECT_EQ(bitmap.pixel(5, 5), kWhite);
-    EXPECT_EQ(bitmap.pixel(0, 5), kWhite);
-}
-
-TEST(Raster, FloodFillResolvesASystemColourBoundary)
-{
-    QImage bitmap = CreateCompatibleBitmap(3, 3);
-    DrawingContext context = CreateCompatibleDC();
-    SelectObject(context, &bitmap);
-    SetBkColor(context, 0x8000000F);
-    EXPECT_EQ(context.backgroundColor() & 0x80000000u, 0u);
-    EXPECT_TRUE(FloodFill(context, 1, 1, 0x8000000F));
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(bitmap.pixel(x, y), kWhite);
-}
-
 TEST(Raster, TransparentBltTakesTheSourcePixelUnderEachDestinationCentre)
 {
     struct Case {

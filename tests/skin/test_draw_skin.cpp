@@ -1,5 +1,6 @@
 #include "SkinFixtures.h"
 
+#include "platform/forms/Colors.h"
 #include "platform/forms/Raster.h"
 
 #include <QRandomGenerator>
@@ -39,6 +40,37 @@ QImage stretched(const QImage& source, int xS, int yS, int wS, int hS, int wD, i
     platform::SelectObject(out, &to);
     SmoothStretch(&in, int16_t(xS), int16_t(yS), int16_t(wS), int16_t(hS), int16_t(wD), int16_t(hD), 0, 0, out);
     return to;
+}
+
+// The border fill the work surface stands for: from (x, y), every 4-connected pixel
+// not of the boundary colour (0x00BBGGRR) turns white; false when (x, y) is outside
+// or on the boundary. The renderer makes its surface in the filled state at once;
+// this plain fill is the oracle that shows the two agree.
+bool borderFill(QImage& image, int x, int y, uint32_t boundaryColor)
+{
+    const uint32_t boundary = platform::toPixel(boundaryColor) & 0x00FFFFFFu;
+    std::vector<bool> seen(size_t(image.width()) * size_t(image.height()));
+    auto open = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
+            return false;
+        const size_t at = size_t(py) * size_t(image.width()) + size_t(px);
+        if (seen[at] || (image.pixel(px, py) & 0x00FFFFFFu) == boundary)
+            return false;
+        seen[at] = true;
+        return true;
+    };
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height() || (image.pixel(x, y) & 0x00FFFFFFu) == boundary)
+        return false;
+    std::vector<QPoint> todo{{x, y}};
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        if (!open(p.x(), p.y()))
+            continue;
+        image.setPixel(p, kWhite);
+        todo.insert(todo.end(), {{p.x() + 1, p.y()}, {p.x() - 1, p.y()}, {p.x(), p.y() + 1}, {p.x(), p.y() - 1}});
+    }
+    return true;
 }
 
 QImage reds(std::initializer_list<int> values)
@@ -102,8 +134,7 @@ TEST_F(DrawSkinTest, NaturalSizeReproducesThePictureInBothModes)
 
 TEST_F(DrawSkinTest, DefaultsAndCornerLimitsAreWrittenBack)
 {
-    Picture wide = Picture::fromImage(filled(40, 40, rgb(0, 128, 0)));
-    wide.setSizeHimetric(530, 2117); // 300 x 1200 twips
+    const Picture wide = Picture::fromImage(filled(20, 80, rgb(0, 128, 0))); // 299 x 1200 twips
     struct Case {
         Sizes in, out;
     };
@@ -112,7 +143,7 @@ TEST_F(DrawSkinTest, DefaultsAndCornerLimitsAreWrittenBack)
         {{75, 75, 0, 200}, {75, 75, 1000, 300}},     // width 0: 1000 x 300
         {{75, 75, -5, 200}, {75, 75, 1000, 300}},
         {{75, 75, 600, 0}, {75, 75, 600, 0}},        // height alone is not defaulted
-        {{150, 75, 600, 300}, {119, 75, 600, 300}},  // 300 / 5 < 300 - 2 * 119
+        {{150, 75, 600, 300}, {119, 75, 600, 300}},  // 299 / 5 < 299 - 2 * 119
         {{119, 75, 600, 300}, {119, 75, 600, 300}},
         {{75, 600, 600, 300}, {75, 479, 600, 300}},  // 1200 / 5 < 1200 - 2 * 479
     };
@@ -135,6 +166,37 @@ TEST_F(DrawSkinTest, ZeroWidthDrawsNothingBecauseTheWorkSurfaceIsEmpty)
         Sizes sizes{75, 75, 0, 300};
         EXPECT_EQ(drawn(picture, sizes, smooth, filled(80, 30, kBlue)), filled(80, 30, kBlue));
     }
+}
+
+TEST_F(DrawSkinTest, TheWorkSurfaceIsABlackSurfaceBorderFilledFromOneOne)
+{
+    // The oracle itself: a red ring keeps the fill inside it.
+    QImage ring = platform::CreateCompatibleBitmap(6, 6);
+    for (int i = 1; i < 5; ++i)
+        for (int j : {1, 4}) {
+            ring.setPixel(i, j, rgb(255, 0, 0));
+            ring.setPixel(j, i, rgb(255, 0, 0));
+        }
+    EXPECT_TRUE(borderFill(ring, 2, 2, 0x000000FF));
+    EXPECT_EQ(ring.pixel(3, 3), kWhite);
+    EXPECT_EQ(ring.pixel(0, 0), rgb(0, 0, 0));
+    EXPECT_FALSE(borderFill(ring, 1, 1, 0x000000FF));
+
+    // A picture wholly of its key colour draws nothing, so the target shows the
+    // work surface as it was made.
+    const Picture keyOnly = Picture::fromImage(filled(4, 4, rgb(152, 152, 152)));
+    const uint32_t backColours[] = {0x00000000u, 0x00FFFFFFu, 0x000000FFu, 0x8000000Fu, 0x80000012u};
+    const QSize sizesTwips[] = {{15, 15}, {15, 300}, {300, 15}, {30, 30}, {300, 150}};
+    for (uint32_t back : backColours)
+        for (const QSize twips : sizesTwips) {
+            const int w = twips.width() / 15, h = twips.height() / 15;
+            QImage target = filled(w, h, kBlue);
+            int cornerWidth = 15, cornerHeight = 15, width = twips.width(), height = twips.height();
+            DrawSkin(&keyOnly, target, cornerWidth, cornerHeight, width, height, false, back);
+            QImage expected = platform::CreateCompatibleBitmap(w, h);
+            borderFill(expected, 1, 1, back);
+            EXPECT_EQ(target, expected) << std::hex << back << std::dec << " " << w << " x " << h;
+        }
 }
 
 TEST_F(DrawSkinTest, DirectModeShowsTheWhiteFillWhereThePictureHasItsKeyColour)

@@ -52,8 +52,6 @@ TEST_F(TrayTest, AddFillsTheRecordAndChangeAndRemoveReuseIt)
     EXPECT_EQ(r.szTip.size(), 128);
     EXPECT_EQ(r.szTip.left(7), QStringLiteral("Kestro") + QChar(0));
     EXPECT_EQ(r.szTip.mid(7), QString(121, QLatin1Char(' ')));
-    EXPECT_TRUE(r.szInfo.isEmpty());
-    EXPECT_EQ(r.uTimeout, 0u);
     ASSERT_EQ(host.requests.size(), 1);
     EXPECT_EQ(host.requests[0].action, modSystray::NIM_ADD);
 

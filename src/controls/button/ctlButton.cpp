@@ -24,7 +24,8 @@ constexpr uint32_t kFrameLight = 0xE0E0E0;
 constexpr uint32_t kFrameDark = 0x808080;
 constexpr uint32_t kDisabledCaption = 0x888888;
 constexpr int kBusyWaitSeconds = 2;
-constexpr double kFixedTwipsPerPixel = 15.0;
+// A real, so that divisions by it keep their fraction.
+constexpr double kFixedTwipsPerPixel = platform::kFixedTwipsPerPixel;
 constexpr int kMaxPicturePixels = 128;
 constexpr int kFocusMarkInset = 3;
 const char* const kNoSkinCords = "0,0,0,0,0,0,0,0";
@@ -498,8 +499,8 @@ void ctlButton::drawButtonPicture(const QPoint& at)
     platform::SelectObject(source, &bitmap);
     platform::DrawingContext target = platform::CreateCompatibleDC();
     platform::SelectObject(target, &surface_.image());
-    const int w = int(nearest(btnPicture_.widthTwips() / kFixedTwipsPerPixel));
-    const int h = int(nearest(btnPicture_.heightTwips() / kFixedTwipsPerPixel));
+    const int w = platform::pixelsFromTwips(btnPicture_.widthTwips(), kFixedTwipsPerPixel);
+    const int h = platform::pixelsFromTwips(btnPicture_.heightTwips(), kFixedTwipsPerPixel);
     const uint32_t key = platform::GetPixel(source, 0, 0);
     platform::TransparentBlt(target, at.x(), at.y(), w, h, source, 0, 0, w, h, key);
     platform::SelectObject(target, nullptr);

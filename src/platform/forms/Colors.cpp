@@ -31,21 +31,19 @@ uint32_t resolveColor(uint32_t value)
     return value & 0x00FFFFFFu;
 }
 
-QColor toQColor(uint32_t value)
-{
-    const uint32_t c = resolveColor(value);
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+QColor toQColor(uint32_t value) { return QColor::fromRgb(toPixel(value)); }
 
-uint32_t fromQColor(const QColor& color)
-{
-    return uint32_t(color.red()) | (uint32_t(color.green()) << 8) | (uint32_t(color.blue()) << 16);
-}
+uint32_t fromQColor(const QColor& color) { return colorFromPixel(color.rgb()); }
 
 uint32_t toPixel(uint32_t value)
 {
     const uint32_t c = resolveColor(value);
     return 0xFF000000u | ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+uint32_t colorFromPixel(uint32_t pixel)
+{
+    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
 }
 
 } // namespace platform

@@ -16,7 +16,9 @@ constexpr uint32_t kButtonTextColor = 0x80000012u;
 uint32_t resolveColor(uint32_t value);
 QColor toQColor(uint32_t value);
 uint32_t fromQColor(const QColor& color);
-// 0x00RRGGBB pixel (QImage RGB32 layout, top byte set) for a colour value.
+// 0xFFRRGGBB pixel (QImage RGB32 layout) for a colour value, and back: the one
+// place where the red and blue bytes swap.
 uint32_t toPixel(uint32_t value);
+uint32_t colorFromPixel(uint32_t pixel);
 
 } // namespace platform

@@ -18,12 +18,6 @@ Picture Picture::fromImage(const QImage& image, Kind kind)
     return picture;
 }
 
-void Picture::setSizeHimetric(int width, int height)
-{
-    widthHimetric_ = width;
-    heightHimetric_ = height;
-}
-
 int Picture::himetricFromPixels(int pixels)
 {
     // 2540 hundredths of a millimetre per inch, 96 pixels per inch, rounded.
@@ -32,7 +26,8 @@ int Picture::himetricFromPixels(int pixels)
 
 int Picture::twipsFromHimetric(int himetric)
 {
-    // 32-bit product, as the stored sizes always were; wraps rather than traps.
+    // The product is a 32-bit value that wraps for sizes above 3.7 million, the
+    // same in every build; unsigned, so the wrap is defined behaviour.
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(himetric) * 567u);
     return static_cast<int>(std::floor(product / 1000.0));
 }

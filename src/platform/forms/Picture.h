@@ -24,7 +24,6 @@ public:
 
     int widthHimetric() const { return widthHimetric_; }
     int heightHimetric() const { return heightHimetric_; }
-    void setSizeHimetric(int width, int height);
 
     // Twips = floor(himetric * 567 / 1000), the products formed as 32-bit integers.
     int widthTwips() const;

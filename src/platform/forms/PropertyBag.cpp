@@ -65,8 +65,9 @@ bool PropertyBag::valuesEqual(const QVariant& a, const QVariant& b)
         return isFont(a) && isFont(b) && a.value<QFont>() == b.value<QFont>();
     if (a.metaType() == b.metaType())
         return a == b;
-    // Mixed kinds compare as the old property bags did: numbers by value, a text
-    // that is a number against a number by value, otherwise as text.
+    // Mixed kinds compare by what they say, so a value read back as another kind
+    // still matches its default: numbers by value, a text that is a number against
+    // a number by value, otherwise as text.
     const auto na = asWholeNumber(a);
     const auto nb = asWholeNumber(b);
     if (na && nb)

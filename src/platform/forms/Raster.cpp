@@ -17,12 +17,6 @@ bool isThirtyTwoBit(const QImage& image)
     return image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32;
 }
 
-// 0x00BBGGRR colour value of an RGB32 pixel.
-uint32_t colorFromPixel(uint32_t pixel)
-{
-    return ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16);
-}
-
 bool contains(const QImage* image, int x, int y)
 {
     return image && x >= 0 && y >= 0 && x < image->width() && y < image->height();
@@ -65,18 +59,6 @@ bool rowHasColor(const uint32_t* line, int count, uint32_t color)
             return true;
     return false;
 }
-
-namespace {
-bool containsColor(const QImage& image, uint32_t color)
-{
-    const int width = image.width();
-    for (int y = 0; y < image.height(); ++y)
-        if (rowHasColor(reinterpret_cast<const uint32_t*>(image.constScanLine(y)), width, color))
-            return true;
-    return false;
-}
-
-} // namespace
 
 // One row of a copy between equal widths: every pixel but the key-coloured ones.
 void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t key)
@@ -141,63 +123,6 @@ bool SetPixel(DrawingContext& context, int x, int y, uint32_t color)
     if (!contains(image, x, y))
         return false;
     reinterpret_cast<uint32_t*>(image->scanLine(y))[x] = toPixel(color);
-    return true;
-}
-
-bool FloodFill(DrawingContext& context, int x, int y, uint32_t boundaryColor)
-{
-    QImage* image = context.bitmap();
-    if (!contains(image, x, y))
-        return false;
-    const uint32_t boundary = toPixel(boundaryColor) & 0x00FFFFFFu;
-    const uint32_t brush = toPixel(context.brushColor());
-    const int width = image->width();
-    const int height = image->height();
-    uchar* bits = image->bits();
-    const qsizetype stride = image->bytesPerLine();
-    auto row = [&](int r) { return reinterpret_cast<uint32_t*>(bits + r * stride); };
-    auto isBoundary = [&](int px, int py) { return (row(py)[px] & 0x00FFFFFFu) == boundary; };
-    if (isBoundary(x, y))
-        return false;
-    if (!containsColor(*image, boundary)) {
-        // Nothing bounds the area: it is the whole bitmap.
-        fillPixels(*image, brush);
-        return true;
-    }
-
-    // Span fill: the brush may have the colour of pixels inside the area, so
-    // visited pixels are tracked apart from their colour.
-    std::vector<uint8_t> visited(size_t(width) * size_t(height), 0);
-    auto open = [&](int px, int py) { return !visited[size_t(py) * width + px] && !isBoundary(px, py); };
-    std::vector<std::pair<int, int>> seeds{{x, y}};
-    while (!seeds.empty()) {
-        auto [sx, sy] = seeds.back();
-        seeds.pop_back();
-        if (!open(sx, sy))
-            continue;
-        int left = sx;
-        while (left > 0 && open(left - 1, sy))
-            --left;
-        int right = sx;
-        while (right + 1 < width && open(right + 1, sy))
-            ++right;
-        uint32_t* line = row(sy);
-        for (int px = left; px <= right; ++px) {
-            line[px] = brush;
-            visited[size_t(sy) * width + px] = 1;
-        }
-        for (int ny : {sy - 1, sy + 1}) {
-            if (ny < 0 || ny >= height)
-                continue;
-            bool inRun = false;
-            for (int px = left; px <= right; ++px) {
-                const bool candidate = open(px, ny);
-                if (candidate && !inRun)
-                    seeds.emplace_back(px, ny);
-                inRun = candidate;
-            }
-        }
-    }
     return true;
 }
 

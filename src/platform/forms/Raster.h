@@ -4,9 +4,9 @@
 #include <cstdint>
 
 // A small raster layer over 32-bit pixel buffers (QImage::Format_RGB32): memory
-// drawing contexts, bitmaps selected into them, pixel access, the border flood fill
-// and the transparent stretching copy. Colours are 0x00BBGGRR values; a system
-// colour reference (0x80000000 + index) is resolved to the palette of our windows.
+// drawing contexts, bitmaps selected into them, pixel access and the transparent
+// stretching copy. Colours are 0x00BBGGRR values; a system colour reference
+// (0x80000000 + index) is resolved to the palette of our windows.
 namespace platform {
 
 // What GetPixel reports for a position outside the bitmap or a context without one.
@@ -20,8 +20,6 @@ public:
     QImage* bitmap() const { return bitmap_; }
     BackgroundMode backgroundMode() const { return backgroundMode_; }
     uint32_t backgroundColor() const { return backgroundColor_; }
-    // The brush that fills paint with: the default solid white brush.
-    uint32_t brushColor() const { return 0x00FFFFFFu; }
 
 private:
     friend QImage* SelectObject(DrawingContext& context, QImage* bitmap);
@@ -50,11 +48,6 @@ void SetBkColor(DrawingContext& context, uint32_t color);
 uint32_t GetPixel(const DrawingContext& context, int x, int y);
 // Sets a pixel; false (and nothing drawn) outside the bitmap.
 bool SetPixel(DrawingContext& context, int x, int y, uint32_t color);
-
-// Border fill: paints, with the context's brush, the 4-connected area around
-// (x, y) that is bounded by pixels of boundaryColor. Fails (false) when (x, y) is
-// outside the bitmap or has the boundary colour itself.
-bool FloodFill(DrawingContext& context, int x, int y, uint32_t boundaryColor);
 
 // Stretching copy without blending of the source rectangle onto the destination
 // rectangle. Destination pixel (xD + i, yD + j) takes the source pixel under its

@@ -52,6 +52,7 @@ std::pair<int, int> withinRange(int start, int length)
 }
 } // namespace
 
+int pixelsFromTwips(double twips, double twipsPerPixel) { return wholePixels(twips / twipsPerPixel); }
 int pixelsFromTwipsX(double twips) { return wholePixels(twips / twipsPerPixelX()); }
 int pixelsFromTwipsY(double twips) { return wholePixels(twips / twipsPerPixelY()); }
 

@@ -4,6 +4,9 @@
 
 namespace platform {
 
+// The fixed factor some measures use whatever the screen: 15 twips a pixel, as at 96 dpi.
+constexpr int kFixedTwipsPerPixel = 15;
+
 // Twips per pixel: 1440 / the primary screen's logical DPI (15 at 96 dpi).
 // Tests may fix the factors; 0 goes back to the screen's.
 double twipsPerPixelX();
@@ -13,6 +16,7 @@ void setTwipsPerPixelForTesting(double x, double y);
 // Whole pixels for a length in twips, halves to even. A result beyond what an
 // int holds is held at its limit (and not-a-number gives 0), so no input can
 // overflow the conversion.
+int pixelsFromTwips(double twips, double twipsPerPixel);
 int pixelsFromTwipsX(double twips);
 int pixelsFromTwipsY(double twips);
 

@@ -21,10 +21,7 @@ struct NotifyIconData {
     QString szTip;          // the tip text, one NUL, then spaces
     uint32_t dwState = 0;
     uint32_t dwStateMask = 0;
-    QString szInfo;         // balloon text; empty, so no balloon
-    uint32_t uTimeout = 0;
-    QString szInfoTitle;
-    uint32_t dwInfoFlags = 0;
+    // No balloon fields: the program never sets them, so no balloon is shown.
 };
 
 // The desktop's notification area. notify() carries out one request (add, modify,
@@ -46,8 +43,8 @@ TrayHost& trayHost();
 // Installs a host and returns the previous one; nullptr restores the desktop's.
 TrayHost* setTrayHost(TrayHost* host);
 
-// Delivers an icon mouse message to a window the way the forms engine did: as a
-// mouse move at x = message, y = 0.
+// Delivers an icon mouse message to a window as a mouse move at x = message,
+// y = 0; the window's mouse-move handler tells the messages apart by x.
 void deliverTrayMessage(QWidget* window, uint32_t message);
 
 } // namespace platform
