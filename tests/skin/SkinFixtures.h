@@ -1,6 +1,7 @@
 #pragma once
 
 #include <support/Recorders.h>
+#include "platform/forms/Colors.h"
 #include "platform/os/Clock.h"
 #include "platform/forms/EventPump.h"
 #include "platform/forms/Picture.h"
@@ -8,11 +9,43 @@
 #include <skin/basGeneral.h>
 
 #include <QImage>
+#include <QPoint>
 #include <functional>
 #include <gtest/gtest.h>
 #include <QStringList>
 #include <initializer_list>
 #include <vector>
+
+// The border fill the work surface stands for: from (x, y), every 4-connected pixel
+// not of the boundary colour (0x00BBGGRR) turns white; false when (x, y) is outside
+// or on the boundary. The renderer makes its surface in the filled state at once;
+// this plain fill is the oracle that shows the two agree.
+inline bool borderFill(QImage& image, int x, int y, uint32_t boundaryColor)
+{
+    const uint32_t boundary = platform::toPixel(boundaryColor) & 0x00FFFFFFu;
+    std::vector<bool> seen(size_t(image.width()) * size_t(image.height()));
+    auto open = [&](int px, int py) {
+        if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
+            return false;
+        const size_t at = size_t(py) * size_t(image.width()) + size_t(px);
+        if (seen[at] || (image.pixel(px, py) & 0x00FFFFFFu) == boundary)
+            return false;
+        seen[at] = true;
+        return true;
+    };
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height() || (image.pixel(x, y) & 0x00FFFFFFu) == boundary)
+        return false;
+    std::vector<QPoint> todo{{x, y}};
+    while (!todo.empty()) {
+        const QPoint p = todo.back();
+        todo.pop_back();
+        if (!open(p.x(), p.y()))
+            continue;
+        image.setPixel(p, 0xFFFFFFFFu);
+        todo.insert(todo.end(), {{p.x() + 1, p.y()}, {p.x() - 1, p.y()}, {p.x(), p.y() + 1}, {p.x(), p.y() - 1}});
+    }
+    return true;
+}
 
 // Message boxes recorded instead of shown, noting whether a theme file was still
 // being read when the last one came.

@@ -42,37 +42,6 @@ QImage stretched(const QImage& source, int xS, int yS, int wS, int hS, int wD, i
     return to;
 }
 
-// The border fill the work surface stands for: from (x, y), every 4-connected pixel
-// not of the boundary colour (0x00BBGGRR) turns white; false when (x, y) is outside
-// or on the boundary. The renderer makes its surface in the filled state at once;
-// this plain fill is the oracle that shows the two agree.
-bool borderFill(QImage& image, int x, int y, uint32_t boundaryColor)
-{
-    const uint32_t boundary = platform::toPixel(boundaryColor) & 0x00FFFFFFu;
-    std::vector<bool> seen(size_t(image.width()) * size_t(image.height()));
-    auto open = [&](int px, int py) {
-        if (px < 0 || py < 0 || px >= image.width() || py >= image.height())
-            return false;
-        const size_t at = size_t(py) * size_t(image.width()) + size_t(px);
-        if (seen[at] || (image.pixel(px, py) & 0x00FFFFFFu) == boundary)
-            return false;
-        seen[at] = true;
-        return true;
-    };
-    if (x < 0 || y < 0 || x >= image.width() || y >= image.height() || (image.pixel(x, y) & 0x00FFFFFFu) == boundary)
-        return false;
-    std::vector<QPoint> todo{{x, y}};
-    while (!todo.empty()) {
-        const QPoint p = todo.back();
-        todo.pop_back();
-        if (!open(p.x(), p.y()))
-            continue;
-        image.setPixel(p, kWhite);
-        todo.insert(todo.end(), {{p.x() + 1, p.y()}, {p.x() - 1, p.y()}, {p.x(), p.y() + 1}, {p.x(), p.y() - 1}});
-    }
-    return true;
-}
-
 QImage reds(std::initializer_list<int> values)
 {
     QImage image(int(values.size()), 1, QImage::Format_RGB32);

@@ -39,7 +39,7 @@ void referenceDrawSkin(const Picture* picture, QImage& target, int& cw, int& ch,
     platform::SelectObject(work, &surface);
     platform::SetBkMode(work, platform::BackgroundMode::Transparent);
     platform::SetBkColor(work, bkColor);
-    platform::FloodFill(work, 1, 1, bkColor);
+    borderFill(surface, 1, 1, bkColor);
 
     const int PW = picture->widthTwips(), PH = picture->heightTwips();
     const uint32_t key = basGeneral::GetMaskColor(source);
