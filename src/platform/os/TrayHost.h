@@ -21,7 +21,8 @@ struct NotifyIconData {
     QString szTip;          // the tip text, one NUL, then spaces
     uint32_t dwState = 0;
     uint32_t dwStateMask = 0;
-    // No balloon fields: the program never sets them, so no balloon is shown.
+    QString szInfo;         // balloon text; empty, so no balloon
+    QString szInfoTitle;
 };
 
 // The desktop's notification area. notify() carries out one request (add, modify,
