@@ -26,7 +26,7 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-        call << QStringLiteral("Kestro") << 0u << QStringLiteral("kestro") << title << body << QStringList()
+        call << QStringLiteral("Kestro") << 0u << QStringLiteral("org.kestro.Kestro") << title << body << QStringList()
              << QVariantMap() << -1;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs));
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
