@@ -13,6 +13,12 @@ namespace {
 constexpr uint32_t kLeftDown = 0x201;
 constexpr uint32_t kRightDown = 0x204;
 
+bool isMouseEvent(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+}
+
 uint32_t messageFor(QEvent::Type type, Qt::MouseButton button)
 {
     uint32_t offset;
@@ -52,12 +58,14 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (icon_ && watched->isWidgetType() && watched->metaObject()->className() == QByteArray("QSystemTrayIconSys")) {
-            if (auto* mouse = dynamic_cast<QMouseEvent*>(event)) {
-                sawIconWidget_ = true;
-                if (const uint32_t message = messageFor(event->type(), mouse->button()))
-                    post(message);
-            }
+        // This filter sees every event of the application: the cheap tests come first,
+        // and the class name is compared without building a string.
+        if (icon_ && isMouseEvent(event->type()) && watched->isWidgetType()
+            && qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0) {
+            sawIconWidget_ = true;
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            if (const uint32_t message = messageFor(event->type(), mouse->button()))
+                post(message);
         }
         return false;
     }
