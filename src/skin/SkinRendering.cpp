@@ -49,9 +49,22 @@ inline int32_t nearestInt(double v)
     return static_cast<int32_t>(static_cast<uint32_t>(bits));
 }
 
-// Twips to pixels for the piece geometry; arguments are whole twips.
-int px(int64_t twips) { return platform::pixelsFromTwipsX(static_cast<double>(twips)); }
-int py(int64_t twips) { return platform::pixelsFromTwipsY(static_cast<double>(twips)); }
+// Twips to the pixels of a bitmap drawn at a pixel density (device pixels per
+// screen pixel): at density 2 a twip covers twice the pixels it covers at 1.
+// Arguments are whole twips.
+class PixelMapping {
+public:
+    explicit PixelMapping(double density)
+        : twipsPerPixelX_(platform::twipsPerPixelX() / density), twipsPerPixelY_(platform::twipsPerPixelY() / density)
+    {
+    }
+    int x(double twips) const { return platform::pixelsFromTwips(twips, twipsPerPixelX_); }
+    int y(double twips) const { return platform::pixelsFromTwips(twips, twipsPerPixelY_); }
+
+private:
+    double twipsPerPixelX_;
+    double twipsPerPixelY_;
+};
 
 // The largest corner size not above corner for which the picture's middle band
 // stays wider than a fifth of the picture: PW / 5 < PW - 2 * corner.
@@ -702,17 +715,28 @@ std::vector<uint32_t>& compositionRow(int width)
 // surface's width that starts as the surface's fill; the row then goes onto the
 // target with the key colour skipped. The pixels are those of drawing the pieces
 // onto a whole work surface and copying it with TransparentBlt.
+//
+// Twips become pixels at the target's density (its device pixel ratio) for the
+// surface and the places of the pieces, and at the picture's density for the
+// places in the picture. A target of ratio 2 takes the picture's drawing at twice
+// the density where it has one, so its borders and corners are copied pixel for
+// pixel as at ratio 1; a picture without one is stretched to the target.
 void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth, int& cornerHeight, int& width,
               int& height, bool smooth, uint32_t bkColor)
 {
     if (!picture)
         return;
 
+    const double targetDensity = std::max(1.0, target.devicePixelRatio());
+    const bool drawsAt2x = targetDensity > 1 && picture->hasImageAt2x();
+    const PixelMapping px(targetDensity);
+    const PixelMapping ps(drawsAt2x ? 2.0 : 1.0);
+
     // The source context holds the picture's bitmap (a shared, read-only copy).
     std::optional<DrawingContext> source;
     QImage sourceBitmap;
     if (picture->kind() == platform::Picture::Kind::Bitmap) {
-        sourceBitmap = picture->image();
+        sourceBitmap = picture->imageForRatio(targetDensity);
         if (sourceBitmap.isNull())
             return; // no bitmap to describe: nothing is drawn
         source = platform::CreateCompatibleDC();
@@ -723,7 +747,7 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     // The work surface's size, from the values as passed, and its fill: a fresh
     // surface is black, and the fill from (1, 1) bounded by BkColor turns all of it
     // white unless BkColor is black or there is no pixel (1, 1).
-    const int surfaceWidth = std::max(0, px(width)), surfaceHeight = std::max(0, py(height));
+    const int surfaceWidth = std::max(0, px.x(width)), surfaceHeight = std::max(0, px.y(height));
     const bool filledWhite = (platform::resolveColor(bkColor) & 0x00FFFFFFu) != 0 && surfaceWidth > 1 && surfaceHeight > 1;
     const uint32_t fill = filledWhite ? 0xFFFFFFFFu : 0xFF000000u;
 
@@ -745,19 +769,25 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     cornerWidth = limitCorner(cornerWidth, pictureWidth);
     cornerHeight = limitCorner(cornerHeight, pictureHeight);
 
-    // The nine pieces; later pieces win where they overlap.
-    const int64_t W = width, H = height, cw = cornerWidth, ch = cornerHeight;
-    const int64_t PW = pictureWidth, PH = pictureHeight;
+    // The nine pieces; later pieces win where they overlap. The stretched middle
+    // pieces reach 5 twips further than the gap they fill, a third of a pixel at
+    // 15 twips a pixel; at a higher density the reach stays a third of a target
+    // pixel, so that it does not grow into a whole pixel over the right or
+    // bottom border.
+    const double W = width, H = height, cw = cornerWidth, ch = cornerHeight;
+    const double PW = pictureWidth, PH = pictureHeight;
+    const double over = 5.0 / targetDensity;
     const PieceRect pieces[] = {
-        {0, 0, px(cw), py(ch), 0, 0, px(cw), py(ch)},
-        {px(W - cw), 0, px(cw), py(ch), px(PW - cw), 0, px(cw), py(ch)},
-        {0, py(H - ch), px(cw), py(ch), 0, py(PH - ch), px(cw), py(ch)},
-        {px(W - cw), py(H - ch), px(cw), py(ch), px(PW - cw), py(PH - ch), px(cw), py(ch)},
-        {px(cw), 0, px(W - 2 * cw + 5), py(ch), px(cw), 0, px(PW - 2 * cw), py(ch)},
-        {px(cw), py(H - ch), px(W - 2 * cw + 5), py(ch), px(cw), py(PH - ch), px(PW - 2 * cw), py(ch)},
-        {0, py(ch), px(cw), py(H - 2 * ch + 5), 0, py(ch), px(cw), py(PH - 2 * ch)},
-        {px(W - cw), py(ch), px(cw), py(H - 2 * ch + 5), px(PW - cw), py(ch), px(cw), py(PH - 2 * ch)},
-        {px(cw), py(ch), px(W - 2 * cw + 5), py(H - 2 * ch + 5), px(cw), py(ch), px(PW - 2 * cw), py(PH - 2 * ch)},
+        {0, 0, px.x(cw), px.y(ch), 0, 0, ps.x(cw), ps.y(ch)},
+        {px.x(W - cw), 0, px.x(cw), px.y(ch), ps.x(PW - cw), 0, ps.x(cw), ps.y(ch)},
+        {0, px.y(H - ch), px.x(cw), px.y(ch), 0, ps.y(PH - ch), ps.x(cw), ps.y(ch)},
+        {px.x(W - cw), px.y(H - ch), px.x(cw), px.y(ch), ps.x(PW - cw), ps.y(PH - ch), ps.x(cw), ps.y(ch)},
+        {px.x(cw), 0, px.x(W - 2 * cw + over), px.y(ch), ps.x(cw), 0, ps.x(PW - 2 * cw), ps.y(ch)},
+        {px.x(cw), px.y(H - ch), px.x(W - 2 * cw + over), px.y(ch), ps.x(cw), ps.y(PH - ch), ps.x(PW - 2 * cw), ps.y(ch)},
+        {0, px.y(ch), px.x(cw), px.y(H - 2 * ch + over), 0, ps.y(ch), ps.x(cw), ps.y(PH - 2 * ch)},
+        {px.x(W - cw), px.y(ch), px.x(cw), px.y(H - 2 * ch + over), ps.x(PW - cw), ps.y(ch), ps.x(cw), ps.y(PH - 2 * ch)},
+        {px.x(cw), px.y(ch), px.x(W - 2 * cw + over), px.y(H - 2 * ch + over), ps.x(cw), ps.y(ch), ps.x(PW - 2 * cw),
+         ps.y(PH - 2 * ch)},
     };
 
     // The smooth path works in 16 bits; a piece beyond that range is left out. Any

@@ -34,7 +34,9 @@ void WaitWhileBusy(int seconds, bool general);
 // scales bilinearly (through SmoothStretch, which leaves SubBusy set); direct mode
 // copies pieces skipping key-coloured pixels. bkColor (0x00BBGGRR or a system
 // colour reference) bounds the work surface's fill. A null picture draws nothing
-// and changes nothing.
+// and changes nothing. The target's device pixel ratio is its density: at ratio 2
+// the result has twice the pixels each way, drawn from the picture's drawing at
+// twice the density where it has one (Picture::imageAt2x).
 void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth, int& cornerHeight,
               int& width, int& height, bool smooth, uint32_t bkColor);
 

@@ -383,3 +383,44 @@ TEST_F(DrawSkinTest, SmoothPiecesBeyondSixteenBitsAreLeftOut)
     EXPECT_EQ(target.pixel(4, 10), rgb(200, 0, 0)); // the left border is drawn
     EXPECT_EQ(target.pixel(6, 10), kWhite);         // the centre (39990 pixels wide) is not
 }
+
+// A target of device pixel ratio 2 is drawn in its own pixels: from the picture's
+// drawing at twice the density where it has one (a detail only that drawing holds,
+// a yellow line one pixel wide, comes through pixel for pixel), from the picture
+// itself, doubled, where it has none; a target of ratio 1 never sees the 2x drawing.
+TEST_F(DrawSkinTest, ATargetOfRatioTwoIsDrawnFromThePictureAtTwiceTheDensity)
+{
+    const QImage once = borderedSkin();
+    QImage twice = once.scaled(40, 40);
+    for (int y = 0; y < 40; ++y)
+        twice.setPixel(1, y, rgb(255, 255, 0));
+    const Picture plain = Picture::fromImage(once);
+    const Picture withTwice = plain.withImageAt2x(twice);
+    ASSERT_TRUE(withTwice.hasImageAt2x());
+    EXPECT_FALSE(plain.withImageAt2x(once.scaled(41, 40)).hasImageAt2x()) << "not twice the size";
+
+    auto atRatio = [](int side, qreal ratio) {
+        QImage target = filled(side, side, kBlue);
+        target.setDevicePixelRatio(ratio);
+        return target;
+    };
+    for (bool smooth : {true, false}) {
+        Sizes sizes{75, 75, 300, 300};
+        EXPECT_EQ(drawn(withTwice, sizes, smooth, atRatio(40, 2)), withTwice.imageAt2x()) << "smooth " << smooth;
+        sizes = {75, 75, 300, 300};
+        EXPECT_EQ(drawn(withTwice, sizes, smooth, atRatio(20, 1)), once) << "smooth " << smooth;
+    }
+    // Wider than the picture: the borders stay ten pixels, the yellow line with them.
+    Sizes wide{75, 75, 600, 300};
+    const QImage stretchedWide = drawn(withTwice, wide, true, atRatio(80, 2));
+    for (int y : {0, 20, 39}) {
+        EXPECT_EQ(stretchedWide.pixel(1, y), rgb(255, 255, 0)) << y;
+        EXPECT_EQ(stretchedWide.pixel(9, y), rgb(200, 0, 0)) << y;
+        EXPECT_EQ(stretchedWide.pixel(70, y), rgb(0, 0, 255)) << y;
+    }
+    Sizes doubled{75, 75, 300, 300};
+    const QImage fromOnce = drawn(plain, doubled, false, atRatio(40, 2));
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(fromOnce.pixel(x, y), once.pixel(x / 2, y / 2)) << x << "," << y;
+}

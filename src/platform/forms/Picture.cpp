@@ -18,6 +18,21 @@ Picture Picture::fromImage(const QImage& image, Kind kind)
     return picture;
 }
 
+Picture Picture::withImageAt2x(const QImage& image) const
+{
+    if (image_.isNull() || image.isNull() || image.size() != image_.size() * 2)
+        return *this;
+    Picture picture = *this;
+    picture.imageAt2x_ = image.convertToFormat(image_.format());
+    picture.imageAt2x_.setDevicePixelRatio(2);
+    return picture;
+}
+
+const QImage& Picture::imageForRatio(double deviceRatio) const
+{
+    return deviceRatio > 1 && hasImageAt2x() ? imageAt2x_ : image_;
+}
+
 int Picture::himetricFromPixels(int pixels)
 {
     // 2540 hundredths of a millimetre per inch, 96 pixels per inch, rounded.
@@ -38,7 +53,8 @@ int Picture::heightTwips() const { return twipsFromHimetric(heightHimetric_); }
 bool Picture::operator==(const Picture& other) const
 {
     return kind_ == other.kind_ && widthHimetric_ == other.widthHimetric_
-        && heightHimetric_ == other.heightHimetric_ && image_ == other.image_;
+        && heightHimetric_ == other.heightHimetric_ && image_ == other.image_
+        && imageAt2x_ == other.imageAt2x_;
 }
 
 } // namespace platform
