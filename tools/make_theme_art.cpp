@@ -4,7 +4,8 @@
 //   kestro-make-theme-art FOLDER
 //
 // writes FOLDER/<theme>/<NN>-<style>-<state>.png for every style (states 1 normal,
-// 2 hover, 3 pressed) and FOLDER/<theme>.list with one line per picture:
+// 2 hover, 3 pressed), the same drawn at twice the density as
+// <NN>-<style>-<state>@2x.png beside it, and FOLDER/<theme>.list with one line per picture:
 // "corner_height corner_width <theme>/<file>", in the order they go into the
 // theme file. tools/make_themes.sh packs them into themes/<theme>.qdl.
 
@@ -126,19 +127,21 @@ QRgb toPixel(const Colour& c)
     return pixel;
 }
 
-QImage drawButton(const Style& style, State state)
+// The button at scale pixels per unit of its geometry (1, or 2 for screens at
+// scale 2): the same shapes and colours, each pixel sampled where it lies.
+QImage drawButton(const Style& style, State state, int scale)
 {
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    QImage image(kWidth * scale, kHeight * scale, QImage::Format_RGB32);
     const Colour matte = hex(style.matte);
     const Colour border = borderColour(style, state);
-    for (int y = 0; y < kHeight; ++y) {
-        const Colour face = faceColour(style, state, y + 0.5);
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < image.height(); ++y) {
+        const Colour face = faceColour(style, state, (y + 0.5) / scale);
+        for (int x = 0; x < image.width(); ++x) {
             int covered = 0;
             Colour sum{0, 0, 0};
             for (int j = 0; j < kSamples; ++j)
                 for (int i = 0; i < kSamples; ++i) {
-                    const double sx = x + (i + 0.5) / kSamples, sy = y + (j + 0.5) / kSamples;
+                    const double sx = (x + (i + 0.5) / kSamples) / scale, sy = (y + (j + 0.5) / kSamples) / scale;
                     Colour sample = matte;
                     if (insideRounded(sx, sy, 0, 0, kWidth, kHeight, kRadius)) {
                         ++covered;
@@ -201,12 +204,14 @@ bool writeTheme(const QDir& folder, const Theme& theme)
     int number = 1;
     for (const Style& style : theme.styles) {
         for (State state : {State::Normal, State::Hover, State::Pressed}) {
-            const QString file = QStringLiteral("%1/%2-%3-%4.png")
+            const QString name = QStringLiteral("%1/%2-%3-%4")
                                      .arg(QString::fromLatin1(theme.name))
                                      .arg(number, 2, 10, QLatin1Char('0'))
                                      .arg(QString::fromLatin1(style.name))
                                      .arg(int(state));
-            if (!drawButton(style, state).save(folder.filePath(file), "PNG"))
+            const QString file = name + QStringLiteral(".png");
+            if (!drawButton(style, state, 1).save(folder.filePath(file), "PNG")
+                || !drawButton(style, state, 2).save(folder.filePath(name + QStringLiteral("@2x.png")), "PNG"))
                 return false;
             out << kCorner << ' ' << kCorner << ' ' << file << '\n';
         }

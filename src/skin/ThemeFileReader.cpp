@@ -195,6 +195,30 @@ namespace {
 // File offset of position p of the data after the preamble.
 int64_t fileOffset(qsizetype position) { return kPreambleSize + position - 1; }
 
+// The picture with its drawing at twice the density when the signature at
+// position p (the first after the picture's own) starts one: the tag stands
+// right before it, and the bitmap, which runs to the next record's header,
+// loads, is twice the picture's size and keeps the theme within its pixels.
+platform::Picture withTwiceDensityDrawing(const ThemeScan& scan, qsizetype p, const platform::Picture& picture,
+                                          int64_t& themePixels)
+{
+    if (p <= kTwiceDensityTagSize || scan.slice(p - kTwiceDensityTagSize, p - 1) != QByteArrayView(kTwiceDensityTag))
+        return picture;
+    const qsizetype next = scan.findSignature(p + 2);
+    const QByteArrayView bitmap = scan.slice(p, next > 0 ? next - 9 : scan.length());
+    QString problem;
+    const std::optional<BitmapHeader> header = readBitmapHeader(bitmap, &problem);
+    const QSize twice = picture.image().size() * 2;
+    if (!header || header->width != twice.width() || header->rows != twice.height()
+        || themePixels + header->width * header->rows > kMostThemePixels)
+        return picture;
+    const std::optional<platform::Picture> drawing = LoadBitmapPicture(bitmap, &problem);
+    if (!drawing)
+        return picture;
+    themePixels += header->width * header->rows;
+    return picture.withImageAt2x(drawing->image());
+}
+
 // Reads the records into pictures and the border tables; an error stops the
 // scan and leaves what was read so far.
 std::optional<ThemeFileError> readRecords(const ThemeScan& scan, QVector<platform::Picture>& pictures)
@@ -235,7 +259,7 @@ std::optional<ThemeFileError> readRecords(const ThemeScan& scan, QVector<platfor
         std::optional<platform::Picture> picture = LoadBitmapPicture(bitmap, &problem);
         if (!picture)
             return ThemeFileError{QStringLiteral("picture %1 is not a valid bitmap: %2").arg(n).arg(problem), fileOffset(i + 8)};
-        pictures[n] = *picture;
+        pictures[n] = withTwiceDensityDrawing(scan, p, *picture, themePixels);
 
         i = q > 0 ? q - 15 : i + 51;
     }

@@ -1,5 +1,7 @@
 #include "ThemeFileWriter.h"
 
+#include "basGeneral.h"
+
 #include <QtEndian>
 #include <utility>
 #include <vector>
@@ -121,12 +123,25 @@ std::optional<QByteArray> packThemeFile(const QVector<ThemeRecord>& records, QSt
             fail(error, which + QStringLiteral("no image"));
             return std::nullopt;
         }
+        if (!record.imageAt2x.isNull() && record.imageAt2x.size() != record.image.size() * 2) {
+            fail(error, which + QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
+                                    .arg(record.imageAt2x.width()).arg(record.imageAt2x.height())
+                                    .arg(record.image.width()).arg(record.image.height()));
+            return std::nullopt;
+        }
         appendLittleEndian32(file, uint32_t(record.cornerHeight));
         appendLittleEndian32(file, uint32_t(record.cornerWidth));
-        signatures.push_back(file.size());
-        const QByteArray bitmap = encodeBitmap(record.image);
-        pixelRanges.emplace_back(file.size() + kBitmapHeaderSize, file.size() + bitmap.size());
-        file.append(bitmap);
+        auto appendBitmap = [&](const QImage& image) {
+            signatures.push_back(file.size());
+            const QByteArray bitmap = encodeBitmap(image);
+            pixelRanges.emplace_back(file.size() + kBitmapHeaderSize, file.size() + bitmap.size());
+            file.append(bitmap);
+        };
+        appendBitmap(record.image);
+        if (!record.imageAt2x.isNull()) {
+            file.append(basGeneral::kTwiceDensityTag, basGeneral::kTwiceDensityTagSize);
+            appendBitmap(record.imageAt2x);
+        }
     }
     // The reader ignores files shorter than 100 bytes; the padding follows the last
     // bitmap, where the decoder ignores it.

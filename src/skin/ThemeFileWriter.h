@@ -11,13 +11,18 @@
 // Writing theme files (.qdl): a 12-byte preamble, then for every picture its
 // corner height and corner width as 32-bit little-endian numbers followed by the
 // picture as a bitmap file. Three pictures in a row (normal, hover, pressed) make
-// one button style.
+// one button style. A picture may be followed by its drawing at twice the
+// density (see basGeneral::kTwiceDensityTag).
 namespace skin {
 
 struct ThemeRecord {
     QImage image;
     int cornerHeight = 0; // pixels, 1..255
     int cornerWidth = 0;  // pixels, 0..255
+    // Optional: the same picture drawn at twice the density, exactly twice the
+    // image's width and height; written after the picture's bitmap behind
+    // basGeneral::kTwiceDensityTag.
+    QImage imageAt2x = {};
 };
 
 // A 24-bit bottom-up BMP file of the image's pixels.

@@ -72,6 +72,15 @@ constexpr int64_t kMostPicturePixels = int64_t(4096) * 4096;
 constexpr int64_t kMostThemePixels = int64_t(32) * 1024 * 1024;
 constexpr int64_t kLargestThemeFile = int64_t(128) * 1024 * 1024;
 
+// A theme file may follow a picture's bitmap with the same picture drawn at
+// twice the density (twice the width and height) for screens at scale 2: these
+// eight bytes, then that bitmap. To a reader that does not know them they are the
+// tail of the picture's bitmap, which the decoder ignores, and the scan passes
+// over them and the second bitmap as over any bytes that are not a record, so such
+// a file reads there as it would without them.
+inline constexpr char kTwiceDensityTag[] = "Kestro2x";
+constexpr qsizetype kTwiceDensityTagSize = 8;
+
 // The picture loader of theme files: the bytes of a bitmap file (trailing bytes
 // ignored) as a bitmap picture; nothing, with the reason in problem, when they
 // are not a whole uncompressed bitmap the decoder accepts or the picture has more
@@ -93,7 +102,9 @@ struct ThemeFileError {
 QString ThemeFileErrorMessage(const ThemeFileError& error);
 
 // Reads a theme file: pictures is reset to one empty element 0 and picture k of
-// the file goes to index k. A missing file, one shorter than 100 bytes or one
+// the file goes to index k, with its drawing at twice the density where the file
+// has one that loads and is twice the picture's size (one that is not is left
+// out, as a reader that does not know them leaves them all out). A missing file, one shorter than 100 bytes or one
 // without records gives element 0 alone and no error. An error stops the read
 // and is returned; what was read before it stays in pictures (the failing
 // record's element may follow, empty) and in the border tables.

@@ -31,16 +31,20 @@ const char* const kUsage =
     "usage:\n"
     "  kestro-theme list FILE\n"
     "      Reads FILE as the program does and prints one line per picture:\n"
-    "      index corner_height corner_width width height (pixels).\n"
+    "      index corner_height corner_width width height (pixels), followed by\n"
+    "      \"@2x\" when the picture is also drawn at twice the density.\n"
     "  kestro-theme pack OUTPUT --corners HEIGHT,WIDTH IMAGE... [--corners HEIGHT,WIDTH IMAGE...]\n"
     "      Writes a theme file of the images, each with the corner sizes (pixels) of the\n"
     "      --corners (or -c) before it: height 1 to 255, width 0 to 255. Three images in a\n"
     "      row make one button style: normal, hover, pressed. Pixels that are less than\n"
-    "      half opaque become the key colour magenta. The theme is read back as the\n"
+    "      half opaque become the key colour magenta. An image NAME.EXT with a file\n"
+    "      NAME@2x.EXT beside it, twice its width and height, gets that file as its\n"
+    "      drawing for screens at scale 2. The theme is read back as the\n"
     "      program reads it before OUTPUT is replaced; a theme that would not read\n"
     "      leaves OUTPUT as it was.\n"
     "  kestro-theme unpack [--force] FILE FOLDER\n"
-    "      Writes every picture of FILE as FOLDER/NNN.png and prints\n"
+    "      Writes every picture of FILE as FOLDER/NNN.png (and its drawing at twice\n"
+    "      the density as FOLDER/NNN@2x.png) and prints\n"
     "      index corner_height corner_width file. Nothing is written when FILE cannot\n"
     "      be read. An existing file in FOLDER is replaced only with --force;\n"
     "      symbolic links there are replaced, never written through.\n"
@@ -98,15 +102,29 @@ int list(const QString& path)
     for (qsizetype n = 1; n < pictures.size(); ++n) {
         if (!pictures[n].isBitmap())
             continue;
-        printLine(stdout, QStringLiteral("%1 %2 %3")
+        printLine(stdout, QStringLiteral("%1 %2 %3%4")
                               .arg(pictureLine(n))
                               .arg(pictures[n].image().width())
-                              .arg(pictures[n].image().height()));
+                              .arg(pictures[n].image().height())
+                              .arg(pictures[n].hasImageAt2x() ? QStringLiteral(" @2x") : QString()));
     }
     return status;
 }
 
-QString outputName(qsizetype n) { return QStringLiteral("%1.png").arg(n, 3, 10, QLatin1Char('0')); }
+QString outputName(qsizetype n, const QString& suffix = QString())
+{
+    return QStringLiteral("%1%2.png").arg(n, 3, 10, QLatin1Char('0')).arg(suffix);
+}
+
+// The files unpack writes for picture n: its own, and its drawing at twice the
+// density where it has one.
+QStringList outputNames(const platform::Picture& picture, qsizetype n)
+{
+    QStringList names{outputName(n)};
+    if (picture.hasImageAt2x())
+        names << outputName(n, QStringLiteral("@2x"));
+    return names;
+}
 
 // Whether anything (a file, a folder, a symbolic link, even a dangling one)
 // stands at path.
@@ -183,21 +201,26 @@ int unpack(const QString& path, const QString& folder, bool force)
     // Every name is checked before anything is written, so a refusal leaves the
     // folder as it was.
     for (qsizetype n = 1; n < pictures.size(); ++n) {
-        const QString file = target.filePath(outputName(n));
-        if (!force && somethingAt(file))
-            return fail(QStringLiteral("%1 exists; pass --force to replace it").arg(file));
-        if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink())
-            return fail(QStringLiteral("%1 is a folder").arg(file));
+        for (const QString& name : outputNames(pictures[n], n)) {
+            const QString file = target.filePath(name);
+            if (!force && somethingAt(file))
+                return fail(QStringLiteral("%1 exists; pass --force to replace it").arg(file));
+            if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink())
+                return fail(QStringLiteral("%1 is a folder").arg(file));
+        }
     }
     if (!QDir().mkpath(folder))
         return fail(QStringLiteral("cannot make the folder %1").arg(folder));
     for (qsizetype n = 1; n < pictures.size(); ++n) {
-        const QString file = target.filePath(outputName(n));
-        QString error;
-        const QByteArray png = encodePng(pictures[n].image());
-        if (png.isEmpty() || !(force ? replaceFile(file, png, &error) : writeNewFile(file, png, &error)))
-            return fail(QStringLiteral("cannot write %1: %2").arg(file, error));
-        printLine(stdout, QStringLiteral("%1 %2").arg(pictureLine(n), file));
+        const QStringList names = outputNames(pictures[n], n);
+        for (const QString& name : names) {
+            const QString file = target.filePath(name);
+            QString error;
+            const QByteArray png = encodePng(name == names.first() ? pictures[n].image() : pictures[n].imageAt2x());
+            if (png.isEmpty() || !(force ? replaceFile(file, png, &error) : writeNewFile(file, png, &error)))
+                return fail(QStringLiteral("cannot write %1: %2").arg(file, error));
+        }
+        printLine(stdout, QStringLiteral("%1 %2").arg(pictureLine(n), target.filePath(names.first())));
     }
     return kExitOk;
 }
@@ -214,6 +237,16 @@ QImage keyedImage(const QImage& image)
             line[x] = qAlpha(line[x]) < 128 ? qRgb(255, 0, 255) : (line[x] | 0xFF000000u);
     }
     return argb.convertToFormat(QImage::Format_RGB32);
+}
+
+// The name of an image's drawing at twice the density: "@2x" before the
+// extension, as Qt names it.
+QString nameAt2x(const QString& path)
+{
+    const QFileInfo image(path);
+    const QString suffix = image.suffix();
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return suffix.isEmpty() ? base + QStringLiteral("@2x") : base + QStringLiteral("@2x.") + suffix;
 }
 
 bool parseCorners(const QString& text, int& height, int& width)
@@ -261,7 +294,17 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
             *failure = QStringLiteral("%1: not a readable image").arg(argument);
             return std::nullopt;
         }
-        records.append({keyedImage(image), cornerHeight, cornerWidth});
+        skin::ThemeRecord record{keyedImage(image), cornerHeight, cornerWidth, {}};
+        const QString twiceName = nameAt2x(argument);
+        if (QFileInfo(twiceName).isFile()) {
+            const QImage twice(twiceName);
+            if (twice.isNull()) {
+                *failure = QStringLiteral("%1: not a readable image").arg(twiceName);
+                return std::nullopt;
+            }
+            record.imageAt2x = keyedImage(twice);
+        }
+        records.append(record);
     }
     if (records.isEmpty()) {
         *usage = QStringLiteral("pack needs at least one image");
@@ -285,7 +328,10 @@ int pack(const QString& output, const QStringList& arguments)
     QVector<platform::Picture> pictures;
     if (const auto readError = basGeneral::ReadThemeContents(*bytes, pictures))
         return fail(QStringLiteral("%1 would not read back: %2; it is left as it was").arg(output, readError->description()));
-    if (pictures.size() != records->size() + 1)
+    bool readsAsWritten = pictures.size() == records->size() + 1;
+    for (qsizetype n = 0; readsAsWritten && n < records->size(); ++n)
+        readsAsWritten = pictures[n + 1].hasImageAt2x() == !(*records)[n].imageAt2x.isNull();
+    if (!readsAsWritten)
         return fail(QStringLiteral("%1 would not read back as written; it is left as it was").arg(output));
 
     if (const platform::SaveResult saved = platform::saveFileSafely(output, *bytes); !saved)

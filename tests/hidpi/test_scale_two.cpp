@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 // This program's windows run at a device pixel ratio of 2, as on a screen at scale
@@ -29,11 +32,17 @@ QImage renderAt(QWidget& widget, qreal ratio)
     return image;
 }
 
-// Edge softness: along each row of a region (logical pixels), the pixels whose
-// brightness lies well between the row's darkest and lightest, averaged over the
-// rows with an edge. A sharp drawing keeps about one such pixel per edge at any
-// pixel ratio; a drawing scaled up from fewer pixels has twice as many or more.
-double intermediatesPerRow(const QImage& image, const QRect& logical)
+// Edge softness: along each row of a region (logical pixels) whose darkest and
+// lightest pixels differ by at least minimumSpan grey levels (a row with an edge),
+// the pixels whose brightness lies well between the two. A sharp drawing keeps
+// about one such pixel per edge at any pixel ratio; a drawing scaled up from fewer
+// pixels has twice as many or more.
+struct Softness {
+    int rows = 0;          // rows with an edge
+    double perRow = 0;     // soft pixels per such row
+};
+
+Softness softness(const QImage& image, const QRect& logical, int minimumSpan)
 {
     const qreal ratio = image.devicePixelRatio();
     const QRect region = QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize())
@@ -48,7 +57,7 @@ double intermediatesPerRow(const QImage& image, const QRect& logical)
             lightest = std::max(lightest, grey);
         }
         const int span = lightest - darkest;
-        if (span < 96)
+        if (span < minimumSpan)
             continue;
         ++rows;
         for (int x = region.left(); x <= region.right(); ++x) {
@@ -56,8 +65,10 @@ double intermediatesPerRow(const QImage& image, const QRect& logical)
             intermediates += grey > darkest + span / 4 && grey < lightest - span / 4;
         }
     }
-    return rows ? double(intermediates) / rows : 0;
+    return {rows, rows ? double(intermediates) / rows : 0};
 }
+
+double intermediatesPerRow(const QImage& image, const QRect& logical) { return softness(image, logical, 96).perRow; }
 
 // Blocks of 2 x 2 device pixels, one per logical pixel, whose four pixels differ: none
 // in a drawing of one pixel per logical pixel doubled up.
@@ -130,6 +141,58 @@ TEST_F(ScaleTwoTest, HeaderGaugesAndButtonsAreAsSharpAtTwiceThePixelsAsAtOnce)
     // hold detail that a picture of one pixel a side, doubled, cannot.
     for (VistaProg* gauge : {window.ProgressBar_memoriatotal, window.ProgressBar_usada})
         EXPECT_GT(unevenBlocks(twice, gauge->geometry()), 8) << gauge->objectName().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Strips across the left and right edges of the skinned buttons of the window's
+// top row, between their rounded corners: dark green border on a darker green.
+std::vector<std::pair<std::string, QRect>> buttonEdges(const frmindex& window)
+{
+    std::vector<std::pair<std::string, QRect>> edges;
+    for (ctlButton* button : {window.cmd_configuracion, window.cmd_acercade}) {
+        const QRect g = button->geometry();
+        const std::string name = button->objectName().toStdString();
+        edges.emplace_back(name + " left edge", QRect(g.left() - 3, g.top() + 8, 7, g.height() - 16));
+        edges.emplace_back(name + " right edge", QRect(g.right() - 3, g.top() + 8, 7, g.height() - 16));
+    }
+    return edges;
+}
+
+constexpr int kEdgeContrast = 32; // grey levels: the green border against its face
+
+// The buttons' faces at scale 2 come from their drawings at twice the density: a
+// button edge has no more soft pixels per row at 2x than at 1x (the 1x faces,
+// smoothly scaled, had a pixel or two more in every row). A skin whose pictures
+// have no such drawing still shows at scale 2, scaled from its 1x faces as before.
+TEST_F(ScaleTwoTest, ButtonEdgesAreDrawnAtDeviceResolution)
+{
+    for (ctlButton* button : {window.cmd_configuracion, window.cmd_acercade})
+        ASSERT_TRUE(button->PicState1().hasImageAt2x()) << button->objectName().toStdString();
+    const QImage once = renderAt(window, 1);
+    const QImage twice = renderAt(window, 2);
+    for (const auto& [name, place] : buttonEdges(window)) {
+        const Softness atOne = softness(once, place, kEdgeContrast);
+        const Softness atTwo = softness(twice, place, kEdgeContrast);
+        ASSERT_GT(atOne.rows, 0) << name;
+        ASSERT_GT(atTwo.rows, 0) << name;
+        EXPECT_LE(atTwo.perRow, atOne.perRow + 0.5) << name << ": " << atOne.perRow << " at 1x, " << atTwo.perRow << " at 2x";
+    }
+
+    auto withoutDrawingAt2x = [](const platform::Picture& face) { return platform::Picture::fromImage(face.image()); };
+    for (ctlButton* button : {window.cmd_configuracion, window.cmd_acercade})
+        button->SetSkin(withoutDrawingAt2x(button->PicState1()), withoutDrawingAt2x(button->PicState2()),
+                        withoutDrawingAt2x(button->PicState3()), button->Skin_Cords(), button->theme_file_no(),
+                        button->theme_no(), false);
+    const QImage scaled = renderAt(window, 2);
+    for (const auto& [name, place] : buttonEdges(window)) {
+        const Softness atOne = softness(once, place, kEdgeContrast);
+        const Softness atTwo = softness(scaled, place, kEdgeContrast);
+        EXPECT_GT(atTwo.perRow, atOne.perRow + 0.5) << name << " scaled from 1x: " << atOne.perRow << " at 1x, "
+                                                    << atTwo.perRow << " at 2x";
+    }
 }
 
 } // namespace

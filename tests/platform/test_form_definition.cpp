@@ -221,6 +221,45 @@ QString pictureLine(const QImage& image)
     return QStringLiteral("  picstate1 = picture bitmap %1\n").arg(QString::fromLatin1(png.toBase64()));
 }
 
+// A picture may carry its drawing at twice the density after "@2x": it comes back
+// with it, a line without it reads as before, and a second picture that is not
+// twice the first's size leaves the value unreadable and kept as written.
+TEST(FormDefinition, PicturesKeepTheirDrawingAtTwiceTheDensity)
+{
+    const QImage twice = checkerboard().scaled(10, 6);
+    const Picture picture = Picture::fromImage(checkerboard()).withImageAt2x(twice);
+    FormDefinition form;
+    form.formName = QStringLiteral("f");
+    form.controls.append({QStringLiteral("a"), QStringLiteral("B"), QRect(0, 0, 1, 1), {}});
+    form.controls[0].properties.put(QStringLiteral("PicState1"), QVariant::fromValue(picture));
+    QString error;
+    const QByteArray text = form.serialize();
+    EXPECT_TRUE(text.contains(" @2x ")) << text.constData();
+    const auto again = FormDefinition::parse(text, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    const auto read = again->controls[0].properties.readPicture(QStringLiteral("picstate1"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->image(), checkerboard());
+    EXPECT_EQ(read->imageAt2x(), twice);
+    EXPECT_EQ(*read, picture);
+
+    const QString plainLine = pictureLine(checkerboard());
+    const auto plain = FormDefinition::parse(("form f\ncontrol a B 0 0 1 1\n" + plainLine + "end\n").toUtf8(), &error);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->controls[0].properties.readPicture(QStringLiteral("picstate1"))->hasImageAt2x());
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    checkerboard().save(&buffer, "PNG");
+    const QString wrongLine = plainLine.trimmed() + QStringLiteral(" @2x ") + QString::fromLatin1(png.toBase64());
+    const auto wrong = FormDefinition::parse(("form f\ncontrol a B 0 0 1 1\n  " + wrongLine + "\nend\n").toUtf8(), &error);
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(wrong->controls[0].properties.rawValue(QStringLiteral("picstate1")).metaType(),
+              QMetaType::fromType<PropertyBag::Unreadable>());
+    EXPECT_TRUE(wrong->serialize().contains(wrongLine.toUtf8()));
+}
+
 // A few kilobytes of compressed picture must not become gigabytes: sizes are read
 // from the picture's header first.
 TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)

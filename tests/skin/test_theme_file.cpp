@@ -269,6 +269,54 @@ TEST_F(ThemeFile, PackedFilesReadBackWithTheirPicturesAndCorners)
     EXPECT_FALSE(skin::packThemeFile({{swatch(1), 5, 256}}));
 }
 
+// Drawings at twice the density ride behind their pictures: the pictures, their
+// corners and their count read exactly as from the same theme without them (what
+// a reader that does not know them gets), each with its drawing attached; one
+// whose header no longer says twice the picture's size is left out.
+TEST_F(ThemeFile, DrawingsAtTwiceTheDensityReadBesideThePicturesAsBefore)
+{
+    const QImage tricky = filled(10, 8, rgb(0x4D, 0x42, 0x4D)); // pixel bytes spelling "BM"
+    const QVector<skin::ThemeRecord> plain = {{swatch(10), 4, 5}, {swatch(20, 30, 40, 5, 4), 6, 0},
+                                              {swatch(30, 40, 50, 2, 2), 255, 255}};
+    QVector<skin::ThemeRecord> doubled = plain;
+    doubled[0].imageAt2x = swatch(11, 20, 30, 8, 6);
+    doubled[1].imageAt2x = tricky;
+    const std::optional<QByteArray> bytes = skin::packThemeFile(doubled);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(bytes->count("BM"), 5);
+    EXPECT_EQ(bytes->count(basGeneral::kTwiceDensityTag), 2);
+
+    const QVector<Picture> before = load(write(*skin::packThemeFile(plain), QStringLiteral("plain.qdl")));
+    const std::array<int32_t, 1001> widths = ThemeCornerWidths, heights = ThemeCornerHeights;
+    const QVector<Picture> pictures = load(write(*bytes));
+    EXPECT_FALSE(error);
+    ASSERT_EQ(pictures.size(), before.size());
+    EXPECT_EQ(ThemeCornerWidths, widths);
+    EXPECT_EQ(ThemeCornerHeights, heights);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(pictures[n].image(), before[n].image()) << n;
+    EXPECT_EQ(pictures[1].imageAt2x(), swatch(11, 20, 30, 8, 6));
+    const QRgb changed = pictures[2].imageAt2x().pixel(3, 3);
+    EXPECT_LE(std::abs(qRed(changed) - 0x4D) + std::abs(qGreen(changed) - 0x42) + std::abs(qBlue(changed) - 0x4D), 2);
+    EXPECT_FALSE(pictures[3].hasImageAt2x());
+
+    // The first drawing's width field (18 bytes into its bitmap) says 9, not 8.
+    QByteArray damaged = *bytes;
+    const qsizetype drawing = damaged.indexOf(basGeneral::kTwiceDensityTag) + basGeneral::kTwiceDensityTagSize;
+    damaged[drawing + 18] = 9;
+    const QVector<Picture> kept = load(write(damaged, QStringLiteral("damaged.qdl")));
+    EXPECT_FALSE(error);
+    ASSERT_EQ(kept.size(), 4);
+    EXPECT_EQ(kept[1].image(), swatch(10));
+    EXPECT_FALSE(kept[1].hasImageAt2x());
+    EXPECT_TRUE(kept[2].hasImageAt2x());
+
+    QString packError;
+    skin::ThemeRecord wrongSize{swatch(1), 5, 5, swatch(1, 20, 30, 8, 7)};
+    EXPECT_FALSE(skin::packThemeFile({wrongSize}, &packError));
+    EXPECT_TRUE(packError.contains(QLatin1String("twice"))) << packError.toStdString();
+}
+
 TEST_F(ThemeFile, PictureLoaderTakesOnlyWholeUncompressedBitmaps)
 {
     const QByteArray whole = bitmapOf(swatch(10, 20, 30, 5, 3)); // rows of 16 bytes

@@ -213,3 +213,34 @@ TEST_F(ThemeTool, UnpackIntoANewFolderWritesEveryPicture)
 }
 
 } // namespace
+
+namespace {
+
+// An image with NAME@2x beside it is packed with that drawing at twice the
+// density; list marks it and unpack writes it back beside the picture.
+TEST_F(ThemeTool, PackTakesTheDrawingAtTwiceTheDensityFromBesideTheImage)
+{
+    ASSERT_TRUE(filled(4, 3, rgb(10, 20, 30)).save(path(QStringLiteral("face.png"))));
+    ASSERT_TRUE(filled(8, 6, rgb(11, 20, 30)).save(path(QStringLiteral("face@2x.png"))));
+    ASSERT_TRUE(filled(4, 3, rgb(40, 20, 30)).save(path(QStringLiteral("plain.png"))));
+    const QString theme = path(QStringLiteral("t.qdl"));
+    const ToolRun packed = runTool({QStringLiteral("pack"), theme, QStringLiteral("-c"), QStringLiteral("2,3"),
+                                    path(QStringLiteral("face.png")), path(QStringLiteral("plain.png"))});
+    ASSERT_EQ(packed.status, 0) << qPrintable(packed.err);
+    const ToolRun listed = runTool({QStringLiteral("list"), theme});
+    EXPECT_EQ(listed.out, QStringLiteral("1 2 3 4 3 @2x\n2 2 3 4 3\n"));
+    const QString folder = path(QStringLiteral("out"));
+    const ToolRun unpacked = runTool({QStringLiteral("unpack"), theme, folder});
+    EXPECT_EQ(unpacked.status, 0) << qPrintable(unpacked.err);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"001.png", "001@2x.png", "002.png"}));
+    EXPECT_EQ(QImage(QDir(folder).filePath(QStringLiteral("001@2x.png"))).convertToFormat(QImage::Format_RGB32),
+              filled(8, 6, rgb(11, 20, 30)));
+
+    ASSERT_TRUE(filled(9, 6, rgb(11, 20, 30)).save(path(QStringLiteral("face@2x.png"))));
+    const ToolRun refused = runTool({QStringLiteral("pack"), theme, QStringLiteral("-c"), QStringLiteral("2,3"),
+                                     path(QStringLiteral("face.png"))});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QLatin1String("twice"))) << qPrintable(refused.err);
+}
+
+} // namespace

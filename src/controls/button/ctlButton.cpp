@@ -114,6 +114,19 @@ int toInt32(double value)
     return static_cast<int>(rounded);
 }
 
+// What the renderer is handed for state n: corner sizes from fields 2n and 2n + 1,
+// the size from fields 0 and 1. Temporaries: the renderer's corrections must not
+// reach the text.
+struct SkinCall {
+    int cornerWidth, cornerHeight, width, height;
+};
+
+SkinCall skinCall(const QStringList& fields, int n)
+{
+    return {toInt32(skinField(fields, 2 * n)), toInt32(skinField(fields, 2 * n + 1)), toInt32(skinField(fields, 0)),
+            toInt32(skinField(fields, 1))};
+}
+
 // --- Property values ----------------------------------------------------------
 
 std::optional<int16_t> asInt16(std::optional<qint32> value)
@@ -539,6 +552,23 @@ void ctlButton::SetSkin(const platform::Picture& stdState1, const platform::Pict
     Draw(false, 0);
 }
 
+// The skin picture of state n drawn at twice the density on the background
+// colour, at twice the surface's pixels: what a screen at scale 2 shows of the
+// face. Null when the picture has no drawing at that density; such a face is
+// drawn at its own density and scaled on the screen.
+QImage ctlButton::renderedAt2x(const platform::Picture& skin, const QStringList& fields, int n) const
+{
+    if (!skin.hasImageAt2x())
+        return {};
+    QImage face(surface_.sizePixels() * 2, QImage::Format_RGB32);
+    face.setDevicePixelRatio(2);
+    face.fill(platform::toPixel(backColor_));
+    SkinCall call = skinCall(fields, n);
+    basGeneral::DrawSkin(&skin, face, call.cornerWidth, call.cornerHeight, call.width, call.height, true,
+                         platform::kButtonFaceColor);
+    return face;
+}
+
 void ctlButton::ResizenSave(bool Save)
 {
     waitForSkinWork();
@@ -559,14 +589,11 @@ void ctlButton::ResizenSave(bool Save)
         for (int n = 1; n <= 3; ++n) {
             platform::Picture& face = *faces[n - 1];
             if (!face.isEmpty()) {
-                // Temporaries: the renderer's corrections must not reach the text.
-                int cornerWidth = toInt32(skinField(fields, 2 * n));
-                int cornerHeight = toInt32(skinField(fields, 2 * n + 1));
-                int w = toInt32(skinField(fields, 0));
-                int h = toInt32(skinField(fields, 1));
-                basGeneral::DrawSkin(&face, surface_.image(), cornerWidth, cornerHeight, w, h, true,
-                                     platform::kButtonFaceColor);
-                face = surface_.snapshot();
+                const QImage faceAt2x = renderedAt2x(face, fields, n);
+                SkinCall call = skinCall(fields, n);
+                basGeneral::DrawSkin(&face, surface_.image(), call.cornerWidth, call.cornerHeight, call.width,
+                                     call.height, true, platform::kButtonFaceColor);
+                face = surface_.snapshot().withImageAt2x(faceAt2x);
                 if (Save)
                     announce(QStringLiteral("PicState%1").arg(n));
             }

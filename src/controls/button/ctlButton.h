@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -129,6 +130,7 @@ private:
     QString shortenedCaption(double limit, int minimumLength) const;
     void growToFitPicture(double pictureWidth, double pictureHeight);
     void syncSurfaceSize();
+    QImage renderedAt2x(const platform::Picture& skin, const QStringList& fields, int n) const;
     const platform::Picture& faceOfState(int state) const;
     QFont ambientFont() const;
     void announce(const QString& key) { emit propertyChanged(key); }

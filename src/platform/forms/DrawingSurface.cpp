@@ -133,8 +133,9 @@ void DrawingSurface::paint(QPainter& painter) const
     // Background and picture as the clear lays them out, then the texts.
     painter.fillRect(QRectF(QPointF(0, 0), QSizeF(shown.size())), toQColor(backColor_));
     if (!picture_.isEmpty()) {
-        const QImage& picture = picture_.image();
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture.size())), picture);
+        // A picture drawn at twice the density lands on the device pixel for pixel.
+        const QImage& picture = picture_.imageForRatio(ratio);
+        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture_.image().size())), picture);
     }
     painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(shown.size())));
     for (const PrintedText& printed : printed_) {

@@ -64,8 +64,9 @@ public:
     const QImage& image() const;
 
     // Paints what the surface shows onto a painter whose device may have more pixels
-    // per logical pixel than the surface (a screen at scale 2): the background and
-    // picture are scaled smoothly, and the printed texts are drawn again at the
+    // per logical pixel than the surface (a screen at scale 2): the background
+    // picture is drawn from its drawing at twice the density where it has one and
+    // scaled smoothly otherwise, and the printed texts are drawn again at the
     // device's own resolution, so they stay sharp. Where something else was drawn
     // since the layer was last cleared (lines, pixels), the pixels are scaled as
     // they are.

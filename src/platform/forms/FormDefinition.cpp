@@ -54,6 +54,43 @@ std::optional<int> unescapeText(const QString& line, int pos, QString* out)
     return std::nullopt;
 }
 
+QString base64Png(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+
+// Decodes a base64 PNG of at most FormDefinition::kMostPicturePixels; an empty
+// image with the reason in problem when it cannot.
+QImage decodePng(const QString& base64, QString* problem)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (base64.isEmpty() || !decoded) {
+        *problem = QStringLiteral("picture data cannot be decoded");
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(*decoded);
+    QImageReader reader(&buffer, "PNG");
+    const QSize size = reader.size(); // from the header, before any decoding
+    if (size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels) {
+        *problem = QStringLiteral("picture of %1 x %2 pixels, more than %3")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(FormDefinition::kMostPicturePixels);
+        return {};
+    }
+    QImage image;
+    if (!size.isValid() || !reader.read(&image)) {
+        *problem = QStringLiteral("picture data cannot be decoded");
+        return {};
+    }
+    return image;
+}
+
 QString encodeValue(const QVariant& v)
 {
     const QMetaType type = v.metaType();
@@ -61,13 +98,12 @@ QString encodeValue(const QVariant& v)
         const Picture picture = v.value<Picture>();
         if (picture.isEmpty())
             return QStringLiteral("picture none");
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.image().save(&buffer, "PNG");
-        return QStringLiteral("picture %1 %2")
-            .arg(picture.kind() == Picture::Kind::Icon ? QStringLiteral("icon") : QStringLiteral("bitmap"),
-                 QString::fromLatin1(png.toBase64()));
+        QString text = QStringLiteral("picture %1 %2")
+                           .arg(picture.kind() == Picture::Kind::Icon ? QStringLiteral("icon") : QStringLiteral("bitmap"),
+                                base64Png(picture.image()));
+        if (picture.hasImageAt2x())
+            text += QStringLiteral(" @2x ") + base64Png(picture.imageAt2x());
+        return text;
     }
     if (type == QMetaType::fromType<QFont>()) {
         const QFont font = v.value<QFont>();
@@ -168,30 +204,30 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
             *problem = QStringLiteral("unknown picture kind %1").arg(kindWord.left(40));
             return {};
         }
-        const auto decoded = QByteArray::fromBase64Encoding(rest.mid(gap + 1).toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
-        if (gap < 0 || !decoded) {
+        // BASE64-PNG, then optionally "@2x" and the picture at twice the density.
+        const QStringList data = rest.mid(gap + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (gap < 0 || !(data.size() == 1 || (data.size() == 3 && data[1] == QLatin1String("@2x")))) {
             *problem = QStringLiteral("picture data cannot be decoded");
             return {};
         }
-        QBuffer buffer;
-        buffer.setData(*decoded);
-        QImageReader reader(&buffer, "PNG");
-        const QSize size = reader.size(); // from the header, before any decoding
-        if (size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels) {
-            *problem = QStringLiteral("picture of %1 x %2 pixels, more than %3")
-                           .arg(size.width())
-                           .arg(size.height())
-                           .arg(FormDefinition::kMostPicturePixels);
+        const QImage image = decodePng(data[0], problem);
+        if (image.isNull())
             return {};
-        }
-        QImage image;
-        if (!size.isValid() || !reader.read(&image)) {
-            *problem = QStringLiteral("picture data cannot be decoded");
-            return {};
-        }
         *pixels += qint64(image.width()) * image.height();
-        return QVariant::fromValue(Picture::fromImage(image, kind));
+        Picture picture = Picture::fromImage(image, kind);
+        if (data.size() == 3) {
+            const QImage imageAt2x = decodePng(data[2], problem);
+            if (imageAt2x.isNull())
+                return {};
+            if (imageAt2x.size() != image.size() * 2) {
+                *problem = QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
+                               .arg(imageAt2x.width()).arg(imageAt2x.height()).arg(image.width()).arg(image.height());
+                return {};
+            }
+            *pixels += qint64(imageAt2x.width()) * imageAt2x.height();
+            picture = picture.withImageAt2x(imageAt2x);
+        }
+        return QVariant::fromValue(picture);
     }
     *problem = QStringLiteral("unknown value type %1").arg(type.left(40));
     return {};

@@ -20,7 +20,9 @@ namespace platform {
 //
 // Values: int N | bool true/false | text "..." (with \" \\ \n \r \t escapes) |
 // font "Family" size [bold] [italic] [underline] [strikeout] |
-// picture none | picture bitmap|icon BASE64-PNG.
+// picture none | picture bitmap|icon BASE64-PNG [@2x BASE64-PNG], the second
+// picture (twice the first's size each way) being the same drawn for screens of
+// twice the pixel density.
 class FormDefinition {
 public:
     // The numbers a control line may give, in twips. A control is at most 61440

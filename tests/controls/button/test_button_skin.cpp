@@ -141,3 +141,39 @@ TEST_F(ButtonTest, BackColourOfALoadedButtonRebuildsItsFaces)
     EXPECT_EQ(fresh->PicState1(), before);
     EXPECT_EQ(colorAt(fresh->surface().image(), 8, 12), 0x009600u);
 }
+
+// A skin drawn also at twice the density gives faces that are too: at twice the
+// button's pixels, with the 8-pixel border of the drawing, on the back colour; a
+// state picture without such a drawing gives a face without one.
+TEST_F(ButtonTest, SkinDrawnAtTwiceTheDensityGivesFacesAtTwiceThePixels)
+{
+    auto button = makeButton(105, 25);
+    Skin skin;
+    auto twice = [](QColor border, QColor fill) {
+        QImage image = solidImage(40, 40, border);
+        QPainter painter(&image);
+        painter.fillRect(8, 8, 24, 24, fill);
+        painter.end();
+        image.setPixel(0, 0, qRgb(255, 0, 255));
+        return image;
+    };
+    skin.normal = skin.normal.withImageAt2x(twice(QColor(0, 90, 0), QColor(0, 150, 0)));
+    skin.hover = skin.hover.withImageAt2x(twice(QColor(0, 110, 0), QColor(0, 190, 0)));
+    applyStyle(*button, skin);
+    const QImage& normal = button->PicState1().imageAt2x();
+    ASSERT_EQ(normal.size(), QSize(210, 50));
+    EXPECT_EQ(normal.devicePixelRatio(), 2.0);
+    EXPECT_EQ(colorAt(normal, 7, 25), 0x005A00u);
+    EXPECT_EQ(colorAt(normal, 8, 25), 0x009600u);
+    EXPECT_EQ(colorAt(normal, 202, 25), 0x005A00u);
+    EXPECT_EQ(colorAt(normal, 0, 0), platform::resolveColor(button->BackColor()));
+    EXPECT_EQ(colorAt(button->PicState1().image(), 3, 12), 0x005A00u);
+    EXPECT_TRUE(button->PicState2().hasImageAt2x());
+    EXPECT_FALSE(button->PicState3().hasImageAt2x());
+
+    // A rebuild renders from the faces of the previous size, at both densities.
+    button->resize(150, 30);
+    button->ResizenSave(false);
+    ASSERT_EQ(button->PicState1().imageAt2x().size(), QSize(300, 60));
+    EXPECT_EQ(colorAt(button->PicState1().imageAt2x(), 296, 30), 0x005A00u);
+}
