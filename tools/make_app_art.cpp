@@ -128,20 +128,24 @@ QImage busyPicture(int width, int height, int scale)
     return image;
 }
 
-QImage spanishFlag()
+// The flags of the language labels, 16 x 11 pixels at scale 1; scale 2 draws the
+// same flag with twice the pixels, for screens at scale 2.
+QImage spanishFlag(int scale)
 {
-    QImage image = canvas(16, 11);
+    QImage image = canvas(16 * scale, 11 * scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.fillRect(0, 0, 16, 11, QColor(0xC6, 0x0B, 0x1E));
     p.fillRect(0, 3, 16, 5, QColor(0xFF, 0xC4, 0x00));
     p.fillRect(3, 4, 2, 3, QColor(0xAD, 0x15, 0x19));
     return image;
 }
 
-QImage englishFlag()
+QImage englishFlag(int scale)
 {
-    QImage image = canvas(16, 11);
+    QImage image = canvas(16 * scale, 11 * scale);
     QPainter p(&image);
+    p.scale(scale, scale);
     p.fillRect(0, 0, 16, 11, QColor(0x01, 0x21, 0x69));
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::white, 3));
@@ -218,8 +222,10 @@ int main(int argc, char** argv)
         && save(workingIcon(16), folder, QStringLiteral("working_icon.png"))
         && save(busyPicture(200, 57, 1), folder, QStringLiteral("busy.png"))
         && save(busyPicture(200, 57, 2), folder, QStringLiteral("busy@2x.png"))
-        && save(spanishFlag(), folder, QStringLiteral("flag_spanish.png"))
-        && save(englishFlag(), folder, QStringLiteral("flag_english.png"))
+        && save(spanishFlag(1), folder, QStringLiteral("flag_spanish.png"))
+        && save(spanishFlag(2), folder, QStringLiteral("flag_spanish@2x.png"))
+        && save(englishFlag(1), folder, QStringLiteral("flag_english.png"))
+        && save(englishFlag(2), folder, QStringLiteral("flag_english@2x.png"))
         && save(languagePointer(), folder, QStringLiteral("language_pointer.png"));
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "frmconfig.h"
+#include "AppPixmap.h"
 
 #include "AutoOptimisation.h"
 #include "Language.h"
@@ -65,7 +66,7 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QRect& twips, co
     auto* picture = new QLabel(parent);
     picture->setObjectName(name);
     picture->setGeometry(pixelsFromTwips(twips));
-    picture->setPixmap(QPixmap(resource));
+    picture->setPixmap(uncachedPixmap(resource, parent->devicePixelRatioF()));
     picture->setScaledContents(true);
     return picture;
 }

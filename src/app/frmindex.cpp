@@ -1,4 +1,5 @@
 #include "frmindex.h"
+#include "AppPixmap.h"
 
 #include "ReclaimReportText.h"
 #include "platform/os/DesktopNotifier.h"
@@ -74,24 +75,6 @@ ctlButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
     button->setObjectName(name);
     button->setGeometry(pixelsFromTwips(twips));
     return button;
-}
-
-// A picture decoded for one holder alone: QPixmap's own file loading would keep
-// another reference in the global pixmap cache after the holder lets it go. On a
-// screen with more than one device pixel per logical pixel it comes from the
-// picture's @2x version where one is shipped.
-QPixmap uncachedPixmap(const QString& path, qreal ratio = 1.0)
-{
-    if (ratio > 1.0) {
-        QString sharp = path;
-        sharp.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
-        QImage image(sharp);
-        if (!image.isNull()) {
-            image.setDevicePixelRatio(2.0);
-            return QPixmap::fromImage(image);
-        }
-    }
-    return QPixmap::fromImage(QImage(path));
 }
 
 void setLabelText(QLabel* label, const QString& text)

@@ -1,3 +1,4 @@
+#include <app/frmconfig.h>
 #include <app/frmindex.h>
 
 #include <controls/button/ctlButton.h>
@@ -8,6 +9,7 @@
 #include <support/ScopedExecutableFolder.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -192,6 +194,27 @@ TEST_F(ScaleTwoTest, ButtonEdgesAreDrawnAtDeviceResolution)
         const Softness atTwo = softness(scaled, place, kEdgeContrast);
         EXPECT_GT(atTwo.perRow, atOne.perRow + 0.5) << name << " scaled from 1x: " << atOne.perRow << " at 1x, "
                                                     << atTwo.perRow << " at 2x";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The settings window's language flags come from their pictures at twice the
+// density: rendered at scale 2, each shows its @2x picture pixel for pixel.
+TEST_F(ScaleTwoTest, LanguageFlagsAreDrawnFromTheirPicturesAtTwiceTheDensity)
+{
+    frmconfig* settings = window.settingsWindow();
+    ASSERT_TRUE(settings);
+    const std::pair<QLabel*, const char*> flags[] = {{settings->img_spanish, ":/assets/app/flag_spanish@2x.png"},
+                                                     {settings->img_english, ":/assets/app/flag_english@2x.png"}};
+    for (const auto& [label, resource] : flags) {
+        const QImage expected = QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(expected.size(), QSize(32, 22)) << resource;
+        QImage shown = renderAt(*label, 2);
+        shown.setDevicePixelRatio(1);
+        EXPECT_EQ(shown, expected) << resource;
     }
 }
 

@@ -1,0 +1,17 @@
+#include "AppPixmap.h"
+
+#include <QImage>
+
+QPixmap uncachedPixmap(const QString& path, qreal ratio)
+{
+    if (ratio > 1.0) {
+        QString sharp = path;
+        sharp.insert(path.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        QImage image(sharp);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(2.0);
+            return QPixmap::fromImage(image);
+        }
+    }
+    return QPixmap::fromImage(QImage(path));
+}
