@@ -8,6 +8,7 @@
 #include "frmindex.h"
 
 #include "platform/forms/FirstPaintLog.h"
+#include "platform/forms/TooltipLog.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
 
     frmindex mainWindow(*memory, web);
     FirstPaintLog::watch(&mainWindow);
+    TooltipLog::watch(&app);
     QObject::connect(&instance, &SingleInstance::showRequested, &mainWindow, &frmindex::restoreWindow);
     mainWindow.Form_Load();
     if (minimized)

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Minimising the real window hides it behind one icon in a real notification area
-# (trayer); a left press on the icon brings it back and removes the icon; a right
-# press changes nothing. Without a notification area the window stays minimised.
+# (trayer); resting the pointer on the icon shows its tooltip with the figures; a
+# left press on the icon brings it back and removes the icon; a right press opens
+# its menu and changes nothing else. Without a notification area the window stays
+# minimised.
 source "$(dirname "$0")/lib.sh"
 start_desktop --tray
 
 program=$(stage_program kestro)
-"$program" >"$TEST_TMP/kestro.log" 2>&1 &
+# The program writes the text of every tooltip window it shows here.
+tooltips="$TEST_TMP/tooltips.log"
+KESTRO_TOOLTIP_LOG="$tooltips" "$program" >"$TEST_TMP/kestro.log" 2>&1 &
 pid=$!
 DESKTOP_PIDS+=($pid)
 window=$(wait_for_window Kestro)
@@ -30,6 +34,43 @@ icon=$(icon_window)
 eval "$(xdotool getwindowgeometry --shell "$icon")"
 log "icon $icon at $X,$Y ${WIDTH}x$HEIGHT"
 screenshot "$TEST_TMP/tray.png"
+
+# Resting the pointer on the icon shows a tooltip window beside it: "Kestro", then
+# the memory in use, the total and the per cent. Until the first refresh while
+# hidden the tooltip holds "Kestro" alone, so the pointer comes back until the
+# figures are there.
+tooltip_window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx -e "$window" -e "$icon" | head -n 1; }
+figures='^Kestro\\nEn uso: [0-9]+(,[0-9])? (MB|GB) de [0-9]+(,[0-9])? (MB|GB) \([0-9]+ %\)$'
+shown=""
+for attempt in 1 2 3 4 5; do
+  xdotool mousemove 300 400
+  wait_until 5 "[ -z \"\$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon)\" ]" \
+    || fail "a window other than the icon stays shown"
+  : >"$tooltips"
+  xdotool mousemove $((X + WIDTH / 2 - 1)) $((Y + HEIGHT / 2 - 1)) sleep 0.1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+  wait_until 5 "[ -n \"\$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon)\" ]" \
+    || fail "resting on the icon showed no tooltip window"
+  wait_until 2 "[ -s '$tooltips' ]" || fail "the tooltip window's text was not logged"
+  shown=$(tail -n 1 "$tooltips")
+  grep -Eq "$figures" <<<"$shown" && break
+  log "tooltip without figures yet: $shown"
+  sleep 1
+done
+grep -Eq "$figures" <<<"$shown" || fail "the tooltip never showed Kestro and the figures: $shown"
+tip=$(tooltip_window)
+eval "$(xdotool getwindowgeometry --shell "$tip" | sed 's/^/TIP_/')"
+log "tooltip $tip at $TIP_X,$TIP_Y ${TIP_WIDTH}x$TIP_HEIGHT: $shown"
+# The window beside the icon shows two lines of text: two bands of rows holding dark
+# pixels inside its frame.
+import -window "$tip" "$TEST_TMP/tooltip.png"
+[ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/tooltip.png" "$KESTRO_SCREENSHOT_DIR/tray-tooltip.png"
+bands=$(convert "$TEST_TMP/tooltip.png" -shave 2x2 -colorspace Gray -threshold 50% -negate -scale '1x!' -depth 8 txt:- \
+  | awk 'NR > 1 { dark = ($0 !~ /gray\(0\)/); if (dark && !before) n++; before = dark } END { print n + 0 }')
+[ "$bands" -eq 2 ] || fail "the tooltip window shows $bands lines of text, not 2"
+[ $((TIP_Y - Y - HEIGHT)) -lt 60 ] && [ $((Y - TIP_Y)) -lt 60 ] || fail "the tooltip is not beside the icon"
+xdotool mousemove 300 400
+wait_until 5 "[ -z \"\$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon)\" ]" \
+  || fail "the tooltip stayed after the pointer left"
 
 # A right press on the icon opens its menu and changes nothing else; Escape closes it.
 popups() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx -e "$window" -e "$icon" | wc -l; }
