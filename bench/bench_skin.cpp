@@ -139,10 +139,12 @@ BENCHMARK(BM_SmoothStretch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransparentBlt)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtFast)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawSkinSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QtBorderSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawSkinDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_QtBorderDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+// Qt's raster engine hands the spans of large drawings to worker threads, so the
+// whole-call pairs are timed by the CPU time of the whole process, every thread.
+BENCHMARK(BM_DrawSkinSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_QtBorderSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_DrawSkinDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_QtBorderDirect)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // A theme file of 1000 different skins and the bitmaps it holds.
 struct ThousandTheme {
@@ -207,12 +209,15 @@ int main(int argc, char** argv)
 
     const char* sizes[] = {"249x25", "1000x300", "1920x1080"};
     std::printf("\nRatios of CPU time, ours / Qt's (-1: not run)\n");
+    // The whole-call pairs carry the suffix of their process-wide timing.
+    const std::string processTime = "/process_time";
     for (int k = 0; k < 3; ++k) {
         const std::string arg = "/" + std::to_string(k);
+        const std::string whole = arg + processTime;
         std::printf("  %-9s smooth: whole DrawSkin %.2f   direct: whole DrawSkin %.2f   "
                     "(qDrawBorderPixmap; goal 1.0 or less)\n",
-                    sizes[k], reporter.cpuRatio("BM_DrawSkinSmooth" + arg, "BM_QtBorderSmooth" + arg),
-                    reporter.cpuRatio("BM_DrawSkinDirect" + arg, "BM_QtBorderDirect" + arg));
+                    sizes[k], reporter.cpuRatio("BM_DrawSkinSmooth" + whole, "BM_QtBorderSmooth" + whole),
+                    reporter.cpuRatio("BM_DrawSkinDirect" + whole, "BM_QtBorderDirect" + whole));
         std::printf("  %-9s SmoothStretch alone %.2f, TransparentBlt alone %.2f (QImage::scaled)\n", sizes[k],
                     reporter.cpuRatio("BM_SmoothStretch" + arg, "BM_QtSmooth" + arg),
                     reporter.cpuRatio("BM_TransparentBlt" + arg, "BM_QtFast" + arg));
@@ -221,7 +226,7 @@ int main(int argc, char** argv)
                 reporter.cpuRatio("BM_LoadThemeFile1000", "BM_QImageDecode1000"));
 
     for (int k = 0; k < 3; ++k) {
-        const std::string arg = "/" + std::to_string(k);
+        const std::string arg = "/" + std::to_string(k) + processTime;
         for (const char* mode : {"Smooth", "Direct"}) {
             const std::string figure = std::string("whole DrawSkin ") + sizes[k] + (mode[0] == 'S' ? " smooth" : " direct")
                 + " / qDrawBorderPixmap";

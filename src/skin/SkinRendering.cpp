@@ -316,31 +316,22 @@ struct PieceRect {
     int xD, yD, wD, hD, xS, yS, wS, hS;
 };
 
-// What a piece contributes to one row of the skin (the row as the work surface
-// would hold it), row by row. Rows come in order; a piece says whether its
-// contribution differs from the one it gave for the previous row, so that a row
-// whose pieces all repeat themselves is not composed again.
-class PieceRows {
-public:
-    virtual ~PieceRows() = default;
-    // Moves to surface row r; true when the piece's pixels there differ from the
-    // previous row's (or there was none).
-    virtual bool moveTo(int r) = 0;
-    // Draws the piece's pixels of the current row into row (surface coordinates).
-    virtual void draw(uint32_t* row) = 0;
-};
-
 // One channel of the bilinear stretch along a block of count pixels (or rows),
 // for one difference d between the block's ends: the value at i is
 // nearest(start + d / count * i). The exact quotient is a multiple of 1 / count,
 // so unless it is a half it lies at least 1 / (2 count) from one, far beyond what
 // the double arithmetic can move it; there nearest(start + x) = start + nearest(x)
 // for every start, and the offset nearest(x) is kept as a whole number. At a half
-// the double arithmetic decides (and start's parity), so there the value is worked
-// out as the stretch writes it.
+// k + 1/2, where the double product d / count * i comes out as exactly k + 1/2,
+// the sum start + k + 1/2 is exact too and goes to the even neighbour: the offset
+// is k or k + 1 by start's parity, so there are two rows of offsets, one for even
+// starts and one for odd. At a half where the product is off by a rounding step
+// ("inexact"), the value is worked out as the stretch writes it.
 class ChannelRamp {
 public:
-    ChannelRamp(int count, int difference) : step_(difference / double(count)), offsets_(size_t(count)), ties_(size_t(count))
+    ChannelRamp(int count, int difference)
+        : step_(difference / double(count)), stride_(size_t(count) + 3), offsets_(2 * stride_),
+          inexact_(size_t(count))
     {
         const int64_t denominator = 2 * int64_t(count);
         for (int i = 0; i < count; ++i) {
@@ -350,30 +341,47 @@ public:
                 --quotient;
                 remainder += denominator;
             }
-            offsets_[size_t(i)] = int32_t(quotient);
-            ties_[size_t(i)] = remainder == 0;
-            if (remainder == 0)
-                tiePositions_.push_back(i);
+            int32_t even = int32_t(quotient), odd = int32_t(quotient);
+            if (remainder == 0) {
+                // d / count * i = k + 1/2 with k = quotient - 1.
+                const int64_t k = quotient - 1;
+                even = int32_t(k + (k & 1));
+                odd = int32_t(k + ((k + 1) & 1));
+                if (step_ * double(i) != double(k) + 0.5) {
+                    inexact_[size_t(i)] = 1;
+                    inexactPositions_.push_back(i);
+                    inexactBits_ |= i < 64 ? uint64_t(1) << i : ~uint64_t(0);
+                }
+            }
+            offsets_[size_t(i)] = even;
+            offsets_[stride_ + size_t(i)] = odd;
         }
     }
 
     int valueAt(int start, int i) const
     {
-        return ties_[size_t(i)] ? nearestInt(start + step_ * double(i)) : start + offsets_[size_t(i)];
+        return inexact_[size_t(i)] ? nearestInt(start + step_ * double(i)) : start + offsets(start)[i];
     }
-    const int32_t* offsets() const { return offsets_.data(); }
-    const std::vector<int>& tiePositions() const { return tiePositions_; }
-    // Whether the value at i may differ from the one at i - 1.
+    // The offsets for a start of start's parity, followed by three zeros.
+    const int32_t* offsets(int start) const { return offsets_.data() + (size_t(start) & 1) * stride_; }
+    // Whether the value at i may differ from the one at i - 1 (0 < i < count).
     bool mayChangeAt(int i) const
     {
-        return offsets_[size_t(i)] != offsets_[size_t(i - 1)] || ties_[size_t(i)] || ties_[size_t(i - 1)];
+        const size_t n = size_t(i);
+        return offsets_[n] != offsets_[n - 1] || offsets_[stride_ + n] != offsets_[stride_ + n - 1] || inexact_[n]
+            || inexact_[n - 1];
     }
+    // Bit i set when position i is an inexact half (every bit when one beyond 63 is).
+    uint64_t inexactBits() const { return inexactBits_; }
+    const std::vector<int>& inexactPositions() const { return inexactPositions_; }
 
 private:
     double step_; // the very division the stretch makes
+    size_t stride_; // room for a group of four read from any position below count
     std::vector<int32_t> offsets_;
-    std::vector<uint8_t> ties_;
-    std::vector<int> tiePositions_;
+    std::vector<uint8_t> inexact_;
+    std::vector<int> inexactPositions_;
+    uint64_t inexactBits_ = 0;
 };
 
 // The ramps of one block size, made when first needed. The ramps depend on nothing
@@ -406,14 +414,25 @@ std::vector<std::unique_ptr<RampSet>>& rampCache()
     return sets;
 }
 
+// The set rampsForCount found last (null once the cache is emptied).
+RampSet*& lastRampSet()
+{
+    thread_local RampSet* last = nullptr;
+    return last;
+}
+
 RampSet& rampsForCount(int count)
 {
+    // Neighbouring blocks mostly share their size.
+    RampSet*& lastFound = lastRampSet();
+    if (lastFound && lastFound->count() == count)
+        return *lastFound;
     auto& sets = rampCache();
     for (const auto& set : sets)
         if (set->count() == count)
-            return *set;
+            return *(lastFound = set.get());
     sets.push_back(std::make_unique<RampSet>(count));
-    return *sets.back();
+    return *(lastFound = sets.back().get());
 }
 
 // Sizes change with the skins drawn; once many have gathered, the next drawing
@@ -421,31 +440,82 @@ RampSet& rampsForCount(int count)
 void trimRampCache()
 {
     constexpr size_t kMostSizesKept = 16;
-    if (rampCache().size() > kMostSizesKept)
+    if (rampCache().size() > kMostSizesKept) {
+        lastRampSet() = nullptr;
         rampCache().clear();
+    }
 }
 
-// A block row from the channel values at its ends: base pixel plus each channel's
-// offsets, four pixels at a time, then the half-way pixels worked out one by one.
-void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, const Rgb& left, const Rgb& right)
+inline uint32_t opaque(uint32_t pixel) { return pixel | 0xFF000000u; }
+inline bool sameColour(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) == 0; }
+inline int redOf(uint32_t pixel) { return int((pixel >> 16) & 0xFF); }
+inline int greenOf(uint32_t pixel) { return int((pixel >> 8) & 0xFF); }
+inline int blueOf(uint32_t pixel) { return int(pixel & 0xFF); }
+
+// Fills count pixels with one pixel value, four at a time.
+inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
 {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(pixel));
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
+#endif
+    for (; i < count; ++i)
+        out[i] = pixel;
+}
+
+// Puts the inexact half-way values of a block row in place: at each of a
+// channel's inside [begin, end), the value the double arithmetic gives.
+[[gnu::noinline]] void fixHalves(uint32_t* out, int begin, int end, const ChannelRamp* const ramps[3], uint32_t left)
+{
+    const bool wide = end > 64; // positions beyond the bits
+    const uint64_t visible = wide ? ~uint64_t(0) : ((end == 64 ? 0 : uint64_t(1) << end) - 1) & ~((uint64_t(1) << begin) - 1);
+    for (int c = 0; c < 3; ++c) {
+        uint64_t halves = ramps[c]->inexactBits() & visible;
+        if (!halves)
+            continue;
+        const int shift = 16 - 8 * c;
+        const int start = int((left >> shift) & 0xFF);
+        auto put = [&](int t) {
+            out[t] = (out[t] & ~(0xFFu << shift)) | (uint32_t(ramps[c]->valueAt(start, t)) << shift);
+        };
+        if (wide) {
+            for (int t : ramps[c]->inexactPositions())
+                if (t >= begin && t < end)
+                    put(t);
+            continue;
+        }
+        for (; halves; halves &= halves - 1)
+            put(__builtin_ctzll(halves));
+    }
+}
+
+// The pixels [begin, end) of a block row between the colours at its ends: base
+// pixel plus each channel's offsets, four pixels at a time, then the inexact half-way
+// pixels worked out one by one. With overrun, the last group of four may write up
+// to three pixels past end (pixels of the piece that later blocks draw again).
+inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint32_t left, uint32_t right,
+                         bool overrun)
+{
+    const uint32_t base = opaque(left);
     // A block's first pixel is its left end itself.
-    if (ramps.count() == 1 || (left.red == right.red && left.green == right.green && left.blue == right.blue)) {
-        std::fill(out + begin, out + end, pixelOf(left.red, left.green, left.blue));
+    if (sameColour(left, right)) {
+        fillPixels(out + begin, end - begin, base);
         return;
     }
-    const ChannelRamp& red = ramps.forDifference(right.red - left.red);
-    const ChannelRamp& green = ramps.forDifference(right.green - left.green);
-    const ChannelRamp& blue = ramps.forDifference(right.blue - left.blue);
-    const int32_t* r = red.offsets();
-    const int32_t* g = green.offsets();
-    const int32_t* b = blue.offsets();
+    const ChannelRamp* channels[3] = {&ramps.forDifference(redOf(right) - redOf(left)),
+                                      &ramps.forDifference(greenOf(right) - greenOf(left)),
+                                      &ramps.forDifference(blueOf(right) - blueOf(left))};
+    const int32_t* r = channels[0]->offsets(redOf(left));
+    const int32_t* g = channels[1]->offsets(greenOf(left));
+    const int32_t* b = channels[2]->offsets(blueOf(left));
     // Every channel stays within 0..255, so the packed sum carries nothing across.
-    const uint32_t base = pixelOf(left.red, left.green, left.blue);
     int i = begin;
 #if defined(__SSE2__)
     const __m128i base4 = _mm_set1_epi32(int(base));
-    for (; i + 4 <= end; i += 4) {
+    const int groupsEnd = overrun ? end : end - 3;
+    for (; i < groupsEnd; i += 4) {
         const __m128i rr = _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(r + i)), 16);
         const __m128i gg = _mm_slli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(g + i)), 8);
         const __m128i bb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
@@ -455,25 +525,28 @@ void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, const Rgb& 
 #endif
     for (; i < end; ++i)
         out[i] = base + uint32_t(r[i] * 65536 + g[i] * 256 + b[i]);
-    const struct {
-        const ChannelRamp& ramp;
-        int start, shift;
-    } halves[] = {{red, left.red, 16}, {green, left.green, 8}, {blue, left.blue, 0}};
-    for (const auto& channel : halves)
-        for (int t : channel.ramp.tiePositions())
-            if (t >= begin && t < end)
-                out[t] = (out[t] & ~(0xFFu << channel.shift))
-                    | (uint32_t(channel.ramp.valueAt(channel.start, t)) << channel.shift);
+    if (channels[0]->inexactBits() | channels[1]->inexactBits() | channels[2]->inexactBits())
+        fixHalves(out, begin, end, channels, left);
 }
 
 // A piece of the smooth mode: the bilinear stretch of SmoothStretch, one row at a
-// time, with the same blocks and the same arithmetic. Within one source row's block
-// of rows the piece's pixels change only at the rows where one of its columns'
-// end values changes; the other rows repeat the last one.
-class SmoothPieceRows : public PieceRows {
+// time, with the same blocks and the same arithmetic. A row is worked out in two
+// steps: first the row of source colours between the block's upper and lower
+// source rows (row j of the block: per channel nearest(upper + (lower - upper) /
+// dy * j)), then each column block between its two source colours. A row whose
+// source colours are those of the row before gives the same pixels again.
+class SmoothPieceRows {
 public:
-    SmoothPieceRows(const QImage& from, const PieceRect& p, int surfaceWidth, int surfaceHeight)
+    // Plans the piece for a surface clipped to clipWidth x clipHeight. The buffers
+    // are kept from one drawing to the next.
+    void prepare(const QImage& from, const PieceRect& p, int clipWidth, int clipHeight)
     {
+        columns_.clear();
+        rows_.clear();
+        current_ = nullptr;
+        lastValid_ = false;
+        from_ = &from;
+
         // Column x's block runs from the previous block's right edge to
         // nearest(wD / wS * (x + 1)); columns outside the picture repeat its edge.
         const int lastColumn = from.width() - 1;
@@ -485,20 +558,27 @@ public:
             left = right;
             if (dx <= 0)
                 continue;
-            const int begin = std::max(0, -first), end = std::min(dx, surfaceWidth - first);
+            const int begin = std::max(0, -first), end = std::min(dx, clipWidth - first);
             if (begin < end)
                 columns_.push_back({first, begin, end, &rampsForCount(dx), std::clamp(p.xS + x, 0, lastColumn),
-                                    std::clamp(p.xS + x + 1, 0, lastColumn)});
+                                    std::clamp(p.xS + x + 1, 0, lastColumn), false});
         }
         if (columns_.empty())
             return;
-        spanBegin_ = columns_.front().first + columns_.front().begin;
-        spanEnd_ = columns_.back().first + columns_.back().end;
+        const int spanEnd = columns_.back().first + columns_.back().end;
+        oneToOne_ = true;
+        for (Block& block : columns_) {
+            block.overrun = spanEnd - (block.first + block.end) >= 3;
+            oneToOne_ = oneToOne_ && block.ramps->count() == 1;
+        }
+        usedBegin_ = lastColumn;
+        usedEnd_ = 0;
+        for (const Block& block : columns_) {
+            usedBegin_ = std::min({usedBegin_, block.c0, block.c1});
+            usedEnd_ = std::max({usedEnd_, block.c0 + 1, block.c1 + 1});
+        }
 
         const int sourceHeight = from.height();
-        auto sourceRow = [&](int y) {
-            return reinterpret_cast<const uint32_t*>(from.constScanLine(std::clamp(y, 0, sourceHeight - 1)));
-        };
         int top = 0;
         for (int y = 0; y < p.hS; ++y) {
             const int bottom = nearestInt(double(p.hD) / double(p.hS) * double(y + 1));
@@ -508,61 +588,59 @@ public:
             if (dy <= 0)
                 continue;
             RampSet* ramps = &rampsForCount(dy);
-            for (int j = std::max(0, -firstRow); j < std::min(dy, surfaceHeight - firstRow); ++j) {
+            const int upper = std::clamp(p.yS + y, 0, sourceHeight - 1);
+            const int lower = std::clamp(p.yS + y + 1, 0, sourceHeight - 1);
+            for (int j = std::max(0, -firstRow); j < std::min(dy, clipHeight - firstRow); ++j) {
                 if (rows_.empty())
                     firstRow_ = firstRow + j;
-                rows_.push_back({sourceRow(p.yS + y), sourceRow(p.yS + y + 1), ramps, y, j});
+                rows_.push_back({ramps, upper, lower, j});
             }
         }
-        ends_.resize(columns_.size() * 2);
-        segment_.resize(size_t(spanEnd_ - spanBegin_));
+        blended_.resize(size_t(from.width()));
+        last_.resize(size_t(usedEnd_ - usedBegin_));
     }
 
-    bool moveTo(int r) override
+    // Moves to surface row r; true when the piece's pixels there differ from the
+    // previous row's (or there was none).
+    bool moveTo(int r)
     {
         const int k = r - firstRow_;
-        if (k < 0 || k >= int(rows_.size())) {
+        if (columns_.empty() || k < 0 || k >= int(rows_.size())) {
             const bool changed = current_ != nullptr;
             current_ = nullptr;
+            lastValid_ = false;
             return changed;
         }
         const Row& row = rows_[size_t(k)];
-        const bool sameBlock = current_ && current_->y == row.y;
-        current_ = &row;
+        const bool sameBlock = lastValid_ && k > 0 && rows_[size_t(k - 1)].upper == row.upper
+            && rows_[size_t(k - 1)].ramps == row.ramps && rows_[size_t(k - 1)].j + 1 == row.j;
         if (!sameBlock)
             findChangingRows(row);
-        else if (segmentValid_ && !rowChanges_[size_t(row.j)])
+        else if (!rowChanges_[size_t(row.j)])
+            return false; // the source colours of the row before, as they are
+        current_ = sourceColours(row);
+        const size_t bytes = last_.size() * sizeof(uint32_t);
+        if (lastValid_ && std::memcmp(current_ + usedBegin_, last_.data(), bytes) == 0)
             return false;
-
-        // Row j of the block between the upper and the lower pixel, per channel
-        // nearest(upper + (lower - upper) / dy * j).
-        bool changed = !segmentValid_;
-        for (size_t b = 0; b < columns_.size(); ++b) {
-            const Block& block = columns_[b];
-            const Rgb ends[2] = {verticalEnd(row, block.c0), verticalEnd(row, block.c1)};
-            changed = changed || !same(ends_[2 * b], ends[0]) || !same(ends_[2 * b + 1], ends[1]);
-            ends_[2 * b] = ends[0];
-            ends_[2 * b + 1] = ends[1];
-        }
-        if (changed)
-            segmentValid_ = false;
-        return changed;
+        std::memcpy(last_.data(), current_ + usedBegin_, bytes);
+        lastValid_ = true;
+        return true;
     }
 
-    void draw(uint32_t* row) override
+    // Draws the piece's pixels of the current row into row (surface coordinates).
+    void draw(uint32_t* row) const
     {
         if (!current_)
             return;
-        if (!segmentValid_) {
-            for (size_t b = 0; b < columns_.size(); ++b) {
-                const Block& block = columns_[b];
-                fillBlockRow(row + block.first, block.begin, block.end, *block.ramps, ends_[2 * b], ends_[2 * b + 1]);
-            }
-            std::copy(row + spanBegin_, row + spanEnd_, segment_.begin());
-            segmentValid_ = true;
+        if (oneToOne_) {
+            // Blocks of one pixel: each is its source colour.
+            for (const Block& block : columns_)
+                row[block.first] = opaque(current_[block.c0]);
             return;
         }
-        std::copy(segment_.begin(), segment_.end(), row + spanBegin_);
+        for (const Block& block : columns_)
+            fillBlockRow(row + block.first, block.begin, block.end, *block.ramps, current_[block.c0],
+                         current_[block.c1], block.overrun);
     }
 
 private:
@@ -571,36 +649,25 @@ private:
         int begin, end; // visible pixels of the block, [begin, end) from first
         RampSet* ramps; // ramps of the block's width
         int c0, c1;     // the source column and its right neighbour
+        bool overrun;   // whether at least three pixels of later blocks follow
     };
     struct Row {
-        const uint32_t* upper; // source rows above and below the block
-        const uint32_t* lower;
-        RampSet* ramps;        // ramps of the block's height
-        int y;                 // the source row of the block
-        int j;                 // row within the block
+        RampSet* ramps;   // ramps of the block's height
+        int upper, lower; // source rows above and below the block
+        int j;            // row within the block
     };
-    static bool same(const Rgb& a, const Rgb& b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; }
 
-    static Rgb verticalEnd(const Row& row, int column)
-    {
-        const Rgb a = channels(row.upper[column]);
-        if (row.j == 0)
-            return a;
-        const Rgb b = channels(row.lower[column]);
-        RampSet& ramps = *row.ramps;
-        return {ramps.forDifference(b.red - a.red).valueAt(a.red, row.j),
-                ramps.forDifference(b.green - a.green).valueAt(a.green, row.j),
-                ramps.forDifference(b.blue - a.blue).valueAt(a.blue, row.j)};
-    }
-
-    // The rows of the new block at which any column's end values may change.
+    // The rows of a new block of rows at which any used column's source colour may
+    // change; the other rows repeat the row before.
     void findChangingRows(const Row& row)
     {
         RampSet& ramps = *row.ramps;
         const int count = ramps.count();
         rowChanges_.assign(size_t(count), 0);
-        if (count == 1)
-            return; // a block of one row has nothing after its first
+        if (count == 1 || row.upper == row.lower)
+            return; // nothing after the block's first row differs from it
+        const auto* upper = reinterpret_cast<const uint32_t*>(from_->constScanLine(row.upper));
+        const auto* lower = reinterpret_cast<const uint32_t*>(from_->constScanLine(row.lower));
         std::array<bool, 511> seen{};
         auto add = [&](int difference) {
             if (difference == 0 || seen[size_t(difference + 255)])
@@ -610,42 +677,81 @@ private:
             for (int j = 1; j < count; ++j)
                 rowChanges_[size_t(j)] |= ramp.mayChangeAt(j);
         };
-        for (const Block& block : columns_)
-            for (int column : {block.c0, block.c1}) {
-                const Rgb a = channels(row.upper[column]), b = channels(row.lower[column]);
-                add(b.red - a.red);
-                add(b.green - a.green);
-                add(b.blue - a.blue);
-            }
+        for (int c = usedBegin_; c < usedEnd_; ++c) {
+            add(redOf(lower[c]) - redOf(upper[c]));
+            add(greenOf(lower[c]) - greenOf(upper[c]));
+            add(blueOf(lower[c]) - blueOf(upper[c]));
+        }
     }
 
+    // The source colours of a row, indexed by source column: the upper source row
+    // itself on a block's first row, the blend towards the lower one after it.
+    const uint32_t* sourceColours(const Row& row)
+    {
+        const auto* upper = reinterpret_cast<const uint32_t*>(from_->constScanLine(row.upper));
+        if (row.j == 0 || row.upper == row.lower)
+            return upper;
+        const auto* lower = reinterpret_cast<const uint32_t*>(from_->constScanLine(row.lower));
+        RampSet& ramps = *row.ramps;
+        for (int c = usedBegin_; c < usedEnd_; ++c) {
+            const uint32_t a = upper[c], b = lower[c];
+            if (sameColour(a, b)) {
+                blended_[size_t(c)] = a;
+                continue;
+            }
+            const int red = ramps.forDifference(redOf(b) - redOf(a)).valueAt(redOf(a), row.j);
+            const int green = ramps.forDifference(greenOf(b) - greenOf(a)).valueAt(greenOf(a), row.j);
+            const int blue = ramps.forDifference(blueOf(b) - blueOf(a)).valueAt(blueOf(a), row.j);
+            blended_[size_t(c)] = pixelOf(red, green, blue);
+        }
+        return blended_.data();
+    }
+
+    const QImage* from_ = nullptr;
     std::vector<Block> columns_;
-    int spanBegin_ = 0, spanEnd_ = 0; // visible columns of the piece, surface x
+    bool oneToOne_ = false;           // every block one pixel wide
+    int usedBegin_ = 0, usedEnd_ = 0; // source columns the blocks read
     std::vector<Row> rows_;           // one per visible row, from firstRow_
     int firstRow_ = 0;
-    const Row* current_ = nullptr;
-    std::vector<uint8_t> rowChanges_; // rows of the current block where the ends may change
-    std::vector<Rgb> ends_;           // left and right values of each block in the current row
-    std::vector<uint32_t> segment_;   // the piece's pixels of the last row drawn
-    bool segmentValid_ = false;
+    std::vector<uint32_t> blended_;   // source colours of a row inside a block
+    const uint32_t* current_ = nullptr;
+    std::vector<uint32_t> last_;      // the used source colours of the last row drawn
+    std::vector<uint8_t> rowChanges_; // rows of the current block where they may change
+    bool lastValid_ = false;
 };
 
 // A piece of the direct mode: TransparentBlt's copy, one row at a time. Each
 // visible column takes the source column under its centre; key-coloured and
 // missing source pixels leave the row as it is.
-class DirectPieceRows : public PieceRows {
+class DirectPieceRows {
 public:
-    DirectPieceRows(const QImage& from, const PieceRect& p, int surfaceWidth, int surfaceHeight, uint32_t keyPixel)
-        : from_(from), p_(p), key_(keyPixel)
+    // Plans the piece for a surface clipped to clipWidth x clipHeight. The buffers
+    // are kept from one drawing to the next.
+    void prepare(const QImage& from, const PieceRect& p, int clipWidth, int clipHeight, uint32_t keyPixel)
     {
+        from_ = &from;
+        p_ = p;
+        key_ = keyPixel;
+        columns_.clear();
+        sourceRow_ = spreadRow_ = -1;
+        firstColumn_ = rowBegin_ = rowEnd_ = 0;
+        unscaled_ = false;
         if (p.wD < 1 || p.hD < 1 || p.wS < 1 || p.hS < 1)
             return;
         firstColumn_ = std::max(0, -p.xD);
-        const int lastColumn = std::min(p.wD, surfaceWidth - p.xD);
+        const int lastColumn = std::min(p.wD, clipWidth - p.xD);
         rowBegin_ = std::max(0, -p.yD);
-        rowEnd_ = std::min(p.hD, surfaceHeight - p.yD);
-        if (firstColumn_ >= lastColumn)
+        rowEnd_ = std::min(p.hD, clipHeight - p.yD);
+        if (firstColumn_ >= lastColumn) {
             rowEnd_ = rowBegin_;
+            return;
+        }
+        count_ = lastColumn - firstColumn_;
+        // Columns that map one to one onto a run inside the source row are copied
+        // from it as they stand.
+        unscaled_ = p.wS == p.wD && p.xS + firstColumn_ >= 0 && p.xS + lastColumn <= from.width();
+        if (unscaled_)
+            return;
         for (int i = firstColumn_; i < lastColumn; ++i) {
             const int sx = sourceIndex(p.xS, i, p.wS, p.wD);
             columns_.push_back(sx >= 0 && sx < from.width() ? sx : -1);
@@ -653,13 +759,13 @@ public:
         spread_.resize(columns_.size());
     }
 
-    bool moveTo(int r) override
+    bool moveTo(int r)
     {
         const int j = r - p_.yD;
         int sy = -1;
         if (j >= rowBegin_ && j < rowEnd_) {
             sy = sourceIndex(p_.yS, j, p_.hS, p_.hD);
-            if (sy >= from_.height())
+            if (sy >= from_->height())
                 sy = -1;
         }
         const bool changed = sy != sourceRow_;
@@ -667,19 +773,24 @@ public:
         return changed;
     }
 
-    void draw(uint32_t* row) override
+    void draw(uint32_t* row)
     {
         if (sourceRow_ < 0)
             return;
+        const auto* in = reinterpret_cast<const uint32_t*>(from_->constScanLine(sourceRow_));
+        uint32_t* out = row + p_.xD + firstColumn_;
+        if (unscaled_) {
+            platform::copyRowSkippingKey(out, in + p_.xS + firstColumn_, count_, key_);
+            return;
+        }
         if (spreadRow_ != sourceRow_) {
             // The source row spread out along the visible columns; missing pixels
             // become the key colour, which the copy skips.
-            const auto* in = reinterpret_cast<const uint32_t*>(from_.constScanLine(sourceRow_));
             for (size_t i = 0; i < columns_.size(); ++i)
                 spread_[i] = columns_[i] < 0 ? key_ : in[columns_[i]];
             spreadRow_ = sourceRow_;
         }
-        platform::copyRowSkippingKey(row + p_.xD + firstColumn_, spread_.data(), int(spread_.size()), key_);
+        platform::copyRowSkippingKey(out, spread_.data(), count_, key_);
     }
 
 private:
@@ -689,27 +800,64 @@ private:
         return start + static_cast<int>((2 * int64_t(i) + 1) * sourceCount / (2 * int64_t(destinationCount)));
     }
 
-    const QImage& from_;
-    PieceRect p_;
-    uint32_t key_;
-    int firstColumn_ = 0;
+    const QImage* from_ = nullptr;
+    PieceRect p_{};
+    uint32_t key_ = 0;
+    int firstColumn_ = 0, count_ = 0;
     int rowBegin_ = 0, rowEnd_ = 0; // visible rows, relative to the piece
+    bool unscaled_ = false;
     std::vector<int> columns_;      // source column of each visible column, -1 outside
     std::vector<uint32_t> spread_;
     int sourceRow_ = -1, spreadRow_ = -1;
 };
 
-// The row the pieces are composed in; kept between calls, so that drawing a skin
-// allocates no work surface once a row of its width has been used.
-std::vector<uint32_t>& compositionRow(int width)
+// What DrawSkin keeps between calls, so that drawing a skin allocates nothing once
+// a skin of its size has been drawn: the planned pieces and the composition row.
+struct SkinComposer {
+    std::array<SmoothPieceRows, 9> smooth;
+    std::array<DirectPieceRows, 9> direct;
+    std::vector<uint32_t> row;
+};
+
+SkinComposer& composer()
 {
-    thread_local std::vector<uint32_t> row;
-    if (row.size() < size_t(width))
-        row.resize(size_t(width));
-    return row;
+    thread_local SkinComposer kept;
+    return kept;
+}
+
+// Composes rows [0, rows) of the pieces, each row once, in a row that starts as
+// the surface's fill, and copies each onto the target, key colour skipped. A row
+// whose pieces all repeat themselves is copied again as it stands. mayHoldKey
+// false says that no composed pixel can have the key colour.
+template <typename Piece>
+void composeRows(Piece* pieces, size_t pieceCount, QImage& target, int rows, int columns, uint32_t fill,
+                 uint32_t keyPixel, bool mayHoldKey, std::vector<uint32_t>& buffer)
+{
+    if (buffer.size() < size_t(columns))
+        buffer.resize(size_t(columns));
+    uint32_t* row = buffer.data();
+    bool composed = false, rowHasKey = false;
+    for (int r = 0; r < rows; ++r) {
+        bool changed = !composed;
+        for (size_t n = 0; n < pieceCount; ++n)
+            changed = pieces[n].moveTo(r) || changed;
+        if (changed) {
+            fillPixels(row, columns, fill);
+            for (size_t n = 0; n < pieceCount; ++n)
+                pieces[n].draw(row);
+            rowHasKey = mayHoldKey && platform::rowHasColor(row, columns, keyPixel);
+            composed = true;
+        }
+        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(r));
+        if (rowHasKey)
+            platform::copyRowSkippingKey(out, row, columns, keyPixel);
+        else
+            std::memcpy(out, row, size_t(columns) * sizeof(uint32_t)); // every pixel of the row is opaque
+    }
 }
 
 } // namespace
+
 
 // The nine pieces are composed row by row, each row once, in a row of the work
 // surface's width that starts as the surface's fill; the row then goes onto the
@@ -813,35 +961,23 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
         return;
 
     trimRampCache();
-    std::vector<std::unique_ptr<PieceRows>> pieceRows;
-    if (!sourceBitmap.isNull() && source) {
-        for (const PieceRect& p : pieces) {
-            if (!smooth)
-                pieceRows.push_back(std::make_unique<DirectPieceRows>(sourceBitmap, p, surfaceWidth, surfaceHeight, keyPixel));
-            else if (fitsSmoothPath(p) && p.wS >= 1 && p.hS >= 1)
-                pieceRows.push_back(std::make_unique<SmoothPieceRows>(sourceBitmap, p, surfaceWidth, surfaceHeight));
-        }
+    SkinComposer& kept = composer();
+    size_t pieceCount = 0;
+    const bool drawsPieces = !sourceBitmap.isNull() && source;
+    if (!smooth) {
+        if (drawsPieces)
+            for (const PieceRect& p : pieces)
+                kept.direct[pieceCount++].prepare(sourceBitmap, p, columns, rows, keyPixel);
+        // The pieces never write the key colour, so only the fill can leave it.
+        composeRows(kept.direct.data(), pieceCount, target, rows, columns, fill, keyPixel,
+                    (fill & 0x00FFFFFFu) == keyPixel, kept.row);
+        return;
     }
-
-    uint32_t* row = compositionRow(surfaceWidth).data();
-    bool composed = false, rowHasKey = false;
-    for (int r = 0; r < rows; ++r) {
-        bool changed = !composed;
-        for (const auto& piece : pieceRows)
-            changed = piece->moveTo(r) || changed;
-        if (changed) {
-            std::fill(row, row + surfaceWidth, fill);
-            for (const auto& piece : pieceRows)
-                piece->draw(row);
-            rowHasKey = platform::rowHasColor(row, columns, keyPixel);
-            composed = true;
-        }
-        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(r));
-        if (rowHasKey)
-            platform::copyRowSkippingKey(out, row, columns, keyPixel);
-        else
-            std::copy(row, row + columns, out); // every pixel of the row is opaque
-    }
+    if (drawsPieces)
+        for (const PieceRect& p : pieces)
+            if (fitsSmoothPath(p) && p.wS >= 1 && p.hS >= 1)
+                kept.smooth[pieceCount++].prepare(sourceBitmap, p, columns, rows);
+    composeRows(kept.smooth.data(), pieceCount, target, rows, columns, fill, keyPixel, true, kept.row);
 }
 
 } // namespace basGeneral

@@ -142,6 +142,34 @@ TEST_F(DrawSkinRowsTest, SameAsDrawingTheNinePiecesOnAWholeWorkSurface)
     }
 }
 
+// Colour ramps of random steps stretched far: many channel differences, halves at
+// many positions, and blocks of pixels or rows wider than 64.
+TEST_F(DrawSkinRowsTest, SameForSmoothRampsStretchedFar)
+{
+    QRandomGenerator random(1213);
+    platform::setTwipsPerPixelForTesting(15, 15);
+    for (int round = 0; round < 40; ++round) {
+        const int width = random.bounded(2, 12), height = random.bounded(2, 9);
+        QImage image(width, height, QImage::Format_RGB32);
+        const int steps[] = {random.bounded(-40, 41), random.bounded(-40, 41), random.bounded(-40, 41)};
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, rgb(std::clamp(128 + steps[0] * x, 0, 255), std::clamp(128 + steps[1] * y, 0, 255),
+                                         std::clamp(128 + steps[2] * (x - y), 0, 255)));
+        image.setPixel(0, 0, rgb(10, 20, 30));
+        const Picture picture = Picture::fromImage(image);
+        const bool smooth = round % 4 != 0;
+        QImage background(random.bounded(100, 700), random.bounded(20, 300), QImage::Format_RGB32);
+        background.fill(rgb(3, 7, 9));
+        QImage expected = background, actual = background;
+        Call e{15, 15, background.width() * 15, background.height() * 15}, a = e;
+        referenceDrawSkin(&picture, expected, e.cornerWidth, e.cornerHeight, e.width, e.height, smooth, 0x8000000Fu);
+        basGeneral::DrawSkin(&picture, actual, a.cornerWidth, a.cornerHeight, a.width, a.height, smooth, 0x8000000Fu);
+        ASSERT_EQ(actual, expected) << "round " << round << ": " << width << "x" << height << " onto "
+                                    << background.width() << "x" << background.height();
+    }
+}
+
 TEST_F(DrawSkinRowsTest, SameForPicturesAndTargetsOfOtherDepthsAndPicturesThatAreNoBitmaps)
 {
     QRandomGenerator random(7);
