@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
 // One Kestro per user. The first start listens on a local socket in the user's
 // runtime folder; a later start finds it there, passes on its request and ends.
 // A socket file left by a Kestro that was killed answers nobody: it is replaced.
+// The socket is a plain Unix-domain stream socket watched by the event loop, so
+// that no network library is loaded for it.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +20,8 @@ public:
 
     // socketPath: see socketPathForUser().
     explicit SingleInstance(const QString& socketPath, QObject* parent = nullptr);
+    // Stops listening and removes the socket file this start made.
+    ~SingleInstance() override;
 
     Start start(Request request);
 
@@ -33,8 +36,9 @@ signals:
 
 private:
     bool handOver(Request request);
+    bool listen();
     void answer();
 
     QString socketPath_;
-    QLocalServer server_;
+    int listening_ = -1; // the listening socket, -1 until start() sets it up
 };

@@ -13,6 +13,7 @@
 #include "platform/os/Autostart.h"
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/PngFile.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -79,7 +80,7 @@ LanguageLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left,
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setCursor(QCursor(QPixmap(QStringLiteral(":/assets/app/language_pointer.png")), 1, 1));
+    label->setCursor(QCursor(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/language_pointer.png"))), 1, 1));
     label->adjustSize();
     return label;
 }
@@ -89,11 +90,11 @@ frmconfig::frmconfig(MainWindowLink& mainWindow, qint64& minuteCount)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , MinuteCount(minuteCount)
     , main_(mainWindow)
-    , workingIcon_(QStringLiteral(":/assets/app/working_icon.png"))
+    , workingIcon_(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/working_icon.png"))))
 {
     setObjectName(QStringLiteral("frmconfig"));
     setWindowTitle(QStringLiteral("Kestro"));
-    setWindowIcon(QIcon(QStringLiteral(":/assets/app/kestro_icon.png")));
+    setWindowIcon(QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/kestro_icon.png")))));
     setFont(windowFont());
     setFixedSize(pixelsFromTwips(QRect(0, 0, kWindowWidthTwips, kWindowHeightTwips)).size());
     createControls();

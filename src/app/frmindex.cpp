@@ -3,6 +3,7 @@
 
 #include "ReclaimReportText.h"
 #include "platform/os/DesktopNotifier.h"
+#include "platform/os/Reclaimer.h"
 
 #include "MemoryFigures.h"
 #include "StoredForm.h"
@@ -16,6 +17,7 @@
 
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/PngFile.h"
 #include "platform/forms/Screen.h"
 
 #include <QAction>
@@ -95,9 +97,10 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
     // The 16-pixel icon, with larger drawings of it for task bars and sharp screens.
-    QIcon icon(QStringLiteral(":/assets/app/kestro_icon.png"));
-    icon.addFile(QStringLiteral(":/assets/app/kestro_icon_32.png"));
-    icon.addFile(QStringLiteral(":/assets/app/kestro_icon_64.png"));
+    QIcon icon;
+    for (const QString& file : {QStringLiteral(":/assets/app/kestro_icon.png"), QStringLiteral(":/assets/app/kestro_icon_32.png"),
+                                QStringLiteral(":/assets/app/kestro_icon_64.png")})
+        icon.addPixmap(QPixmap::fromImage(platform::readPng(file)));
     setWindowIcon(icon);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     // The window's size is its client area, so that nothing at the bottom is cut off.
@@ -335,6 +338,9 @@ void frmindex::hideEvent(QHideEvent* event)
 void frmindex::sleepWhileHidden()
 {
     background_ = QPixmap();
+    // What the shown window let go of (its picture, the pieces of its last
+    // paints) goes back to the system rather than waiting in the heap.
+    platform::releaseFreeHeap();
     sleeping_ = true;
     Timerpbar->setInterval(kHiddenSamplingMs);
 }

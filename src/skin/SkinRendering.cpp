@@ -752,10 +752,21 @@ public:
         unscaled_ = p.wS == p.wD && p.xS + firstColumn_ >= 0 && p.xS + lastColumn <= from.width();
         if (unscaled_)
             return;
+        // Each visible column's source column; stretched pieces keep them as runs
+        // of columns that take the same source pixel.
+        const int sourceWidth = from.width();
+        runs_.clear();
         for (int i = firstColumn_; i < lastColumn; ++i) {
-            const int sx = sourceIndex(p.xS, i, p.wS, p.wD);
-            columns_.push_back(sx >= 0 && sx < from.width() ? sx : -1);
+            int sx = sourceIndex(p.xS, i, p.wS, p.wD);
+            if (sx < 0 || sx >= sourceWidth)
+                sx = -1;
+            columns_.push_back(sx);
+            if (!runs_.empty() && runs_.back().sourceColumn == sx)
+                ++runs_.back().length;
+            else
+                runs_.push_back({sx, i - firstColumn_, 1});
         }
+        stretched_ = p.wD >= p.wS;
         spread_.resize(columns_.size());
     }
 
@@ -783,6 +794,16 @@ public:
             platform::copyRowSkippingKey(out, in + p_.xS + firstColumn_, count_, key_);
             return;
         }
+        if (stretched_) {
+            for (const Run& run : runs_) {
+                if (run.sourceColumn < 0)
+                    continue;
+                const uint32_t pixel = in[run.sourceColumn];
+                if ((pixel & 0x00FFFFFFu) != key_)
+                    fillPixels(out + run.first, run.length, opaque(pixel));
+            }
+            return;
+        }
         if (spreadRow_ != sourceRow_) {
             // The source row spread out along the visible columns; missing pixels
             // become the key colour, which the copy skips.
@@ -805,7 +826,14 @@ private:
     uint32_t key_ = 0;
     int firstColumn_ = 0, count_ = 0;
     int rowBegin_ = 0, rowEnd_ = 0; // visible rows, relative to the piece
+    struct Run {
+        int sourceColumn; // -1 outside the source
+        int first;        // first visible column of the run, from firstColumn_
+        int length;
+    };
     bool unscaled_ = false;
+    bool stretched_ = false;        // every source column covers a run of columns
+    std::vector<Run> runs_;
     std::vector<int> columns_;      // source column of each visible column, -1 outside
     std::vector<uint32_t> spread_;
     int sourceRow_ = -1, spreadRow_ = -1;

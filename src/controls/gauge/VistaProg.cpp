@@ -1,5 +1,6 @@
 #include "VistaProg.h"
 
+#include "platform/forms/PngFile.h"
 #include "platform/forms/PropertyBag.h"
 #include "platform/forms/Screen.h"
 
@@ -47,7 +48,7 @@ const QImage& sharedPicture(const QString& name, int scale)
                                     : QStringLiteral(":/assets/gauge/%1@2x.png").arg(name);
     auto it = cache.find(path);
     if (it == cache.end()) {
-        QImage image(path);
+        QImage image = platform::readPng(path);
         if (!image.isNull())
             image = image.convertToFormat(QImage::Format_RGB32);
         it = cache.insert(path, image);

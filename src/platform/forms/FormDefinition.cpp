@@ -75,6 +75,7 @@ QImage decodePng(const QString& base64, QString* problem)
     QBuffer buffer;
     buffer.setData(*decoded);
     QImageReader reader(&buffer, "PNG");
+    reader.setAutoDetectImageFormat(false); // the built-in decoder: no image plugin is loaded
     const QSize size = reader.size(); // from the header, before any decoding
     if (size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels) {
         *problem = QStringLiteral("picture of %1 x %2 pixels, more than %3")

@@ -1,0 +1,27 @@
+#include "platform/forms/PngFile.h"
+
+#include <QFile>
+#include <QImageReader>
+
+namespace platform {
+
+QImage readPng(QIODevice* device, qint64 maxPixels)
+{
+    QImageReader reader(device, "png");
+    reader.setAutoDetectImageFormat(false); // the built-in decoder, no plugin asked
+    const QSize size = reader.size(); // from the header, before any decoding
+    if (!size.isValid() || (maxPixels > 0 && qint64(size.width()) * size.height() > maxPixels))
+        return QImage();
+    QImage image;
+    return reader.read(&image) ? image : QImage();
+}
+
+QImage readPng(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    return readPng(&file);
+}
+
+} // namespace platform

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QIODevice>
+#include <QImage>
+#include <QString>
+
+namespace platform {
+
+// Reads a PNG picture (a file or a resource path) with Qt's built-in PNG decoder
+// alone. An image reader left to guess the format loads every image-format plugin
+// installed to ask each whether it knows the data; all of our own pictures are
+// PNG, so none of the plugins is needed. A null image when the file is missing or
+// not a PNG.
+QImage readPng(const QString& path);
+
+// The same from a device holding PNG data; maxPixels (when above 0) refuses a
+// picture whose header announces more pixels, before anything is decoded.
+QImage readPng(QIODevice* device, qint64 maxPixels = 0);
+
+} // namespace platform
