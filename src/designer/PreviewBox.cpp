@@ -1,30 +1,11 @@
 #include "PreviewBox.h"
 
-#include "platform/forms/Screen.h"
-
-#include "controls/button/ctlButton.h"
 #include "platform/forms/Colors.h"
+#include "platform/forms/MouseButtons.h"
+#include "platform/forms/Screen.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-
-namespace {
-
-int buttonCode(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return ctlButton::kLeftButton;
-    case Qt::RightButton:
-        return ctlButton::kRightButton;
-    case Qt::MiddleButton:
-        return ctlButton::kMiddleButton;
-    default:
-        return 0;
-    }
-}
-
-} // namespace
 
 PreviewBox::PreviewBox(int face, int index, QWidget* parent) : QWidget(parent), face_(face), index_(index)
 {
@@ -57,8 +38,8 @@ void PreviewBox::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, picture_);
 }
 
-void PreviewBox::mousePressEvent(QMouseEvent* event) { emit mouseDown(face_, index_, buttonCode(event->button())); }
+void PreviewBox::mousePressEvent(QMouseEvent* event) { emit mouseDown(face_, index_, platform::mouseButtonCode(event->button())); }
 
 void PreviewBox::mouseMoveEvent(QMouseEvent*) { emit mouseMoved(face_, index_); }
 
-void PreviewBox::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(face_, index_, buttonCode(event->button())); }
+void PreviewBox::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(face_, index_, platform::mouseButtonCode(event->button())); }

@@ -5,6 +5,7 @@
 #include "platform/forms/Colors.h"
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/MouseButtons.h"
 #include "platform/forms/Screen.h"
 #include "platform/os/SettingsStore.h"
 #include "skin/basGeneral.h"
@@ -471,7 +472,7 @@ void shtStyles::bringToFront(const QVector<PreviewBox*>& array, int index)
 void shtStyles::State_MouseDown(int, int index, int button)
 {
     bringToFront(state3_, index);
-    if (button == ctlButton::kLeftButton)
+    if (button == platform::kLeftButton)
         applyStyle(index);
 }
 

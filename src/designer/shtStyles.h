@@ -60,7 +60,7 @@ public:
     void File1_Click();
     void Text1_KeyUp();
     void VScroll1_Change();
-    // face 1, 2 or 3 (State1, State2, State3); button as ctlButton's codes.
+    // face 1, 2 or 3 (State1, State2, State3); button as platform::mouseButtonCode gives it.
     void State_MouseDown(int face, int index, int button);
     void State_MouseMove(int face, int index);
     void State_MouseUp(int face, int index);

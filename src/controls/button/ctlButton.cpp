@@ -3,6 +3,7 @@
 #include "platform/forms/Colors.h"
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/forms/MouseButtons.h"
 #include "platform/os/PointerProbe.h"
 #include "platform/forms/Raster.h"
 #include "platform/forms/Screen.h"
@@ -181,16 +182,6 @@ int keyCodeOf(const QKeyEvent* event)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 112 + (key - Qt::Key_F1);
     return 0;
-}
-
-int mouseButtonCode(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return ctlButton::kLeftButton;
-    case Qt::RightButton: return ctlButton::kRightButton;
-    case Qt::MiddleButton: return ctlButton::kMiddleButton;
-    default: return 0;
-    }
 }
 
 } // namespace
@@ -714,13 +705,13 @@ void ctlButton::mousePressEvent(QMouseEvent* event)
         focusMark_ = false; // the mouse took over from the keyboard
         update();
     }
-    mouseDown(mouseButtonCode(event->button()));
+    mouseDown(platform::mouseButtonCode(event->button()));
 }
 
 void ctlButton::mouseReleaseEvent(QMouseEvent* event)
 {
     const QPointF at = event->position();
-    mouseUp(mouseButtonCode(event->button()), at.x() * platform::twipsPerPixelX(),
+    mouseUp(platform::mouseButtonCode(event->button()), at.x() * platform::twipsPerPixelX(),
             at.y() * platform::twipsPerPixelY());
 }
 

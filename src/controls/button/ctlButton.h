@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/forms/DrawingSurface.h"
+#include "platform/forms/MouseButtons.h"
 #include "platform/forms/Picture.h"
 #include "platform/forms/PropertyBag.h"
 
@@ -24,9 +25,9 @@ class ctlButton : public QWidget {
 
 public:
     // Mouse button codes of the handlers.
-    static constexpr int kLeftButton = 1;
-    static constexpr int kRightButton = 2;
-    static constexpr int kMiddleButton = 4;
+    static constexpr int kLeftButton = platform::kLeftButton;
+    static constexpr int kRightButton = platform::kRightButton;
+    static constexpr int kMiddleButton = platform::kMiddleButton;
     static constexpr int kEnterKey = 13;
     static constexpr int kFocusPollMs = 50;
 
