@@ -1,3 +1,5 @@
+#include <support/SamePicture.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -6,7 +8,8 @@
 
 namespace {
 // Runs an art tool of ours into a fresh folder and expects the files it makes to
-// be the committed ones, byte for byte.
+// be the committed ones: the same pixels for a PNG picture, the same bytes for
+// any other file (the SVG icon is text the tool writes itself).
 void expectToolReproduces(const QString& toolName, const QString& committedFolder, const QStringList& patterns)
 {
     const QString tool = QStringLiteral(KESTRO_BINARY_DIR "/tools/") + toolName;
@@ -23,9 +26,15 @@ void expectToolReproduces(const QString& toolName, const QString& committedFolde
     EXPECT_FALSE(made.isEmpty());
     EXPECT_EQ(made, committed.entryList(patterns, QDir::Files));
     for (const QString& name : made) {
-        QFile a(QDir(out.path()).filePath(name)), b(committed.filePath(name));
-        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly)) << name.toStdString();
-        EXPECT_TRUE(a.readAll() == b.readAll()) << name.toStdString();
+        SCOPED_TRACE(name.toStdString());
+        const QString madePath = QDir(out.path()).filePath(name);
+        if (name.endsWith(QStringLiteral(".png"))) {
+            EXPECT_TRUE(samePicture(madePath, committed.filePath(name)));
+            continue;
+        }
+        QFile a(madePath), b(committed.filePath(name));
+        ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(a.readAll() == b.readAll());
     }
 }
 } // namespace

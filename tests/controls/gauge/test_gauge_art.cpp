@@ -1,3 +1,5 @@
+#include <support/SamePicture.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,13 +10,7 @@ namespace {
 
 const QString kTool = QStringLiteral(KESTRO_BINARY_DIR "/tools/kestro-make-gauge-art");
 
-QByteArray contentsOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The committed pictures are exactly what the art tool draws today.
+// The committed pictures are, pixel for pixel, what the art tool draws today.
 TEST(GaugeArt, ToolReproducesTheCommittedPictures)
 {
     ASSERT_TRUE(QFile::exists(kTool)) << "build the target kestro-make-gauge-art first";
@@ -31,9 +27,7 @@ TEST(GaugeArt, ToolReproducesTheCommittedPictures)
     EXPECT_EQ(committed.entryList({ "*.png" }, QDir::Files, QDir::Name), made);
     for (const QString& name : made) {
         SCOPED_TRACE(name.toStdString());
-        const QByteArray expected = contentsOf(committed.filePath(name));
-        EXPECT_FALSE(expected.isEmpty());
-        EXPECT_TRUE(contentsOf(QDir(out.path()).filePath(name)) == expected);
+        EXPECT_TRUE(samePicture(QDir(out.path()).filePath(name), committed.filePath(name)));
     }
 }
 
