@@ -2,7 +2,6 @@
 
 #include <skin/ThemeFileWriter.h>
 
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -205,22 +204,6 @@ TEST_F(ThemeFile, CornerTablesKeepEntriesThatALaterFileDoesNotReach)
     EXPECT_EQ(ThemeCornerWidths[1], 42);
     EXPECT_EQ(ThemeCornerHeights[3], 31);
     EXPECT_EQ(ThemeCornerWidths[3], 32);
-}
-
-TEST_F(ThemeFile, NeverWritesATemporaryFileInTheCurrentFolder)
-{
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
-    {
-        QFile users(QStringLiteral("Button.tmp"));
-        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
-        users.write("the user's own file");
-    }
-    load(write(preamble() + record(5, 6, bitmapOf(swatch(10)))));
-    QFile users(QStringLiteral("Button.tmp"));
-    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
-    EXPECT_EQ(users.readAll(), QByteArray("the user's own file"));
-    QDir::setCurrent(previous);
 }
 
 TEST_F(ThemeFile, WaitsForSkinWorkAndHoldsGeneralBusyWhileReading)

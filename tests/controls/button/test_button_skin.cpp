@@ -2,6 +2,12 @@
 
 #include "platform/forms/Colors.h"
 #include "platform/forms/PropertyBag.h"
+#include <support/FolderWatch.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using platform::Picture;
 
@@ -176,4 +182,77 @@ TEST_F(ButtonTest, SkinDrawnAtTwiceTheDensityGivesFacesAtTwiceThePixels)
     button->ResizenSave(false);
     ASSERT_EQ(button->PicState1().imageAt2x().size(), QSize(300, 60));
     EXPECT_EQ(colorAt(button->PicState1().imageAt2x(), 296, 30), 0x005A00u);
+}
+
+namespace {
+
+// Sets an environment variable for its lifetime and then puts the old value back.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QString& value)
+        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
+    {
+        qputenv(name_, value.toLocal8Bit());
+    }
+    ~ScopedEnvironment()
+    {
+        if (wasSet_)
+            qputenv(name_, previous_);
+        else
+            qunsetenv(name_);
+    }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    bool wasSet_;
+    QByteArray previous_;
+};
+
+} // namespace
+
+// Reading a theme and giving its style to a button writes no file anywhere a button
+// could: not in the current folder (where a temporary bitmap named "Button.tmp" once
+// went between reading a bitmap and decoding it), not beside the program, not in the
+// user's settings folder nor in the temporary folder. A file the user keeps under
+// that old name stays as it was.
+TEST_F(ButtonTest, ReadingAThemeAndDrawingItsFacesWritesNoFile)
+{
+    QTemporaryDir current, settings, temporary;
+    ASSERT_TRUE(current.isValid() && settings.isValid() && temporary.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    {
+        QFile users(QStringLiteral("Button.tmp"));
+        ASSERT_TRUE(users.open(QIODevice::WriteOnly));
+        users.write("the user's own file");
+    }
+    {
+        const ScopedEnvironment settingsHome("XDG_CONFIG_HOME", settings.path());
+        const ScopedEnvironment temporaryFolder("TMPDIR", temporary.path());
+        FolderWatch watch({current.path(), QCoreApplication::applicationDirPath(), settings.path(), temporary.path()});
+        ASSERT_TRUE(watch.isValid());
+
+        QVector<Picture> pictures;
+        EXPECT_FALSE(basGeneral::LoadThemeFile(QStringLiteral(KESTRO_SOURCE_DIR "/themes/kestro.qdl"), pictures));
+        ASSERT_GE(pictures.size(), 4);
+        auto button = makeButton(105, 25);
+        button->show();
+        QCoreApplication::processEvents(); // shown and painted before the style comes
+        button->SetSkin(pictures[1], pictures[2], pictures[3], QStringLiteral("1000,300,60,60,60,60,60,60"), 1, 0,
+                        false);
+        for (int state : {0, 1, 2})
+            button->Draw(state == 2, state);
+        button->resize(140, 30);
+        button->ResizenSave(true);
+        EXPECT_FALSE(button->grab().isNull());
+        EXPECT_EQ(button->PicState1().image().size(), QSize(140, 30)); // the work was done
+        const QStringList changes = watch.changes();
+        EXPECT_TRUE(changes.isEmpty()) << changes.join(QLatin1Char('\n')).toStdString();
+    }
+    QFile users(QStringLiteral("Button.tmp"));
+    ASSERT_TRUE(users.open(QIODevice::ReadOnly));
+    EXPECT_EQ(users.readAll(), QByteArray("the user's own file"));
+    QDir::setCurrent(previous);
 }
