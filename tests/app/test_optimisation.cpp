@@ -217,11 +217,37 @@ TEST_F(OptimisationTest, BusyPictureShowsWhileAllocatingAndIconIsResetAtTheEnd)
     EXPECT_EQ(tray.shownIcon.cacheKey(), window.windowIcon().cacheKey());
 }
 
+// Puts the desktop's own notification-area host in place of the recording one for
+// its lifetime.
+class DesktopTrayHost {
+public:
+    DesktopTrayHost() : previous_(platform::setTrayHost(nullptr)) {}
+    ~DesktopTrayHost() { platform::setTrayHost(previous_); }
+    DesktopTrayHost(const DesktopTrayHost&) = delete;
+    DesktopTrayHost& operator=(const DesktopTrayHost&) = delete;
+    platform::TrayHost& host() const { return platform::trayHost(); }
+
+private:
+    platform::TrayHost* previous_;
+};
+
+// A run ends by setting the icon's picture back, also while the window is shown and
+// no icon stands: that must not bring one back. Watched on the desktop's own host,
+// after the window was once hidden behind an icon and brought back.
 TEST_F(OptimisationTest, ShownWindowLeavesNoIconBehind)
 {
+    const DesktopTrayHost desktop;
+    modSystray::AddTrayIcon(&window, window.windowIcon(), QStringLiteral("Kestro"));
+    ASSERT_TRUE(desktop.host().showsIcon());
+    modSystray::RemoveTrayIcon();
+    ASSERT_FALSE(desktop.host().showsIcon());
+    window.show();
+
     allocator.refuseFrom = 3;
     window.opmitiza();
-    EXPECT_FALSE(tray.iconShown);
+    EXPECT_FALSE(desktop.host().showsIcon());
+    modSystray::ChangeTrayIcon(QIcon(QStringLiteral(":/assets/app/working_icon.png"))); // as a minute's run does
+    EXPECT_FALSE(desktop.host().showsIcon());
 }
 
 // A click or a minute tick handled in the release phase joins the run under way:

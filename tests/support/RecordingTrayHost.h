@@ -33,6 +33,7 @@ public:
         }
     }
 
+    bool showsIcon() const override { return iconShown; }
     void setMenu(QMenu* m) override { menu = m; }
 
     struct Request {

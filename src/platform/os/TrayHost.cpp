@@ -56,6 +56,8 @@ public:
         }
     }
 
+    bool showsIcon() const override { return icon_ && icon_->isVisible(); }
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // This filter sees every event of the application: the cheap tests come first,

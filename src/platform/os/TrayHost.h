@@ -35,6 +35,9 @@ public:
     virtual ~TrayHost() = default;
     virtual bool isAvailable() const = 0;
     virtual void notify(uint32_t action, const NotifyIconData& data) = 0;
+    // Whether an icon of ours stands in the notification area now: added and not
+    // removed since.
+    virtual bool showsIcon() const = 0;
     // The menu the icon offers (the right button on an embedded icon, the host's
     // menu over D-Bus elsewhere); null for none. The menu stays the caller's.
     virtual void setMenu(QMenu* menu) = 0;
