@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
@@ -83,6 +84,21 @@ void setLabelText(QLabel* label, const QString& text)
 {
     label->setText(text);
     label->adjustSize();
+}
+
+// With KESTRO_SHOWN_TEXTS_LOG naming a file, each refresh of the shown memory texts
+// appends them there as one tab-separated line (total, in use, free), so that a
+// desktop test can read what the window shows. Without the variable nothing is written.
+void logShownTexts(const QLabel* total, const QLabel* inUse, const QLabel* freeMemory)
+{
+    static const QString path = qEnvironmentVariable("KESTRO_SHOWN_TEXTS_LOG");
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+        file.write((total->text() + QLatin1Char('\t') + inUse->text() + QLatin1Char('\t') + freeMemory->text()
+                    + QLatin1Char('\n'))
+                       .toUtf8());
 }
 } // namespace
 
@@ -297,6 +313,7 @@ void frmindex::showFigures(double totalMB, double availMB, int freePct)
     setLabelText(lbl_ramusada,
                  LabelPrefix[2] + MemoryFigures::wholeNumberText(totalMB - availMB) + QStringLiteral(" MB"));
     ProgressBar_usada->setValue(MemoryFigures::usedPercent(totalMB, availMB));
+    logShownTexts(LblMaxPhyicalRam, lbl_ramusada, lblavailableRAM);
 }
 
 void frmindex::Timerpbar_Timer()
