@@ -9,27 +9,47 @@ source "$(dirname "$0")/lib.sh"
 build_dir=$(cd "$KESTRO_BIN_DIR/.." && pwd)
 user=kestro-tester
 
-if [ "$(id -u)" -ne 0 ]; then
-  log "unavailable: installing a package and creating a user need root; this machine runs the test as $(id -un)"
-  exit 0
+# Installing the package and creating a user need root; without it the package is
+# built, checked and unpacked into a folder of the test's own, and its files are
+# checked there.
+as_root=true
+[ "$(id -u)" -eq 0 ] || as_root=false
+
+if $as_root; then
+  # Package tests on one machine take turns: they install and remove the same package.
+  exec 9>/tmp/kestro-package-test.lock
+  flock 9
+  if dpkg-query -W -f='${Status}' kestro 2>/dev/null | grep -q "install ok installed"; then
+    log "removing a kestro package left by an earlier run"
+    apt-get remove -y -qq kestro >/dev/null
+  fi
+  start_desktop --tray
+  chmod 755 "$TEST_TMP"
+  remove_package() {
+    pkill -KILL -u "$user" -x kestro 2>/dev/null || true
+    apt-get remove -y -qq kestro >/dev/null 2>&1 || true
+  }
+  trap 'remove_package; stop_desktop' EXIT
+else
+  trap stop_desktop EXIT
 fi
 
-# Package tests on one machine take turns: they install and remove the same package.
-exec 9>/tmp/kestro-package-test.lock
-flock 9
-
-if dpkg-query -W -f='${Status}' kestro 2>/dev/null | grep -q "install ok installed"; then
-  log "removing a kestro package left by an earlier run"
-  apt-get remove -y -qq kestro >/dev/null
-fi
-
-start_desktop --tray
-chmod 755 "$TEST_TMP"
-remove_package() {
-  pkill -KILL -u "$user" -x kestro 2>/dev/null || true
-  apt-get remove -y -qq kestro >/dev/null 2>&1 || true
+# The files a user meets, under ROOT (/ once installed): desktop entries, metainfo,
+# icons at every size, theme files, manual pages.
+check_installed_files() {
+  local root=$1 size page
+  desktop-file-validate "$root/usr/share/applications/org.kestro.Kestro.desktop" \
+    "$root/usr/share/applications/org.kestro.Designer.desktop" || fail "desktop-file-validate rejects a desktop entry"
+  appstreamcli validate --no-net "$root/usr/share/metainfo/org.kestro.Kestro.metainfo.xml" >"$TEST_TMP/appstream.log" 2>&1 \
+    || { cat "$TEST_TMP/appstream.log"; fail "appstreamcli rejects the metainfo"; }
+  for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256 scalable; do
+    ls "$root"/usr/share/icons/hicolor/$size/apps/org.kestro.Kestro.* >/dev/null 2>&1 || fail "no $size icon"
+  done
+  [ -n "$(ls "$root"/usr/share/kestro/themes/*.qdl)" ] || fail "no theme files installed"
+  for page in kestro kestro-designer kestro-theme; do
+    ls "$root"/usr/share/man/man1/$page.1* >/dev/null 2>&1 || fail "no manual page for $page"
+  done
 }
-trap 'remove_package; stop_desktop' EXIT
 
 # --- build and check the package ----------------------------------------------
 cpack -G DEB -B "$TEST_TMP/package" --config "$build_dir/CPackConfig.cmake" >"$TEST_TMP/cpack.log" 2>&1 \
@@ -49,21 +69,22 @@ if grep -q '^E:' "$TEST_TMP/lintian.log"; then
 fi
 log "lintian: $(grep -c '^W:' "$TEST_TMP/lintian.log" || true) warning(s)"
 
+if ! $as_root; then
+  dpkg-deb -x "$deb" "$TEST_TMP/unpacked" || fail "dpkg-deb cannot unpack the package"
+  check_installed_files "$TEST_TMP/unpacked"
+  log "unavailable: installing the package and running it as another user need root; this machine runs the test as $(id -un)"
+  log PASS
+  exit 0
+fi
+
 (cd "$TEST_TMP/package" && apt-get install -y -qq "./$(basename "$deb")" >"$TEST_TMP/apt.log" 2>&1) \
   || { cat "$TEST_TMP/apt.log"; fail "apt-get could not install the package"; }
 mapfile -t installed < <(dpkg -L kestro | while read -r f; do [ -f "$f" ] && printf '%s\n' "$f"; done)
 log "installed ${#installed[@]} files"
 
-desktop-file-validate /usr/share/applications/org.kestro.Kestro.desktop /usr/share/applications/org.kestro.Designer.desktop \
-  || fail "desktop-file-validate rejects a desktop entry"
-appstreamcli validate --no-net /usr/share/metainfo/org.kestro.Kestro.metainfo.xml >"$TEST_TMP/appstream.log" 2>&1 \
-  || { cat "$TEST_TMP/appstream.log"; fail "appstreamcli rejects the metainfo"; }
-for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256 scalable; do
-  ls /usr/share/icons/hicolor/$size/apps/org.kestro.Kestro.* >/dev/null 2>&1 || fail "no $size icon"
-done
-[ -n "$(ls /usr/share/kestro/themes/*.qdl)" ] || fail "no theme files installed"
+check_installed_files ""
 for page in kestro kestro-designer kestro-theme; do
-  man -w "$page" >/dev/null 2>&1 || fail "no manual page for $page"
+  man -w "$page" >/dev/null 2>&1 || fail "man does not find the page for $page"
 done
 
 # --- the installed Kestro, run by an ordinary user -----------------------------
