@@ -58,7 +58,7 @@ deb=$(ls "$TEST_TMP"/package/kestro_*.deb)
 log "package $(basename "$deb"), $(stat -c %s "$deb") bytes"
 depends=$(dpkg-deb -f "$deb" Depends)
 log "depends: $depends"
-for library in libqt6widgets6 libqt6network6 libc6; do
+for library in libqt6widgets6 libqt6dbus6 libc6; do
   grep -q "$library" <<<"$depends" || fail "the dependencies do not name $library"
 done
 
