@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRO_BUILD_DIR:-$root/build}
 # --no-build measures what the build folder already holds.
-[ "${1:-}" = "--no-build" ] || bash "$root/tools/build.sh"
+[ "${1:-}" = "--no-build" ] || bash "$root/tools/build.sh" -DKESTRO_BUILD_BENCH=ON
 
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT

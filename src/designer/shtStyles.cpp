@@ -143,7 +143,7 @@ PreviewBox* shtStyles::makeBox(int face, int index)
     box->setBackColor(kBackColor);
     connect(box, &PreviewBox::mouseDown, this, &shtStyles::State_MouseDown);
     connect(box, &PreviewBox::mouseMoved, this, &shtStyles::State_MouseMove);
-    connect(box, &PreviewBox::mouseUp, this, [this](int face, int index, int) { State_MouseUp(face, index); });
+    connect(box, &PreviewBox::mouseUp, this, [this](int upFace, int upIndex, int) { State_MouseUp(upFace, upIndex); });
     return box;
 }
 

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An incomplete last style gets no preview.
                       GridCase{31, 10, 3135, 0, 9, QPoint(1505, 820)},
                       GridCase{101, 33, 3370, 285, 32, QPoint(120, 2920)}),
-    [](const auto& info) { return std::to_string(info.param.pictures) + "_pictures"; });
+    [](const auto& testCase) { return std::to_string(testCase.param.pictures) + "_pictures"; });
 
 TEST_F(PageTest, ASmallFileAfterALargeOneLeavesOneStyleAndNoScrolling)
 {

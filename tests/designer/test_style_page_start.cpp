@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"no themes subfolder", false, false, false, false, true, true, "program"},
                       FolderCase{"only the program's setting", false, false, false, false, false, true, "themepath"},
                       FolderCase{"nothing at all", false, false, false, false, false, false, "nothing"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
+    [](const auto& testCase) {
+        std::string name = testCase.param.what;
         for (char& ch : name)
             if (!std::isalnum(static_cast<unsigned char>(ch)))
                 ch = '_';

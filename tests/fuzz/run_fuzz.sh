@@ -26,7 +26,7 @@ esac
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-    -DKESTRO_BUILD_FUZZ=ON -DKESTRO_BUILD_TESTS=OFF -DKESTRO_BUILD_BENCH=OFF >/dev/null
+    -DKESTRO_BUILD_FUZZ=ON -DBUILD_TESTING=OFF -DKESTRO_BUILD_BENCH=OFF >/dev/null
 ninja -C "$build_dir" "$program"
 
 corpus=$build_dir/corpus-$target
