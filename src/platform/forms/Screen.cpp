@@ -42,12 +42,13 @@ int wholePixels(double pixels)
     return static_cast<int>(std::clamp(std::nearbyint(pixels), lowest, highest));
 }
 
-// A start and a length whose sum (the far edge, start + length - 1) an int holds.
+// A start and a length whose sum an int holds: QRect's constructor adds them before
+// it subtracts the one that makes the far edge, so start + length itself must fit.
 std::pair<int, int> withinRange(int start, int length)
 {
     constexpr int64_t highest = std::numeric_limits<int>::max();
     const int64_t clampedLength = std::clamp<int64_t>(length, 0, highest);
-    const int64_t clampedStart = std::min<int64_t>(start, highest - clampedLength + 1);
+    const int64_t clampedStart = std::min<int64_t>(start, highest - clampedLength);
     return {static_cast<int>(clampedStart), static_cast<int>(clampedLength)};
 }
 } // namespace
