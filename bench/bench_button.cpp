@@ -59,8 +59,7 @@ void BM_ButtonStateChange(benchmark::State& state)
     button.resize(kButtonSize);
     button.setCaption(kCaption);
     const auto pictures = skin();
-    button.SetSkin(pictures[0], pictures[1], pictures[2], QStringLiteral("1000,300,75,75,75,75,75,75"), 0, 0,
-                   false);
+    button.SetSkin(pictures[0], pictures[1], pictures[2], QStringLiteral("1000,300,75,75,75,75,75,75"), 0, 0, false);
     QImage image(kButtonSize, QImage::Format_RGB32);
     bool pressed = false;
     for (auto _ : state) {
@@ -95,8 +94,7 @@ void BM_ButtonResizenSave(benchmark::State& state)
     for (auto _ : state) {
         // Each pass starts again from the theme's pictures, as a new style does.
         state.PauseTiming();
-        button.SetSkin(pictures[0], pictures[1], pictures[2], QStringLiteral("1000,300,75,75,75,75,75,75"), 0,
-                       0, true);
+        button.SetSkin(pictures[0], pictures[1], pictures[2], QStringLiteral("1000,300,75,75,75,75,75,75"), 0, 0, true);
         state.ResumeTiming();
         button.ResizenSave(false);
         benchmark::DoNotOptimize(button.PicState3().image().constBits());
@@ -135,6 +133,7 @@ int main(int argc, char** argv)
     bench::tableRow("button state change / QPushButton setDown and paint", reporter.realTime("BM_ButtonStateChange"),
                     reporter.realTime("BM_QPushButtonStateChange"), "ns", "-");
     bench::tableRow("button ResizenSave (three faces) / three QImage smooth scales",
-                    reporter.realTime("BM_ButtonResizenSave"), reporter.realTime("BM_QImageSmoothScaleThree"), "ns", "-");
+                    reporter.realTime("BM_ButtonResizenSave"), reporter.realTime("BM_QImageSmoothScaleThree"), "ns",
+                    "-");
     return 0;
 }

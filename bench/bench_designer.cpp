@@ -112,8 +112,8 @@ void BM_PlainQtGrid(benchmark::State& state)
             auto* label = new QLabel(&canvas);
             const int k = (n - 1) / 3;
             label->setGeometry(8 + (k % 4) * 92, 8 + (k / 4) * 23, kPreviewSize.width(), kPreviewSize.height());
-            label->setPixmap(QPixmap::fromImage(pictures[n].image().scaled(kPreviewSize, Qt::IgnoreAspectRatio,
-                                                                           Qt::SmoothTransformation)));
+            label->setPixmap(QPixmap::fromImage(
+                pictures[n].image().scaled(kPreviewSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
             label->show();
             labels << label;
         }

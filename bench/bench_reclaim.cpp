@@ -49,7 +49,8 @@ public:
         put(QStringLiteral("proc/pressure/memory"), "some avg10=0.00 avg60=0.00 avg300=0.00 total=1000\n");
         put(QStringLiteral("sys/fs/cgroup/cgroup.controllers"), "cpu io memory pids\n");
         for (const char* cgroup : {"app.slice", "session.slice", "background.slice", "init.scope"}) {
-            const QString folder = QStringLiteral("sys/fs/cgroup/") + service + QLatin1Char('/') + QLatin1String(cgroup);
+            const QString folder =
+                QStringLiteral("sys/fs/cgroup/") + service + QLatin1Char('/') + QLatin1String(cgroup);
             put(folder + QStringLiteral("/memory.current"), "200000000\n");
             put(folder + QStringLiteral("/memory.reclaim"), "");
         }
@@ -96,7 +97,6 @@ int main(int argc, char** argv)
     std::printf("ratio reclaim stage's own CPU time (4 cgroups, 16 writes) / one /proc/meminfo read: %.1f\n",
                 reporter.cpuRatio("BM_ReclaimStageOwnCost", "BM_MeminfoReadOnce"));
     const platform::ReclaimReport report = ReclaimStage::runOnSystem();
-    std::printf("one run of the stage on this machine:\n%s",
-                qPrintable(ReclaimReportText::details(report, true)));
+    std::printf("one run of the stage on this machine:\n%s", qPrintable(ReclaimReportText::details(report, true)));
     return 0;
 }

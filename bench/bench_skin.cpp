@@ -69,8 +69,14 @@ void drawSkin(benchmark::State& state, bool smooth)
     basGeneral::SubBusy = false;
 }
 
-void BM_DrawSkinSmooth(benchmark::State& state) { drawSkin(state, true); }
-void BM_DrawSkinDirect(benchmark::State& state) { drawSkin(state, false); }
+void BM_DrawSkinSmooth(benchmark::State& state)
+{
+    drawSkin(state, true);
+}
+void BM_DrawSkinDirect(benchmark::State& state)
+{
+    drawSkin(state, false);
+}
 
 // Qt's nine-slice drawing of the same picture with the same 5-pixel margins.
 void qtBorderPixmap(benchmark::State& state, bool smooth)
@@ -89,8 +95,14 @@ void qtBorderPixmap(benchmark::State& state, bool smooth)
     }
 }
 
-void BM_QtBorderSmooth(benchmark::State& state) { qtBorderPixmap(state, true); }
-void BM_QtBorderDirect(benchmark::State& state) { qtBorderPixmap(state, false); }
+void BM_QtBorderSmooth(benchmark::State& state)
+{
+    qtBorderPixmap(state, true);
+}
+void BM_QtBorderDirect(benchmark::State& state)
+{
+    qtBorderPixmap(state, false);
+}
 
 void BM_SmoothStretch(benchmark::State& state)
 {
@@ -132,8 +144,14 @@ void qtScaled(benchmark::State& state, Qt::TransformationMode mode)
     }
 }
 
-void BM_QtSmooth(benchmark::State& state) { qtScaled(state, Qt::SmoothTransformation); }
-void BM_QtFast(benchmark::State& state) { qtScaled(state, Qt::FastTransformation); }
+void BM_QtSmooth(benchmark::State& state)
+{
+    qtScaled(state, Qt::SmoothTransformation);
+}
+void BM_QtFast(benchmark::State& state)
+{
+    qtScaled(state, Qt::FastTransformation);
+}
 
 BENCHMARK(BM_SmoothStretch)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtSmooth)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
@@ -228,8 +246,8 @@ int main(int argc, char** argv)
     for (int k = 0; k < 3; ++k) {
         const std::string arg = "/" + std::to_string(k) + processTime;
         for (const char* mode : {"Smooth", "Direct"}) {
-            const std::string figure = std::string("whole DrawSkin ") + sizes[k] + (mode[0] == 'S' ? " smooth" : " direct")
-                + " / qDrawBorderPixmap";
+            const std::string figure = std::string("whole DrawSkin ") + sizes[k]
+                                       + (mode[0] == 'S' ? " smooth" : " direct") + " / qDrawBorderPixmap";
             bench::tableRow(figure.c_str(), reporter.cpuTime(std::string("BM_DrawSkin") + mode + arg),
                             reporter.cpuTime(std::string("BM_QtBorder") + mode + arg), "us", "<= 1.0");
         }

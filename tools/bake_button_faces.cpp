@@ -22,18 +22,20 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kUsage =
-    "usage:\n"
-    "  kestro-bake-button-faces [--back-color RRGGBB] THEME FORM BUTTON=STYLE...\n"
-    "      Loads THEME (.qdl), applies style STYLE (0 for its first three pictures) to\n"
-    "      each named button of the form file FORM as the style page does, and saves\n"
-    "      FORM with the buttons' stored properties. --back-color first sets the colour\n"
-    "      that shows where the style is transparent (the window's, usually).\n"
-    "  kestro-bake-button-faces --preview THEME OUTPUT.png [CAPTION_RRGGBB]\n"
-    "      Draws every style of THEME on white, normal, hover and pressed side by side\n"
-    "      at 249 x 25 pixels with a caption, to choose a style.\n";
+const char* const kUsage = "usage:\n"
+                           "  kestro-bake-button-faces [--back-color RRGGBB] THEME FORM BUTTON=STYLE...\n"
+                           "      Loads THEME (.qdl), applies style STYLE (0 for its first three pictures) to\n"
+                           "      each named button of the form file FORM as the style page does, and saves\n"
+                           "      FORM with the buttons' stored properties. --back-color first sets the colour\n"
+                           "      that shows where the style is transparent (the window's, usually).\n"
+                           "  kestro-bake-button-faces --preview THEME OUTPUT.png [CAPTION_RRGGBB]\n"
+                           "      Draws every style of THEME on white, normal, hover and pressed side by side\n"
+                           "      at 249 x 25 pixels with a caption, to choose a style.\n";
 
-void printLine(FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", qPrintable(text)); }
+void printLine(FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", qPrintable(text));
+}
 
 int usage()
 {
@@ -71,7 +73,10 @@ int themeFileNumber(const QString& themePath)
     return int(files.indexOf(theme.fileName()));
 }
 
-int styleCount(const QVector<platform::Picture>& pictures) { return (int(pictures.size()) - 1) / 3; }
+int styleCount(const QVector<platform::Picture>& pictures)
+{
+    return (int(pictures.size()) - 1) / 3;
+}
 
 // The style page's coordinates: "1000,300," and the six corner sizes in twips.
 Style styleOf(int themeFile, const QVector<platform::Picture>& pictures, int selection)
@@ -83,7 +88,8 @@ Style styleOf(int themeFile, const QVector<platform::Picture>& pictures, int sel
     style.cords = QStringLiteral("1000,300");
     for (int n = first; n < first + 3; ++n) {
         style.pictures[n - first] = pictures[n];
-        style.cords += QStringLiteral(",%1,%2").arg(basGeneral::ThemeCornerWidths[n] * 15)
+        style.cords += QStringLiteral(",%1,%2")
+                           .arg(basGeneral::ThemeCornerWidths[n] * 15)
                            .arg(basGeneral::ThemeCornerHeights[n] * 15);
     }
     return style;
@@ -121,8 +127,7 @@ std::optional<uint32_t> colorArgument(const QString& text)
     return platform::fromQColor(QColor::fromRgb(rgb));
 }
 
-int preview(const QString& themePath, const QString& output, uint32_t captionColor,
-            const PrintingMessageBox& messages)
+int preview(const QString& themePath, const QString& output, uint32_t captionColor, const PrintingMessageBox& messages)
 {
     QVector<platform::Picture> pictures;
     if (!loadTheme(themePath, pictures, messages))
@@ -194,8 +199,12 @@ int bake(const QString& themePath, const QString& formPath, const QStringList& a
         applyStyle(button, styleOf(themeFile, pictures, selection));
         button.WriteProperties(control->properties);
         printLine(stdout, QStringLiteral("%1: style %2 of %3, faces %4 x %5, %6")
-                              .arg(name).arg(selection).arg(QFileInfo(themePath).fileName())
-                              .arg(button.width()).arg(button.height()).arg(button.Skin_Cords()));
+                              .arg(name)
+                              .arg(selection)
+                              .arg(QFileInfo(themePath).fileName())
+                              .arg(button.width())
+                              .arg(button.height())
+                              .arg(button.Skin_Cords()));
     }
     if (!form->save(formPath, &error)) {
         printLine(stderr, QStringLiteral("kestro-bake-button-faces: %1").arg(error));

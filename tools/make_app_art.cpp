@@ -215,17 +215,17 @@ int main(int argc, char** argv)
     }
     const QColor body(0x1C, 0x6B, 0x3E), light(0x7F, 0xD9, 0x9F);
     bool ok = save(background(501, 300, 1), folder, QStringLiteral("background.png"))
-        && save(background(501, 300, 2), folder, QStringLiteral("background@2x.png"))
-        && save(windowIcon(16, body, light), folder, QStringLiteral("kestro_icon.png"))
-        && save(windowIcon(32, body, light), folder, QStringLiteral("kestro_icon_32.png"))
-        && save(windowIcon(64, body, light), folder, QStringLiteral("kestro_icon_64.png"))
-        && save(workingIcon(16), folder, QStringLiteral("working_icon.png"))
-        && save(busyPicture(200, 57, 1), folder, QStringLiteral("busy.png"))
-        && save(busyPicture(200, 57, 2), folder, QStringLiteral("busy@2x.png"))
-        && save(spanishFlag(1), folder, QStringLiteral("flag_spanish.png"))
-        && save(spanishFlag(2), folder, QStringLiteral("flag_spanish@2x.png"))
-        && save(englishFlag(1), folder, QStringLiteral("flag_english.png"))
-        && save(englishFlag(2), folder, QStringLiteral("flag_english@2x.png"))
-        && save(languagePointer(), folder, QStringLiteral("language_pointer.png"));
+              && save(background(501, 300, 2), folder, QStringLiteral("background@2x.png"))
+              && save(windowIcon(16, body, light), folder, QStringLiteral("kestro_icon.png"))
+              && save(windowIcon(32, body, light), folder, QStringLiteral("kestro_icon_32.png"))
+              && save(windowIcon(64, body, light), folder, QStringLiteral("kestro_icon_64.png"))
+              && save(workingIcon(16), folder, QStringLiteral("working_icon.png"))
+              && save(busyPicture(200, 57, 1), folder, QStringLiteral("busy.png"))
+              && save(busyPicture(200, 57, 2), folder, QStringLiteral("busy@2x.png"))
+              && save(spanishFlag(1), folder, QStringLiteral("flag_spanish.png"))
+              && save(spanishFlag(2), folder, QStringLiteral("flag_spanish@2x.png"))
+              && save(englishFlag(1), folder, QStringLiteral("flag_english.png"))
+              && save(englishFlag(2), folder, QStringLiteral("flag_english@2x.png"))
+              && save(languagePointer(), folder, QStringLiteral("language_pointer.png"));
     return ok ? 0 : 1;
 }

@@ -69,9 +69,13 @@ Icon designerIcon()
     shapes << Shape{QRectF(32, 72, 192, 80), 22, ink, ink};
     shapes << Shape{QRectF(38, 78, 180, 68), 17, QColor(0xFF, 0xFF, 0xFF), QColor(0xC6, 0xDA, 0xF2)};
     shapes << Shape{QRectF(70, 106, 116, 12), 6, ink, ink};
-    shapes << Shape{QRectF(), 0, Qt::white, Qt::white,
+    shapes << Shape{QRectF(),
+                    0,
+                    Qt::white,
+                    Qt::white,
                     {{148, 128}, {148, 222}, {170, 200}, {186, 232}, {204, 224}, {188, 192}, {218, 192}},
-                    ink, 8};
+                    ink,
+                    8};
     return {QStringLiteral("org.kestro.Designer"), shapes};
 }
 
@@ -98,18 +102,24 @@ QImage render(const Icon& icon, int size)
             path.addRoundedRect(shape.rect, shape.radius, shape.radius);
         else
             path.addPolygon(QPolygonF(shape.points + QVector<QPointF>{shape.points.first()}));
-        p.setPen(shape.outlineWidth > 0 ? QPen(shape.outline, shape.outlineWidth, Qt::SolidLine, Qt::RoundCap,
-                                               Qt::RoundJoin)
-                                        : QPen(Qt::NoPen));
+        p.setPen(shape.outlineWidth > 0
+                     ? QPen(shape.outline, shape.outlineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
+                     : QPen(Qt::NoPen));
         p.setBrush(fillOf(shape, path.boundingRect()));
         p.drawPath(path);
     }
     return image;
 }
 
-QString number(qreal value) { return QString::number(value, 'g', 6); }
+QString number(qreal value)
+{
+    return QString::number(value, 'g', 6);
+}
 
-QString svgColour(const QColor& colour) { return colour.name(QColor::HexRgb); }
+QString svgColour(const QColor& colour)
+{
+    return colour.name(QColor::HexRgb);
+}
 
 QString svg(const Icon& icon)
 {
@@ -140,9 +150,10 @@ QString svg(const Icon& icon)
             body += QStringLiteral("  <polygon points=\"%1\" fill=\"%2\"%3/>\n").arg(points.join(u' '), fill, outline);
         }
     }
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
-                          "  <defs>\n%2  </defs>\n%3</svg>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%1\" viewBox=\"0 0 %1 %1\">\n"
+               "  <defs>\n%2  </defs>\n%3</svg>\n")
         .arg(kUnits)
         .arg(defs, body);
 }

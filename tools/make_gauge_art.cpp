@@ -16,10 +16,13 @@
 
 namespace {
 
-constexpr double kHeight = 15.0;      // logical pixels
+constexpr double kHeight = 15.0; // logical pixels
 // The grey rim around the tube: one pixel at scale 1; at scale 2 one device pixel
 // and a second one half blended, which reads finer on a sharp screen.
-double rimWidth(int scale) { return scale == 1 ? 1.0 : 0.75; }
+double rimWidth(int scale)
+{
+    return scale == 1 ? 1.0 : 0.75;
+}
 constexpr double kCornerRadius = 2.0; // rounding of the tube's two ends
 constexpr int kSubsamples = 4;        // per device pixel and axis
 
@@ -29,12 +32,12 @@ struct Rgb {
 
 Rgb mix(Rgb a, Rgb b, double t)
 {
-    return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t };
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
 
 Rgb rgb(unsigned value)
 {
-    return { double((value >> 16) & 0xff), double((value >> 8) & 0xff), double(value & 0xff) };
+    return {double((value >> 16) & 0xff), double((value >> 8) & 0xff), double(value & 0xff)};
 }
 
 // The inside of the tube, top to bottom: a light upper half fading toward the
@@ -47,9 +50,9 @@ struct Palette {
     Rgb bottom;
 };
 
-const Palette kGreen { rgb(0xe4fbdc), rgb(0xa8e69a), rgb(0x3cb42a), rgb(0x74da5c) };
-const Palette kRed { rgb(0xffe3df), rgb(0xf4a198), rgb(0xd22a1d), rgb(0xef6350) };
-const Palette kGrey { rgb(0xfcfcfc), rgb(0xefefef), rgb(0xdfdfdf), rgb(0xeaeaea) };
+const Palette kGreen{rgb(0xe4fbdc), rgb(0xa8e69a), rgb(0x3cb42a), rgb(0x74da5c)};
+const Palette kRed{rgb(0xffe3df), rgb(0xf4a198), rgb(0xd22a1d), rgb(0xef6350)};
+const Palette kGrey{rgb(0xfcfcfc), rgb(0xefefef), rgb(0xdfdfdf), rgb(0xeaeaea)};
 const Rgb kRim = rgb(0x999999);
 const Rgb kWhite = rgb(0xffffff);
 
@@ -72,9 +75,7 @@ double distanceInside(End end, double x, double y, double width)
     if (end == End::Right)
         x = width - x;
     if (end != End::None && x < kCornerRadius) {
-        const double cy = y < kCornerRadius ? kCornerRadius
-                        : y > kHeight - kCornerRadius ? kHeight - kCornerRadius
-                                                       : y;
+        const double cy = y < kCornerRadius ? kCornerRadius : y > kHeight - kCornerRadius ? kHeight - kCornerRadius : y;
         return kCornerRadius - std::hypot(x - kCornerRadius, y - cy);
     }
     const double vertical = std::min(y, kHeight - y);
@@ -99,18 +100,17 @@ QImage drawPiece(const Palette& palette, End end, double width, int scale)
     for (int row = 0; row < rows; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (int column = 0; column < columns; ++column) {
-            Rgb sum { 0, 0, 0 };
+            Rgb sum{0, 0, 0};
             for (int sy = 0; sy < kSubsamples; ++sy) {
                 for (int sx = 0; sx < kSubsamples; ++sx) {
                     const double x = (column + (sx + 0.5) / kSubsamples) / scale;
                     const double y = (row + (sy + 0.5) / kSubsamples) / scale;
                     const Rgb c = sampleColour(palette, end, x, y, width, scale);
-                    sum = { sum.r + c.r, sum.g + c.g, sum.b + c.b };
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
                 }
             }
             const double n = kSubsamples * kSubsamples;
-            line[column] = qRgb(int(std::lround(sum.r / n)), int(std::lround(sum.g / n)),
-                                int(std::lround(sum.b / n)));
+            line[column] = qRgb(int(std::lround(sum.r / n)), int(std::lround(sum.g / n)), int(std::lround(sum.b / n)));
         }
     }
     return image;
@@ -123,16 +123,16 @@ struct Piece {
     double width;
 };
 
-const std::vector<Piece> kPieces {
-    { "track", kGrey, End::None, 1 },
-    { "bar_green", kGreen, End::None, 1 },
-    { "bar_red", kRed, End::None, 1 },
-    { "cap_left_empty", kGrey, End::Left, 2 },
-    { "cap_right_empty", kGrey, End::Right, 2 },
-    { "cap_left_green", kGreen, End::Left, 2 },
-    { "cap_right_green", kGreen, End::Right, 2 },
-    { "cap_left_red", kRed, End::Left, 2 },
-    { "cap_right_red", kRed, End::Right, 2 },
+const std::vector<Piece> kPieces{
+    {"track", kGrey, End::None, 1},
+    {"bar_green", kGreen, End::None, 1},
+    {"bar_red", kRed, End::None, 1},
+    {"cap_left_empty", kGrey, End::Left, 2},
+    {"cap_right_empty", kGrey, End::Right, 2},
+    {"cap_left_green", kGreen, End::Left, 2},
+    {"cap_right_green", kGreen, End::Right, 2},
+    {"cap_left_red", kRed, End::Left, 2},
+    {"cap_right_red", kRed, End::Right, 2},
 };
 
 } // namespace
@@ -149,9 +149,8 @@ int main(int argc, char** argv)
         return 1;
     }
     for (const Piece& piece : kPieces) {
-        for (int scale : { 1, 2 }) {
-            const QString file = folder.filePath(QString::fromLatin1(piece.name)
-                                                 + (scale == 2 ? "@2x.png" : ".png"));
+        for (int scale : {1, 2}) {
+            const QString file = folder.filePath(QString::fromLatin1(piece.name) + (scale == 2 ? "@2x.png" : ".png"));
             if (!drawPiece(piece.palette, piece.end, piece.width, scale).save(file, "PNG")) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
                 return 1;

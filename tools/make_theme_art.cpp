@@ -58,7 +58,7 @@ struct Theme {
 constexpr int kWidth = 64;
 constexpr int kHeight = 25;
 constexpr int kRadius = 4;
-constexpr int kCorner = 5; // the fixed border handed to the renderer, pixels
+constexpr int kCorner = 5;  // the fixed border handed to the renderer, pixels
 constexpr int kSamples = 4; // per axis, for the smoothed corners
 
 // Inside a rounded rectangle [left, right] x [top, bottom] with corner radius r.

@@ -21,7 +21,7 @@ struct LanguageTexts {
     QString trayQuit;
     QString trayInUse;
     QLocale numberLocale;
-    QString usageThreshold;             // check_umbral
+    QString usageThreshold; // check_umbral
 };
 
 namespace Language {

@@ -18,8 +18,7 @@ void LanguageLabel::keyPressEvent(QKeyEvent* event)
         event->accept();
         emit chosenByKey();
         return;
-    default:
-        QLabel::keyPressEvent(event);
+    default: QLabel::keyPressEvent(event);
     }
 }
 

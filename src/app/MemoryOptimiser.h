@@ -32,11 +32,11 @@ public:
     static constexpr uint64_t kAvailableMargin = 256ull << 20;
 
     enum class StopReason {
-        Refused,        // an allocation returned 0; that pass counts and is released too
-        OutOfMemory,    // the block lists could not grow; the pass being added holds nothing
-        IndexLimit,     // kMaxPairs pairs were claimed
-        CgroupLimit,    // the next pair would have come within kCgroupMargin of the limit
-        LowMemory,      // the next pair would have left less than kAvailableMargin available
+        Refused,     // an allocation returned 0; that pass counts and is released too
+        OutOfMemory, // the block lists could not grow; the pass being added holds nothing
+        IndexLimit,  // kMaxPairs pairs were claimed
+        CgroupLimit, // the next pair would have come within kCgroupMargin of the limit
+        LowMemory,   // the next pair would have left less than kAvailableMargin available
     };
 
     struct Result {

@@ -14,7 +14,10 @@ namespace ReclaimReportText {
 
 namespace {
 
-QString mb(uint64_t bytes) { return QString::number(megabytes(bytes)); }
+QString mb(uint64_t bytes)
+{
+    return QString::number(megabytes(bytes));
+}
 
 QString reason(const ReclaimReport& report, bool english)
 {
@@ -38,8 +41,7 @@ QString reason(const ReclaimReport& report, bool english)
     case ReclaimUnavailable::NoMemoryReclaim:
         return english ? QStringLiteral("this kernel has no memory.reclaim, which needs Linux 5.19 or newer")
                        : QStringLiteral("este núcleo no tiene memory.reclaim, que requiere Linux 5.19 o posterior");
-    case ReclaimUnavailable::None:
-        break;
+    case ReclaimUnavailable::None: break;
     }
     return english ? QStringLiteral("the kernel found nothing to reclaim in your cgroups")
                    : QStringLiteral("el núcleo no encontró nada que recuperar en sus cgroups");
@@ -55,8 +57,7 @@ QString endText(const CgroupReclaim& cgroup, bool english)
     case CgroupReclaim::End::Refused:
         return (english ? QStringLiteral("refused: ") : QStringLiteral("rechazado: "))
                + QString::fromLocal8Bit(std::strerror(cgroup.error));
-    case CgroupReclaim::End::Stopped:
-        break;
+    case CgroupReclaim::End::Stopped: break;
     }
     return english ? QStringLiteral("stopped with the stage") : QStringLiteral("detenido con la etapa");
 }
@@ -65,13 +66,13 @@ QString stopText(ReclaimReport::Stop stop, bool english)
 {
     switch (stop) {
     case ReclaimReport::Stop::Pressure:
-        return english ? QStringLiteral("memory pressure limit reached") : QStringLiteral("límite de presión de memoria alcanzado");
+        return english ? QStringLiteral("memory pressure limit reached")
+                       : QStringLiteral("límite de presión de memoria alcanzado");
     case ReclaimReport::Stop::TimeLimit:
         return english ? QStringLiteral("time limit reached") : QStringLiteral("límite de tiempo alcanzado");
     case ReclaimReport::Stop::Interrupted:
         return english ? QStringLiteral("interrupted") : QStringLiteral("interrumpido");
-    case ReclaimReport::Stop::Finished:
-        break;
+    case ReclaimReport::Stop::Finished: break;
     }
     return english ? QStringLiteral("finished") : QStringLiteral("terminado");
 }
@@ -108,8 +109,8 @@ QString summary(const ReclaimReport& report, bool english)
     }
     const QString text = english ? QStringLiteral("Freed %1 MB (free %2 → %3 MB, available %4 → %5 MB)")
                                  : QStringLiteral("Liberados %1 MB (libre %2 → %3 MB, disponible %4 → %5 MB)");
-    return text.arg(mb(report.freedBytes()), mb(report.before.free), mb(report.after.free),
-                    mb(report.before.available), mb(report.after.available));
+    return text.arg(mb(report.freedBytes()), mb(report.before.free), mb(report.after.free), mb(report.before.available),
+                    mb(report.after.available));
 }
 
 QString details(const ReclaimReport& report, bool english)
@@ -135,11 +136,10 @@ QString details(const ReclaimReport& report, bool english)
                       : QStringLiteral("Etapa: %1 en %2 ms, presión de memoria %3, %4"))
                  .arg(stopText(report.stop, english))
                  .arg(report.elapsedMs)
-                 .arg(pressure,
-                      report.cacheOnlyKey
-                          ? (english ? QStringLiteral("page cache first") : QStringLiteral("primero la caché de páginas"))
-                          : (english ? QStringLiteral("kernel without the swappiness key")
-                                     : QStringLiteral("núcleo sin la clave swappiness")));
+                 .arg(pressure, report.cacheOnlyKey ? (english ? QStringLiteral("page cache first")
+                                                               : QStringLiteral("primero la caché de páginas"))
+                                                    : (english ? QStringLiteral("kernel without the swappiness key")
+                                                               : QStringLiteral("núcleo sin la clave swappiness")));
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 

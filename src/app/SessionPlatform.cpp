@@ -19,8 +19,8 @@ bool platformArgumentGiven(int argc, const char* const* argv)
 }
 } // namespace
 
-QByteArray choose(const QByteArray& waylandDisplay, const QByteArray& display, const QByteArray& qpaPlatform,
-                  int argc, const char* const* argv)
+QByteArray choose(const QByteArray& waylandDisplay, const QByteArray& display, const QByteArray& qpaPlatform, int argc,
+                  const char* const* argv)
 {
     if (!qpaPlatform.isEmpty() || platformArgumentGiven(argc, argv))
         return {};
@@ -31,8 +31,8 @@ QByteArray choose(const QByteArray& waylandDisplay, const QByteArray& display, c
 
 void applyBeforeStart(int argc, const char* const* argv)
 {
-    const QByteArray platform = choose(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"),
-                                       argc, argv);
+    const QByteArray platform =
+        choose(qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY"), qgetenv("QT_QPA_PLATFORM"), argc, argv);
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);
 }

@@ -9,8 +9,8 @@
 namespace SessionPlatform {
 
 // The platform to ask Qt for, or empty to leave Qt's own choice.
-QByteArray choose(const QByteArray& waylandDisplay, const QByteArray& display, const QByteArray& qpaPlatform,
-                  int argc, const char* const* argv);
+QByteArray choose(const QByteArray& waylandDisplay, const QByteArray& display, const QByteArray& qpaPlatform, int argc,
+                  const char* const* argv);
 
 // Applies the choice to this process's environment; call before the application
 // object is made.

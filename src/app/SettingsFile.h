@@ -47,8 +47,7 @@ int usageThresholdValue(const QString& line);
 
 // The file's bytes for the settings, each line ended by CR LF. A threshold of 0
 // (off) writes no fourth line, so the file reads as before to older versions.
-QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey,
-                   int usageThreshold = 0);
+QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey, int usageThreshold = 0);
 
 // Replaces the file as a whole through a temporary file beside it, so a failed
 // write leaves the old file untouched. On failure *error says why.

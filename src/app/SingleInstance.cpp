@@ -62,7 +62,10 @@ bool waitFor(int fd, short events, int milliseconds)
 class Connection : public QObject {
 public:
     Connection(int fd, SingleInstance* instance, std::function<void()> onShow)
-        : QObject(instance), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), onShow_(std::move(onShow))
+        : QObject(instance)
+        , fd_(fd)
+        , notifier_(fd, QSocketNotifier::Read, this)
+        , onShow_(std::move(onShow))
     {
         connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
     }
@@ -157,7 +160,7 @@ bool SingleInstance::handOver(Request request)
     }
     const QByteArray& line = request == Request::Show ? kShowRequest : kNothingRequest;
     const bool sent = waitFor(fd, POLLOUT, kWaitMilliseconds)
-        && ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == ssize_t(line.size());
+                      && ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == ssize_t(line.size());
     // A Kestro that accepted the connection is there, even if it is too busy to
     // answer in time: this start ends either way.
     if (sent && waitFor(fd, POLLIN, kWaitMilliseconds)) {

@@ -80,7 +80,8 @@ LanguageLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left,
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setCursor(QCursor(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/language_pointer.png"))), 1, 1));
+    label->setCursor(
+        QCursor(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/language_pointer.png"))), 1, 1));
     label->adjustSize();
     return label;
 }
@@ -154,11 +155,13 @@ void frmconfig::createControls()
 
     img_spanish = makePicture(this, QStringLiteral("img_spanish"), QRect(240, 2160, 240, 165),
                               QStringLiteral(":/assets/app/flag_spanish.png"));
-    LanguageLabel* spanish = makeLanguageLabel(this, QStringLiteral("lbl_spanish"), 600, 2160, QStringLiteral("Español"));
+    LanguageLabel* spanish =
+        makeLanguageLabel(this, QStringLiteral("lbl_spanish"), 600, 2160, QStringLiteral("Español"));
     lbl_spanish = spanish;
     img_english = makePicture(this, QStringLiteral("img_english"), QRect(1560, 2160, 240, 165),
                               QStringLiteral(":/assets/app/flag_english.png"));
-    LanguageLabel* english = makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"));
+    LanguageLabel* english =
+        makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"));
     lbl_english = english;
     lbl_spanish->installEventFilter(this);
     lbl_english->installEventFilter(this);
@@ -237,7 +240,7 @@ void frmconfig::setCheckBoxValue(int value)
 {
     if (value == 2)
         check_iniciarconwindows->setTristate(true);
-    check_iniciarconwindows->setCheckState(value == 1 ? Qt::Checked
+    check_iniciarconwindows->setCheckState(value == 1   ? Qt::Checked
                                            : value == 2 ? Qt::PartiallyChecked
                                                         : Qt::Unchecked);
 }
@@ -249,13 +252,12 @@ void frmconfig::cmd_aceptar_Click()
     const QByteArray bytes = SettingsFile::compose(checkBoxValue(), txt_min->text(), LanguageKey, usageThreshold());
     QString reason;
     if (!SettingsFile::write(file, bytes, &reason)) {
-        platform::messageBox().show(
-            this, QStringLiteral("Kestro"),
-            QStringLiteral("The settings could not be saved to\n%1\n\nReason: %2\n\n"
-                           "The file was left as it was, and this window keeps your changes, "
-                           "so you can try again or close it.")
-                .arg(QDir::toNativeSeparators(file), reason),
-            platform::MessageBox::Icon::Warning);
+        platform::messageBox().show(this, QStringLiteral("Kestro"),
+                                    QStringLiteral("The settings could not be saved to\n%1\n\nReason: %2\n\n"
+                                                   "The file was left as it was, and this window keeps your changes, "
+                                                   "so you can try again or close it.")
+                                        .arg(QDir::toNativeSeparators(file), reason),
+                                    platform::MessageBox::Icon::Warning);
         return;
     }
     accept(); // hides the window; the settings button's modal show returns
@@ -366,8 +368,8 @@ bool frmconfig::eventFilter(QObject* watched, QEvent* event)
                 return false;
             return !txt_min_KeyPress(text.at(0).unicode());
         }
-        const bool middleButton = (event->type() == QEvent::MouseButtonPress
-                                   || event->type() == QEvent::MouseButtonRelease)
+        const bool middleButton =
+            (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
             && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
         return middleButton; // the X selection would be pasted past the filter
     }

@@ -114,8 +114,9 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     setWindowTitle(QStringLiteral("Kestro"));
     // The 16-pixel icon, with larger drawings of it for task bars and sharp screens.
     QIcon icon;
-    for (const QString& file : {QStringLiteral(":/assets/app/kestro_icon.png"), QStringLiteral(":/assets/app/kestro_icon_32.png"),
-                                QStringLiteral(":/assets/app/kestro_icon_64.png")})
+    for (const QString& file :
+         {QStringLiteral(":/assets/app/kestro_icon.png"), QStringLiteral(":/assets/app/kestro_icon_32.png"),
+          QStringLiteral(":/assets/app/kestro_icon_64.png")})
         icon.addPixmap(QPixmap::fromImage(platform::readPng(file)));
     setWindowIcon(icon);
     setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -253,8 +254,14 @@ void frmindex::idioma(const QString& key)
         spanish();
 }
 
-void frmindex::spanish() { apply(Language::spanish()); }
-void frmindex::english() { apply(Language::english()); }
+void frmindex::spanish()
+{
+    apply(Language::spanish());
+}
+void frmindex::english()
+{
+    apply(Language::english());
+}
 
 void frmindex::apply(const LanguageTexts& texts)
 {
@@ -397,10 +404,10 @@ void frmindex::cmd_acercade_Click()
 // The address stays in reach: the message shows it, selectable, to copy.
 void frmindex::reportNoBrowser()
 {
-    platform::messageBox().show(this, QStringLiteral("Kestro"),
-                                QStringLiteral("No web browser could be started. The address is:\n\n%1")
-                                    .arg(kProductAddress),
-                                platform::MessageBox::Icon::Information);
+    platform::messageBox().show(
+        this, QStringLiteral("Kestro"),
+        QStringLiteral("No web browser could be started. The address is:\n\n%1").arg(kProductAddress),
+        platform::MessageBox::Icon::Information);
 }
 
 void frmindex::cmd_optimizar_Click()

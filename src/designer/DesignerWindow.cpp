@@ -23,7 +23,8 @@ namespace {
 constexpr int kFormMargin = 16;
 }
 
-DesignerWindow::DesignerWindow(const QString& programFolder, QWidget* parent) : QMainWindow(parent)
+DesignerWindow::DesignerWindow(const QString& programFolder, QWidget* parent)
+    : QMainWindow(parent)
 {
     preview_ = new FormPreview;
     formArea_ = new QScrollArea(this);
@@ -128,12 +129,9 @@ bool DesignerWindow::settleUnsavedChanges()
         this, kTitle,
         QStringLiteral("The form \"%1\" has unsaved changes.\nSave them first?").arg(QFileInfo(formPath_).fileName()));
     switch (answer) {
-    case platform::MessageBox::SaveAnswer::Save:
-        return save();
-    case platform::MessageBox::SaveAnswer::Discard:
-        return true;
-    case platform::MessageBox::SaveAnswer::Cancel:
-        break;
+    case platform::MessageBox::SaveAnswer::Save: return save();
+    case platform::MessageBox::SaveAnswer::Discard: return true;
+    case platform::MessageBox::SaveAnswer::Cancel: break;
     }
     return false;
 }
@@ -160,7 +158,10 @@ void DesignerWindow::fitToForm()
     resize(target);
 }
 
-void DesignerWindow::markChanged() { setWindowModified(true); }
+void DesignerWindow::markChanged()
+{
+    setWindowModified(true);
+}
 
 void DesignerWindow::showSelection()
 {
@@ -173,7 +174,8 @@ void DesignerWindow::showSelection()
     else if (selection.isEmpty())
         text = QStringLiteral("Click a button to select it; Ctrl+click selects more.");
     else if (selection.size() == 1)
-        text = QStringLiteral("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
+        text =
+            QStringLiteral("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
     else
         text = QStringLiteral("%1 buttons selected. Press a style to give it to all of them.").arg(selection.size());
     selectionLabel_->setText(text);

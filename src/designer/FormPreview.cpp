@@ -22,7 +22,8 @@ const QString kButtonClass = QStringLiteral("ctlButton");
 class Placeholder : public QWidget {
 public:
     Placeholder(const platform::FormDefinition::Control& control, QWidget* parent)
-        : QWidget(parent), text_(QStringLiteral("%1 (%2)").arg(control.name, control.className))
+        : QWidget(parent)
+        , text_(QStringLiteral("%1 (%2)").arg(control.name, control.className))
     {
         setObjectName(control.name);
         setToolTip(text_);
@@ -41,7 +42,8 @@ protected:
         painter.setFont(font);
         painter.setPen(QColor(0x25, 0x28, 0x2D));
         const QRect inside = rect().adjusted(4, 0, -4, 0);
-        painter.drawText(inside, Qt::AlignCenter, painter.fontMetrics().elidedText(text_, Qt::ElideRight, inside.width()));
+        painter.drawText(inside, Qt::AlignCenter,
+                         painter.fontMetrics().elidedText(text_, Qt::ElideRight, inside.width()));
     }
 
 private:
@@ -54,7 +56,9 @@ private:
 // below never see it, and draws the selection frames.
 class FormPreview::SelectionLayer : public QWidget {
 public:
-    explicit SelectionLayer(FormPreview* preview) : QWidget(preview), preview_(preview)
+    explicit SelectionLayer(FormPreview* preview)
+        : QWidget(preview)
+        , preview_(preview)
     {
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -92,7 +96,8 @@ private:
     FormPreview* preview_;
 };
 
-FormPreview::FormPreview(QWidget* parent) : QWidget(parent)
+FormPreview::FormPreview(QWidget* parent)
+    : QWidget(parent)
 {
     layer_ = new SelectionLayer(this);
     resize(pixelsFromTwips(QRect(QPoint(), kSmallestFormTwips)).size());
@@ -139,7 +144,10 @@ void FormPreview::showForm(const platform::FormDefinition& form)
     update();
 }
 
-QList<ctlButton*> FormPreview::buttons() const { return buttons_; }
+QList<ctlButton*> FormPreview::buttons() const
+{
+    return buttons_;
+}
 
 QList<ctlButton*> FormPreview::selectedButtons() const
 {
@@ -203,7 +211,10 @@ void FormPreview::select(const QList<ctlButton*>& buttons)
     setSelection(selection);
 }
 
-void FormPreview::selectAll() { select(buttons()); }
+void FormPreview::selectAll()
+{
+    select(buttons());
+}
 
 void FormPreview::setSelection(const QList<QPointer<ctlButton>>& selection)
 {
@@ -244,4 +255,7 @@ void FormPreview::paintEvent(QPaintEvent*)
             painter.drawPoint(x, y);
 }
 
-void FormPreview::resizeEvent(QResizeEvent*) { layer_->setGeometry(rect()); }
+void FormPreview::resizeEvent(QResizeEvent*)
+{
+    layer_->setGeometry(rect());
+}

@@ -7,7 +7,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-PreviewBox::PreviewBox(int face, int index, QWidget* parent) : QWidget(parent), face_(face), index_(index)
+PreviewBox::PreviewBox(int face, int index, QWidget* parent)
+    : QWidget(parent)
+    , face_(face)
+    , index_(index)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -38,8 +41,17 @@ void PreviewBox::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, picture_);
 }
 
-void PreviewBox::mousePressEvent(QMouseEvent* event) { emit mouseDown(face_, index_, platform::mouseButtonCode(event->button())); }
+void PreviewBox::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown(face_, index_, platform::mouseButtonCode(event->button()));
+}
 
-void PreviewBox::mouseMoveEvent(QMouseEvent*) { emit mouseMoved(face_, index_); }
+void PreviewBox::mouseMoveEvent(QMouseEvent*)
+{
+    emit mouseMoved(face_, index_);
+}
 
-void PreviewBox::mouseReleaseEvent(QMouseEvent* event) { emit mouseUp(face_, index_, platform::mouseButtonCode(event->button())); }
+void PreviewBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseUp(face_, index_, platform::mouseButtonCode(event->button()));
+}

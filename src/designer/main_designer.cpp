@@ -14,9 +14,8 @@ int main(int argc, char** argv)
     // option need no display.
     CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral(KESTRO_VERSION),
                             QStringLiteral("Restyles the skinned buttons of a Kestro form definition."));
-    commandLine.parser().addPositionalArgument(QStringLiteral("form"),
-                                               QStringLiteral("The form definition (.kfm) to open."),
-                                               QStringLiteral("[form]"));
+    commandLine.parser().addPositionalArgument(
+        QStringLiteral("form"), QStringLiteral("The form definition (.kfm) to open."), QStringLiteral("[form]"));
     commandLine.setMaximumPositionalArguments(1);
     const CommandLine::Outcome outcome = commandLine.parse(CommandLine::argumentsOf(argc, argv));
     if (outcome.exitNow) {

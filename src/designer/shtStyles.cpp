@@ -49,19 +49,23 @@ QStringList themeFilesOf(const QString& folder)
     return QDir(folder).entryList({kThemePattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
-bool holdsThemeFiles(const QString& folder) { return !themeFilesOf(folder).isEmpty(); }
+bool holdsThemeFiles(const QString& folder)
+{
+    return !themeFilesOf(folder).isEmpty();
+}
 
 int16_t toInt16(int value)
 {
-    return static_cast<int16_t>(std::clamp<int>(value, std::numeric_limits<int16_t>::min(),
-                                                std::numeric_limits<int16_t>::max()));
+    return static_cast<int16_t>(
+        std::clamp<int>(value, std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max()));
 }
 
 } // namespace
 
 shtStyles::shtStyles(SelectedControls selectedControls, const QString& programFolder, QWidget* parent)
-    : QWidget(parent), selectedControls_(std::move(selectedControls)),
-      programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder)
+    : QWidget(parent)
+    , selectedControls_(std::move(selectedControls))
+    , programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder)
 {
     setWindowTitle(QStringLiteral("General"));
     createControls();
@@ -198,7 +202,10 @@ void shtStyles::Initialize()
     setFile1Folder(Text1->text());
 }
 
-void shtStyles::selectionChanged() { Timer1.start(); }
+void shtStyles::selectionChanged()
+{
+    Timer1.start();
+}
 
 // Acts once: loads the first selected button's theme file and scrolls its style
 // into view, or, without a selection, loads the first file of the list.
@@ -244,8 +251,7 @@ void shtStyles::scrollToStyle(int t)
 
 void shtStyles::VScroll1_Change()
 {
-    setCanvasPlace(QRect(canvasPlace_.x(), -toInt16(VScroll1->value()), canvasPlace_.width(),
-                         canvasPlace_.height()));
+    setCanvasPlace(QRect(canvasPlace_.x(), -toInt16(VScroll1->value()), canvasPlace_.width(), canvasPlace_.height()));
 }
 
 // --- File list -----------------------------------------------------------------------
@@ -476,7 +482,10 @@ void shtStyles::State_MouseDown(int, int index, int button)
         applyStyle(index);
 }
 
-void shtStyles::State_MouseUp(int, int index) { bringToFront(state1_, index); }
+void shtStyles::State_MouseUp(int, int index)
+{
+    bringToFront(state1_, index);
+}
 
 void shtStyles::State_MouseMove(int face, int index)
 {

@@ -55,7 +55,8 @@ inline int32_t nearestInt(double v)
 class PixelMapping {
 public:
     explicit PixelMapping(double density)
-        : twipsPerPixelX_(platform::twipsPerPixelX() / density), twipsPerPixelY_(platform::twipsPerPixelY() / density)
+        : twipsPerPixelX_(platform::twipsPerPixelX() / density)
+        , twipsPerPixelY_(platform::twipsPerPixelY() / density)
     {
     }
     int x(double twips) const { return platform::pixelsFromTwips(twips, twipsPerPixelX_); }
@@ -95,14 +96,21 @@ inline uint32_t pixelOf(int red, int green, int blue)
     return 0xFF000000u | (uint32_t(red) << 16) | (uint32_t(green) << 8) | uint32_t(blue);
 }
 
-bool fitsInt16(int64_t v) { return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max(); }
+bool fitsInt16(int64_t v)
+{
+    return v >= std::numeric_limits<int16_t>::min() && v <= std::numeric_limits<int16_t>::max();
+}
 
 // Quotients (difference / count) for the channel differences -255..255 of one
 // count, each divided out the first time it is needed and then looked up. The
 // values are the very same divisions.
 class StepTable {
 public:
-    explicit StepTable(int count) : count_(count) { steps_.fill(std::numeric_limits<double>::quiet_NaN()); }
+    explicit StepTable(int count)
+        : count_(count)
+    {
+        steps_.fill(std::numeric_limits<double>::quiet_NaN());
+    }
     int count() const { return count_; }
     double operator[](int difference)
     {
@@ -136,10 +144,10 @@ private:
 // One source column of a stretch: its block of destination columns, the part of
 // the block inside the destination, and the source columns read for it.
 struct ColumnBlock {
-    int first;              // destination x of the block's first pixel
-    int begin, end;         // visible pixels of the block, [begin, end) from first
-    StepTable* steps;       // divisions by the block's width
-    int c0, c1;             // the source column and its right neighbour
+    int first;        // destination x of the block's first pixel
+    int begin, end;   // visible pixels of the block, [begin, end) from first
+    StepTable* steps; // divisions by the block's width
+    int c0, c1;       // the source column and its right neighbour
 };
 
 // Column x's block runs from the previous block's right edge to
@@ -192,8 +200,7 @@ inline void interpolatePixels(uint32_t* out, const ColumnBlock& block, const Rgb
 #if defined(__SSE2__)
     const __m128d shift = _mm_set1_pd(kRoundingShift);
     const __m128d red = _mm_set1_pd(left.red), green = _mm_set1_pd(left.green), blue = _mm_set1_pd(left.blue);
-    const __m128d redStep = _mm_set1_pd(stepRed), greenStep = _mm_set1_pd(stepGreen),
-                  blueStep = _mm_set1_pd(stepBlue);
+    const __m128d redStep = _mm_set1_pd(stepRed), greenStep = _mm_set1_pd(stepGreen), blueStep = _mm_set1_pd(stepBlue);
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     const __m128i lowBytes = _mm_set1_epi32(0x00FFFFFF);
     __m128d at = _mm_set_pd(double(i + 1), double(i));
@@ -237,8 +244,8 @@ uint32_t GetMaskColor(const DrawingContext* source)
     return kMagenta;
 }
 
-void SmoothStretch(const DrawingContext* source, int16_t xS, int16_t yS, int16_t wS, int16_t hS,
-                   int16_t wD, int16_t hD, int16_t xD, int16_t yD, DrawingContext& destination)
+void SmoothStretch(const DrawingContext* source, int16_t xS, int16_t yS, int16_t wS, int16_t hS, int16_t wD, int16_t hD,
+                   int16_t xD, int16_t yD, DrawingContext& destination)
 {
     SubBusy = true;
     if (!source)
@@ -293,16 +300,16 @@ void SmoothStretch(const DrawingContext* source, int16_t xS, int16_t yS, int16_t
     }
 }
 
-void DrawSkinPiece(DrawingContext& destination, int xD, int yD, int wD, int hD, const DrawingContext* source,
-                   int xS, int yS, int wS, int hS, uint32_t keyColor, bool smooth)
+void DrawSkinPiece(DrawingContext& destination, int xD, int yD, int wD, int hD, const DrawingContext* source, int xS,
+                   int yS, int wS, int hS, uint32_t keyColor, bool smooth)
 {
     if (smooth) {
         // The smooth path works in 16 bits; a piece beyond that range is left out.
         for (int64_t v : {xD, yD, wD, hD, xS, yS, wS, hS})
             if (!fitsInt16(v))
                 return;
-        SmoothStretch(source, int16_t(xS), int16_t(yS), int16_t(wS), int16_t(hS), int16_t(wD), int16_t(hD),
-                      int16_t(xD), int16_t(yD), destination);
+        SmoothStretch(source, int16_t(xS), int16_t(yS), int16_t(wS), int16_t(hS), int16_t(wD), int16_t(hD), int16_t(xD),
+                      int16_t(yD), destination);
         return;
     }
     if (source)
@@ -330,8 +337,10 @@ struct PieceRect {
 class ChannelRamp {
 public:
     ChannelRamp(int count, int difference)
-        : step_(difference / double(count)), stride_(size_t(count) + 3), offsets_(2 * stride_),
-          inexact_(size_t(count))
+        : step_(difference / double(count))
+        , stride_(size_t(count) + 3)
+        , offsets_(2 * stride_)
+        , inexact_(size_t(count))
     {
         const int64_t denominator = 2 * int64_t(count);
         for (int i = 0; i < count; ++i) {
@@ -369,14 +378,14 @@ public:
     {
         const size_t n = size_t(i);
         return offsets_[n] != offsets_[n - 1] || offsets_[stride_ + n] != offsets_[stride_ + n - 1] || inexact_[n]
-            || inexact_[n - 1];
+               || inexact_[n - 1];
     }
     // Bit i set when position i is an inexact half (every bit when one beyond 63 is).
     uint64_t inexactBits() const { return inexactBits_; }
     const std::vector<int>& inexactPositions() const { return inexactPositions_; }
 
 private:
-    double step_; // the very division the stretch makes
+    double step_;   // the very division the stretch makes
     size_t stride_; // room for a group of four read from any position below count
     std::vector<int32_t> offsets_;
     std::vector<uint8_t> inexact_;
@@ -388,7 +397,10 @@ private:
 // but the size and the difference, so they are kept between calls (a few sizes).
 class RampSet {
 public:
-    explicit RampSet(int count) : count_(count) {}
+    explicit RampSet(int count)
+        : count_(count)
+    {
+    }
     int count() const { return count_; }
     const ChannelRamp& forDifference(int difference)
     {
@@ -446,11 +458,26 @@ void trimRampCache()
     }
 }
 
-inline uint32_t opaque(uint32_t pixel) { return pixel | 0xFF000000u; }
-inline bool sameColour(uint32_t a, uint32_t b) { return ((a ^ b) & 0x00FFFFFFu) == 0; }
-inline int redOf(uint32_t pixel) { return int((pixel >> 16) & 0xFF); }
-inline int greenOf(uint32_t pixel) { return int((pixel >> 8) & 0xFF); }
-inline int blueOf(uint32_t pixel) { return int(pixel & 0xFF); }
+inline uint32_t opaque(uint32_t pixel)
+{
+    return pixel | 0xFF000000u;
+}
+inline bool sameColour(uint32_t a, uint32_t b)
+{
+    return ((a ^ b) & 0x00FFFFFFu) == 0;
+}
+inline int redOf(uint32_t pixel)
+{
+    return int((pixel >> 16) & 0xFF);
+}
+inline int greenOf(uint32_t pixel)
+{
+    return int((pixel >> 8) & 0xFF);
+}
+inline int blueOf(uint32_t pixel)
+{
+    return int(pixel & 0xFF);
+}
 
 // Fills count pixels with one pixel value, four at a time.
 inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
@@ -470,7 +497,8 @@ inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
 [[gnu::noinline]] void fixHalves(uint32_t* out, int begin, int end, const ChannelRamp* const ramps[3], uint32_t left)
 {
     const bool wide = end > 64; // positions beyond the bits
-    const uint64_t visible = wide ? ~uint64_t(0) : ((end == 64 ? 0 : uint64_t(1) << end) - 1) & ~((uint64_t(1) << begin) - 1);
+    const uint64_t visible =
+        wide ? ~uint64_t(0) : ((end == 64 ? 0 : uint64_t(1) << end) - 1) & ~((uint64_t(1) << begin) - 1);
     for (int c = 0; c < 3; ++c) {
         uint64_t halves = ramps[c]->inexactBits() & visible;
         if (!halves)
@@ -495,8 +523,7 @@ inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
 // pixel plus each channel's offsets, four pixels at a time, then the inexact half-way
 // pixels worked out one by one. With overrun, the last group of four may write up
 // to three pixels past end (pixels of the piece that later blocks draw again).
-inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint32_t left, uint32_t right,
-                         bool overrun)
+inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint32_t left, uint32_t right, bool overrun)
 {
     const uint32_t base = opaque(left);
     // A block's first pixel is its left end itself.
@@ -613,7 +640,7 @@ public:
         }
         const Row& row = rows_[size_t(k)];
         const bool sameBlock = lastValid_ && k > 0 && rows_[size_t(k - 1)].upper == row.upper
-            && rows_[size_t(k - 1)].ramps == row.ramps && rows_[size_t(k - 1)].j + 1 == row.j;
+                               && rows_[size_t(k - 1)].ramps == row.ramps && rows_[size_t(k - 1)].j + 1 == row.j;
         if (!sameBlock)
             findChangingRows(row);
         else if (!rowChanges_[size_t(row.j)])
@@ -713,7 +740,7 @@ private:
     int usedBegin_ = 0, usedEnd_ = 0; // source columns the blocks read
     std::vector<Row> rows_;           // one per visible row, from firstRow_
     int firstRow_ = 0;
-    std::vector<uint32_t> blended_;   // source colours of a row inside a block
+    std::vector<uint32_t> blended_; // source colours of a row inside a block
     const uint32_t* current_ = nullptr;
     std::vector<uint32_t> last_;      // the used source colours of the last row drawn
     std::vector<uint8_t> rowChanges_; // rows of the current block where they may change
@@ -832,9 +859,9 @@ private:
         int length;
     };
     bool unscaled_ = false;
-    bool stretched_ = false;        // every source column covers a run of columns
+    bool stretched_ = false; // every source column covers a run of columns
     std::vector<Run> runs_;
-    std::vector<int> columns_;      // source column of each visible column, -1 outside
+    std::vector<int> columns_; // source column of each visible column, -1 outside
     std::vector<uint32_t> spread_;
     int sourceRow_ = -1, spreadRow_ = -1;
 };
@@ -886,7 +913,6 @@ void composeRows(Piece* pieces, size_t pieceCount, QImage& target, int rows, int
 
 } // namespace
 
-
 // The nine pieces are composed row by row, each row once, in a row of the work
 // surface's width that starts as the surface's fill; the row then goes onto the
 // target with the key colour skipped. The pixels are those of drawing the pieces
@@ -924,7 +950,8 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     // surface is black, and the fill from (1, 1) bounded by BkColor turns all of it
     // white unless BkColor is black or there is no pixel (1, 1).
     const int surfaceWidth = std::max(0, px.x(width)), surfaceHeight = std::max(0, px.y(height));
-    const bool filledWhite = (platform::resolveColor(bkColor) & 0x00FFFFFFu) != 0 && surfaceWidth > 1 && surfaceHeight > 1;
+    const bool filledWhite =
+        (platform::resolveColor(bkColor) & 0x00FFFFFFu) != 0 && surfaceWidth > 1 && surfaceHeight > 1;
     const uint32_t fill = filledWhite ? 0xFFFFFFFFu : 0xFF000000u;
 
     // The picture's size in twips and its key colour.
@@ -959,9 +986,11 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
         {0, px.y(H - ch), px.x(cw), px.y(ch), 0, ps.y(PH - ch), ps.x(cw), ps.y(ch)},
         {px.x(W - cw), px.y(H - ch), px.x(cw), px.y(ch), ps.x(PW - cw), ps.y(PH - ch), ps.x(cw), ps.y(ch)},
         {px.x(cw), 0, px.x(W - 2 * cw + over), px.y(ch), ps.x(cw), 0, ps.x(PW - 2 * cw), ps.y(ch)},
-        {px.x(cw), px.y(H - ch), px.x(W - 2 * cw + over), px.y(ch), ps.x(cw), ps.y(PH - ch), ps.x(PW - 2 * cw), ps.y(ch)},
+        {px.x(cw), px.y(H - ch), px.x(W - 2 * cw + over), px.y(ch), ps.x(cw), ps.y(PH - ch), ps.x(PW - 2 * cw),
+         ps.y(ch)},
         {0, px.y(ch), px.x(cw), px.y(H - 2 * ch + over), 0, ps.y(ch), ps.x(cw), ps.y(PH - 2 * ch)},
-        {px.x(W - cw), px.y(ch), px.x(cw), px.y(H - 2 * ch + over), ps.x(PW - cw), ps.y(ch), ps.x(cw), ps.y(PH - 2 * ch)},
+        {px.x(W - cw), px.y(ch), px.x(cw), px.y(H - 2 * ch + over), ps.x(PW - cw), ps.y(ch), ps.x(cw),
+         ps.y(PH - 2 * ch)},
         {px.x(cw), px.y(ch), px.x(W - 2 * cw + over), px.y(H - 2 * ch + over), ps.x(cw), ps.y(ch), ps.x(PW - 2 * cw),
          ps.y(PH - 2 * ch)},
     };

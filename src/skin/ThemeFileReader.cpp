@@ -25,7 +25,10 @@ constexpr int kMostPictures = 1000;
 // bitmap ends where the next signature begins.
 class ThemeScan {
 public:
-    explicit ThemeScan(QByteArrayView data) : data_(data) {}
+    explicit ThemeScan(QByteArrayView data)
+        : data_(data)
+    {
+    }
 
     qsizetype length() const { return data_.size(); }
     uchar at(qsizetype position) const { return uchar(data_[position - 1]); }
@@ -34,8 +37,8 @@ public:
     // little-endian numbers, followed by a bitmap's "BM".
     bool isHeader(qsizetype i) const
     {
-        return at(i) != 0 && at(i + 1) == 0 && at(i + 2) == 0 && at(i + 3) == 0 && at(i + 5) == 0
-            && at(i + 6) == 0 && at(i + 7) == 0 && at(i + 8) == 'B' && at(i + 9) == 'M';
+        return at(i) != 0 && at(i + 1) == 0 && at(i + 2) == 0 && at(i + 3) == 0 && at(i + 5) == 0 && at(i + 6) == 0
+               && at(i + 7) == 0 && at(i + 8) == 'B' && at(i + 9) == 'M';
     }
 
     // Position of the first "BM" at or after start, 0 when there is none.
@@ -142,12 +145,16 @@ std::optional<BitmapHeader> readBitmapHeader(QByteArrayView bytes, QString* prob
     // than 2^35 bytes, and a size past 2^40 bytes is no file at all.
     const int64_t rowBytes = (header.width * header.bitsPerPixel + 31) / 32 * 4;
     constexpr int64_t kBeyondAnyFile = int64_t(1) << 40;
-    const int64_t pixelsEnd = header.rows > kBeyondAnyFile / rowBytes ? kBeyondAnyFile : pixelOffset + rowBytes * header.rows;
+    const int64_t pixelsEnd =
+        header.rows > kBeyondAnyFile / rowBytes ? kBeyondAnyFile : pixelOffset + rowBytes * header.rows;
     header.bytesNeeded = std::max<int64_t>(kFileHeader + infoSize + masks + colours * entrySize, pixelsEnd);
     return header;
 }
 
-QString pixelCount(int64_t pixels) { return QString::number(pixels); }
+QString pixelCount(int64_t pixels)
+{
+    return QString::number(pixels);
+}
 
 } // namespace
 
@@ -193,7 +200,10 @@ QString ThemeFileErrorMessage(const ThemeFileError& error)
 namespace {
 
 // File offset of position p of the data after the preamble.
-int64_t fileOffset(qsizetype position) { return kPreambleSize + position - 1; }
+int64_t fileOffset(qsizetype position)
+{
+    return kPreambleSize + position - 1;
+}
 
 // The picture with its drawing at twice the density when the signature at
 // position p (the first after the picture's own) starts one: the tag stands
@@ -242,7 +252,8 @@ std::optional<ThemeFileError> readRecords(const ThemeScan& scan, QVector<platfor
         pictures.append(platform::Picture());
         const int n = int(pictures.size() - 1);
         if (n > kMostPictures)
-            return ThemeFileError{QStringLiteral("the file holds more than %1 pictures").arg(kMostPictures), fileOffset(i)};
+            return ThemeFileError{QStringLiteral("the file holds more than %1 pictures").arg(kMostPictures),
+                                  fileOffset(i)};
         ThemeCornerWidths[size_t(n)] = scan.at(i + 4);
         ThemeCornerHeights[size_t(n)] = scan.at(i);
 
@@ -258,7 +269,8 @@ std::optional<ThemeFileError> readRecords(const ThemeScan& scan, QVector<platfor
         }
         std::optional<platform::Picture> picture = LoadBitmapPicture(bitmap, &problem);
         if (!picture)
-            return ThemeFileError{QStringLiteral("picture %1 is not a valid bitmap: %2").arg(n).arg(problem), fileOffset(i + 8)};
+            return ThemeFileError{QStringLiteral("picture %1 is not a valid bitmap: %2").arg(n).arg(problem),
+                                  fileOffset(i + 8)};
         pictures[n] = withTwiceDensityDrawing(scan, p, *picture, themePixels);
 
         i = q > 0 ? q - 15 : i + 51;

@@ -124,9 +124,12 @@ std::optional<QByteArray> packThemeFile(const QVector<ThemeRecord>& records, QSt
             return std::nullopt;
         }
         if (!record.imageAt2x.isNull() && record.imageAt2x.size() != record.image.size() * 2) {
-            fail(error, which + QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
-                                    .arg(record.imageAt2x.width()).arg(record.imageAt2x.height())
-                                    .arg(record.image.width()).arg(record.image.height()));
+            fail(error, which
+                            + QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
+                                  .arg(record.imageAt2x.width())
+                                  .arg(record.imageAt2x.height())
+                                  .arg(record.image.width())
+                                  .arg(record.image.height()));
             return std::nullopt;
         }
         appendLittleEndian32(file, uint32_t(record.cornerHeight));

@@ -37,8 +37,8 @@ void WaitWhileBusy(int seconds, bool general);
 // and changes nothing. The target's device pixel ratio is its density: at ratio 2
 // the result has twice the pixels each way, drawn from the picture's drawing at
 // twice the density where it has one (Picture::imageAt2x).
-void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth, int& cornerHeight,
-              int& width, int& height, bool smooth, uint32_t bkColor);
+void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth, int& cornerHeight, int& width,
+              int& height, bool smooth, uint32_t bkColor);
 
 // The key colour (0x00BBGGRR) of the bitmap selected into source: its top-left
 // pixel when that is one of the known key colours, magenta otherwise.
@@ -46,17 +46,16 @@ uint32_t GetMaskColor(const platform::DrawingContext* source);
 
 // Draws one piece (pixels) in the chosen mode.
 void DrawSkinPiece(platform::DrawingContext& destination, int xD, int yD, int wD, int hD,
-                   const platform::DrawingContext* source, int xS, int yS, int wS, int hS,
-                   uint32_t keyColor, bool smooth);
+                   const platform::DrawingContext* source, int xS, int yS, int wS, int hS, uint32_t keyColor,
+                   bool smooth);
 
 // Bilinear scaling of the source rectangle onto the destination rectangle: every
 // source pixel becomes a block of destination pixels interpolated towards its
 // right, lower and lower-right neighbours; neighbours outside the source picture
 // repeat its edge. Sets SubBusy and leaves it set: the skin work that called it
 // (a button rebuilding its faces) clears it when done.
-void SmoothStretch(const platform::DrawingContext* source, int16_t xS, int16_t yS, int16_t wS,
-                   int16_t hS, int16_t wD, int16_t hD, int16_t xD, int16_t yD,
-                   platform::DrawingContext& destination);
+void SmoothStretch(const platform::DrawingContext* source, int16_t xS, int16_t yS, int16_t wS, int16_t hS, int16_t wD,
+                   int16_t hD, int16_t xD, int16_t yD, platform::DrawingContext& destination);
 
 // Border sizes (pixels) of the pictures read from theme files, by picture index.
 // Kept across files; only the indexes read are overwritten.

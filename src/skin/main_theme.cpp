@@ -53,7 +53,10 @@ const char* const kUsage =
     "An argument \"--\" ends the options: what follows is a file name even when it\n"
     "starts with \"-\".\n";
 
-void printLine(FILE* stream, const QString& text) { std::fprintf(stream, "%s\n", qPrintable(text)); }
+void printLine(FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", qPrintable(text));
+}
 
 int fail(const QString& text)
 {
@@ -75,7 +78,10 @@ struct Arguments {
     QString unknownOption;
 };
 
-bool isOption(const QString& argument) { return argument.size() > 1 && argument.startsWith(QLatin1Char('-')); }
+bool isOption(const QString& argument)
+{
+    return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
+}
 
 int readTheme(const QString& path, QVector<platform::Picture>& pictures)
 {
@@ -138,7 +144,8 @@ bool somethingAt(const QString& path)
 // exists, a symbolic link included, so nothing outside the folder is touched.
 bool writeNewFile(const QString& path, const QByteArray& bytes, QString* error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
         *error = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -327,7 +334,8 @@ int pack(const QString& output, const QStringList& arguments)
     // Read it back as the program will, before the old file is touched.
     QVector<platform::Picture> pictures;
     if (const auto readError = basGeneral::ReadThemeContents(*bytes, pictures))
-        return fail(QStringLiteral("%1 would not read back: %2; it is left as it was").arg(output, readError->description()));
+        return fail(
+            QStringLiteral("%1 would not read back: %2; it is left as it was").arg(output, readError->description()));
     bool readsAsWritten = pictures.size() == records->size() + 1;
     for (qsizetype n = 0; readsAsWritten && n < records->size(); ++n)
         readsAsWritten = pictures[n + 1].hasImageAt2x() == !(*records)[n].imageAt2x.isNull();
@@ -394,7 +402,8 @@ int run(const QStringList& arguments)
     if (!parsed.unknownOption.isEmpty())
         return usageError(QStringLiteral("unknown option '%1'").arg(parsed.unknownOption));
     if (parsed.operands.size() != (isUnpack ? 2 : 1))
-        return usageError(isUnpack ? QStringLiteral("unpack needs FILE and FOLDER") : QStringLiteral("list needs FILE"));
+        return usageError(isUnpack ? QStringLiteral("unpack needs FILE and FOLDER")
+                                   : QStringLiteral("list needs FILE"));
     return isUnpack ? unpack(parsed.operands[0], parsed.operands[1], parsed.force) : list(parsed.operands[0]);
 }
 

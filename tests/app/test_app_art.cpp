@@ -49,7 +49,6 @@ TEST(AppArt, TheArtToolReproducesTheCommittedPictures)
 // So are the desktop's icons, at every size and as SVG.
 TEST(AppArt, TheDesktopArtToolReproducesTheCommittedIcons)
 {
-    expectToolReproduces(QStringLiteral("kestro-make-desktop-art"),
-                         QStringLiteral(KESTRO_SOURCE_DIR "/assets/desktop"),
+    expectToolReproduces(QStringLiteral("kestro-make-desktop-art"), QStringLiteral(KESTRO_SOURCE_DIR "/assets/desktop"),
                          {QStringLiteral("*.png"), QStringLiteral("*.svg")});
 }

@@ -58,10 +58,22 @@ TEST(AutoOptimisation, TheMinutesFieldIsReadAsANumberOfMinutes)
         const char* text;
         std::optional<double> minutes;
     } cases[] = {
-        {"5", 5}, {"05", 5}, {"1.5", 1.5}, {"5.", 5}, {"100", 100}, {"1000", 1000},
-        {"0", std::nullopt}, {"0.0", std::nullopt}, {"-5", std::nullopt}, {"-", std::nullopt},
-        {".", std::nullopt}, {"", std::nullopt}, {"abc", std::nullopt}, {"inf", std::nullopt},
-        {"nan", std::nullopt}, {"1,5", std::nullopt},
+        {"5", 5},
+        {"05", 5},
+        {"1.5", 1.5},
+        {"5.", 5},
+        {"100", 100},
+        {"1000", 1000},
+        {"0", std::nullopt},
+        {"0.0", std::nullopt},
+        {"-5", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1,5", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AutoOptimisation::minutesInterval(QString::fromLatin1(c.text)), c.minutes) << '"' << c.text << '"';

@@ -23,18 +23,27 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
         {{"-h"}, true, 0, "--minimized", {}, false},
         {{"--version"}, true, 0, "kestro " KESTRO_VERSION "\n", {}, false},
         {{"--bogus"}, true, 2, "", QStringLiteral("kestro: Unknown option 'bogus'.\n") + hint, false},
-        {{"--minimized=yes"}, true, 2, "", QStringLiteral("kestro: Unexpected value after '--minimized'.\n") + hint,
+        {{"--minimized=yes"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: Unexpected value after '--minimized'.\n") + hint,
          false},
         {{"stray"}, true, 2, "", QStringLiteral("kestro: Unexpected argument 'stray'.\n") + hint, false},
         {{"-platform"}, true, 2, "", QStringLiteral("kestro: Missing value after '-platform'.\n") + hint, false},
         {{"--optimise"}, false, 0, "", {}, false},
-        {{"--optimise", "--minimized"}, true, 2, "",
-         QStringLiteral("kestro: --optimise opens no window, so --minimized cannot go with it.\n") + hint, false},
+        {{"--optimise", "--minimized"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --optimise opens no window, so --minimized cannot go with it.\n") + hint,
+         false},
     };
     for (const Case& c : cases) {
         const std::string what = c.arguments.join(u' ').toStdString();
         KestroCommandLine commandLine;
-        const CommandLine::Outcome outcome = commandLine.parse(QStringList{QStringLiteral("/usr/bin/kestro")} + c.arguments);
+        const CommandLine::Outcome outcome =
+            commandLine.parse(QStringList{QStringLiteral("/usr/bin/kestro")} + c.arguments);
         EXPECT_EQ(outcome.exitNow, c.exitNow) << what;
         EXPECT_EQ(outcome.exitCode, c.exitCode) << what;
         EXPECT_TRUE(outcome.standardOutput.contains(QString::fromUtf8(c.standardOutputHolds))) << what;
@@ -45,7 +54,8 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
         }
     }
     KestroCommandLine commandLine;
-    EXPECT_FALSE(commandLine.helpText().contains(QStringLiteral("platform"))) << "Qt's own option is not Kestro's to explain";
+    EXPECT_FALSE(commandLine.helpText().contains(QStringLiteral("platform")))
+        << "Qt's own option is not Kestro's to explain";
 }
 
 TEST(CommandLine, PositionalArgumentsBeyondTheProgramsCountAreMistakes)
@@ -55,7 +65,8 @@ TEST(CommandLine, PositionalArgumentsBeyondTheProgramsCountAreMistakes)
     commandLine.setMaximumPositionalArguments(1);
     EXPECT_FALSE(commandLine.parse({QStringLiteral("kestro-designer"), QStringLiteral("a.kfm")}).exitNow);
     EXPECT_EQ(commandLine.positionalArguments(), QStringList{QStringLiteral("a.kfm")});
-    const auto two = commandLine.parse({QStringLiteral("kestro-designer"), QStringLiteral("a.kfm"), QStringLiteral("b.kfm")});
+    const auto two =
+        commandLine.parse({QStringLiteral("kestro-designer"), QStringLiteral("a.kfm"), QStringLiteral("b.kfm")});
     EXPECT_EQ(two.exitCode, 2);
     EXPECT_TRUE(two.standardError.startsWith(QStringLiteral("kestro-designer: Unexpected argument 'b.kfm'.\n")));
 }

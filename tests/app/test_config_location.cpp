@@ -76,8 +76,8 @@ TEST(ConfigLocation, SettingsOfAnInstalledProgramRoundTripThroughTheConfigFolder
     const QString expected = configHome.path() + QStringLiteral("/Kestro/config.ini");
     EXPECT_EQ(file, expected);
     QString error;
-    EXPECT_TRUE(SettingsFile::write(file, SettingsFile::compose(1, QStringLiteral("15"), QStringLiteral("english")),
-                                    &error))
+    EXPECT_TRUE(
+        SettingsFile::write(file, SettingsFile::compose(1, QStringLiteral("15"), QStringLiteral("english")), &error))
         << error.toStdString();
     const auto lines = SettingsFile::read(SettingsFile::path());
     SettingsFile::setExecutablePathForTesting(QString());

@@ -69,7 +69,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 bool speaksEnglish(frmindex& window)
 {
     return window.cmd_configuracion->Caption() == QStringLiteral("Configuration")
-        && window.settingsWindow()->cmd_aceptar->Caption() == QStringLiteral("Ok");
+           && window.settingsWindow()->cmd_aceptar->Caption() == QStringLiteral("Ok");
 }
 
 void typeKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -83,7 +83,9 @@ void typeKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifier
 void typeText(QLineEdit* field, const QString& text)
 {
     for (const QChar c : text) {
-        const int key = c == QChar(8) ? int(Qt::Key_Backspace) : c.isLetterOrNumber() ? int(c.toUpper().unicode()) : int(c.unicode());
+        const int key = c == QChar(8)          ? int(Qt::Key_Backspace)
+                        : c.isLetterOrNumber() ? int(c.toUpper().unicode())
+                                               : int(c.unicode());
         typeKey(field, key, QString(c));
     }
 }
@@ -94,8 +96,8 @@ void clickLabel(QLabel* label)
     QMouseEvent press(QEvent::MouseButtonPress, inside, label->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QCoreApplication::sendEvent(label, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, inside, label->mapToGlobal(inside), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, label->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QCoreApplication::sendEvent(label, &release);
 }
 
@@ -189,15 +191,19 @@ TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
         // A stored interval is kept whole; only typing is limited to 3 characters.
         {"line 2 longer than 3", "0\r\n12345\r\nenglish\r\n", Qt::Unchecked, "12345", true, "english", 0,
          "0\r\n12345\r\nenglish\r\n"},
-        {"line 2 of 40000 digits", "0\r\n" + longInterval + "\r\nenglish\r\n", Qt::Unchecked, QString::fromLatin1(longInterval),
-         true, "english", 0, "0\r\n" + longInterval + "\r\nenglish\r\n"},
+        {"line 2 of 40000 digits", "0\r\n" + longInterval + "\r\nenglish\r\n", Qt::Unchecked,
+         QString::fromLatin1(longInterval), true, "english", 0, "0\r\n" + longInterval + "\r\nenglish\r\n"},
         // A control character makes its line invalid: nothing of it is kept or written back.
-        {"NUL in line 2", QByteArray("0\r\n1\0" "5\r\nenglish\r\n", 17), Qt::Unchecked, "0", false, "spanish", 0,
-         "0\r\n0\r\nspanish\r\n"},
+        {"NUL in line 2",
+         QByteArray("0\r\n1\0"
+                    "5\r\nenglish\r\n",
+                    17),
+         Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
         {"tab in line 1", "1\t\r\n15\r\nenglish\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
         {"escape in line 3", "1\r\n15\r\neng\x1blish\r\n", Qt::Unchecked, "0", false, "spanish", 0,
          "0\r\n0\r\nspanish\r\n"},
-        {"DEL in line 3", "1\r\n15\r\nenglish\x7f\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"DEL in line 3", "1\r\n15\r\nenglish\x7f\r\n", Qt::Unchecked, "0", false, "spanish", 0,
+         "0\r\n0\r\nspanish\r\n"},
         {"bytes above 127", "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n", Qt::Unchecked, QStringLiteral("\u00e9\u00b1"), false,
          QStringLiteral("espa\u00f1ol"), 0, "0\r\n\xe9\xb1\r\nespa\xf1ol\r\n"},
         {"empty file", "", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
@@ -208,10 +214,13 @@ TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
         // The fourth line: the memory-use percentage, off when absent or out of range.
         {"threshold 85", "1\r\n15\r\nenglish\r\n85\r\n", Qt::Checked, "15", true, "english", 85,
          "1\r\n15\r\nenglish\r\n85\r\n"},
-        {"threshold 50, LF", "0\n0\nspanish\n50", Qt::Unchecked, "0", false, "spanish", 50, "0\r\n0\r\nspanish\r\n50\r\n"},
+        {"threshold 50, LF", "0\n0\nspanish\n50", Qt::Unchecked, "0", false, "spanish", 50,
+         "0\r\n0\r\nspanish\r\n50\r\n"},
         {"threshold 0", "0\r\n0\r\nspanish\r\n0\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
-        {"threshold 100", "0\r\n0\r\nspanish\r\n100\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
-        {"threshold 49", "0\r\n0\r\nspanish\r\n49\r\n", Qt::Unchecked, "0", false, "spanish", 0, "0\r\n0\r\nspanish\r\n"},
+        {"threshold 100", "0\r\n0\r\nspanish\r\n100\r\n", Qt::Unchecked, "0", false, "spanish", 0,
+         "0\r\n0\r\nspanish\r\n"},
+        {"threshold 49", "0\r\n0\r\nspanish\r\n49\r\n", Qt::Unchecked, "0", false, "spanish", 0,
+         "0\r\n0\r\nspanish\r\n"},
         {"threshold x", "0\r\n0\r\nenglish\r\n8x\r\n", Qt::Unchecked, "0", true, "english", 0, "0\r\n0\r\nenglish\r\n"},
     };
     for (const auto& c : cases) {
@@ -471,7 +480,8 @@ TEST_F(SettingsTest, TheTrayShowsTheWorkingIconDuringARunAndTheWindowIconAfterIt
     load();
     frmconfig& s = *settings();
     modSystray::AddTrayIcon(window.get(), window->windowIcon(), QStringLiteral("Kestro")); // window hidden behind it
-    const QImage working = QImage(QStringLiteral(":/assets/app/working_icon.png")).convertToFormat(QImage::Format_ARGB32);
+    const QImage working =
+        QImage(QStringLiteral(":/assets/app/working_icon.png")).convertToFormat(QImage::Format_ARGB32);
     const QImage mainIcon = window->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_NE(working, mainIcon);
 
@@ -505,7 +515,7 @@ TEST_F(SettingsTest, MinutesFieldLetsThroughDigitsPointsBackspaceAndALeadingMinu
         {"15", 0, "-", "-15"},
         {"", 0, "1.5", "1.5"},
         {"", 0, "1234", "123"},
-        {"1000", 4, "5", "1000"},          // a longer stored value takes no more typing...
+        {"1000", 4, "5", "1000"},              // a longer stored value takes no more typing...
         {"1000", 4, QString(QChar(8)), "100"}, // ...but can be shortened
         {"12", 1, "34", "132"},
         {"0", 1, "5", "05"},

@@ -30,7 +30,7 @@ protected:
     MainWindowTest()
     {
         memory.current = {1073741824ull, 536870912ull}; // 2^30 total, 2^29 free
-        window.Timerpbar->stop(); // ticks are driven by the test
+        window.Timerpbar->stop();                       // ticks are driven by the test
         window.Form_Load();
     }
     void tick(int times)
@@ -44,9 +44,9 @@ protected:
     };
     Shown shown()
     {
-        return {window.LblMaxPhyicalRam->text(), window.lbl_ramusada->text(), window.lblavailableRAM->text(),
-                settled(window.ProgressBar_memoriatotal), settled(window.ProgressBar_usada),
-                settled(window.ProgressBar_memoriadisponible)};
+        return {window.LblMaxPhyicalRam->text(),   window.lbl_ramusada->text(),
+                window.lblavailableRAM->text(),    settled(window.ProgressBar_memoriatotal),
+                settled(window.ProgressBar_usada), settled(window.ProgressBar_memoriadisponible)};
     }
 
     ScopedExecutableFolder programFolder;

@@ -81,9 +81,8 @@ TEST_F(KeyboardTest, TabWalksTheMainWindowsButtonsInReadingOrderAndEnterClicksSp
 {
     activate(&window);
     window.cmd_configuracion->setFocus(Qt::OtherFocusReason);
-    EXPECT_EQ(walkTabs(&window, 3),
-              (QStringList{QStringLiteral("cmd_acercade"), QStringLiteral("cmd_optimizar"),
-                           QStringLiteral("cmd_configuracion")}));
+    EXPECT_EQ(walkTabs(&window, 3), (QStringList{QStringLiteral("cmd_acercade"), QStringLiteral("cmd_optimizar"),
+                                                 QStringLiteral("cmd_configuracion")}));
 
     pressKey(window.focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(window.focusWidget(), window.cmd_acercade);
@@ -112,8 +111,8 @@ TEST_F(KeyboardTest, TheFocusMarkShowsOnTheScreenOnlyAfterTabAndLeavesTheFaceAlo
     int changedOnRing = 0, ringPixels = 0, changedElsewhere = 0;
     for (int y = 0; y < focused.height(); ++y)
         for (int x = 0; x < focused.width(); ++x) {
-            const bool onRing = ring.contains(x, y) && (x == ring.left() || x == ring.right() || y == ring.top()
-                                                        || y == ring.bottom());
+            const bool onRing =
+                ring.contains(x, y) && (x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom());
             const bool changed = focused.pixel(x, y) != unfocused.pixel(x, y);
             ringPixels += onRing;
             changedOnRing += onRing && changed;
@@ -155,12 +154,11 @@ TEST_F(KeyboardTest, TheSettingsWindowTabsThroughItsFieldsAndLanguagesAndEscapeC
 
     // The percentage field is skipped while its box is clear.
     EXPECT_EQ(order, (QStringList{QStringLiteral("check_umbral"), QStringLiteral("txt_min"),
-                                  QStringLiteral("lbl_spanish"),
-                                  QStringLiteral("lbl_english"), QStringLiteral("cmd_aceptar"),
-                                  QStringLiteral("check_iniciarconwindows")}));
+                                  QStringLiteral("lbl_spanish"), QStringLiteral("lbl_english"),
+                                  QStringLiteral("cmd_aceptar"), QStringLiteral("check_iniciarconwindows")}));
     EXPECT_TRUE(englishByKey);
     EXPECT_TRUE(closedByEscape);
-    EXPECT_FALSE(QFile::exists(config)); // nothing written
+    EXPECT_FALSE(QFile::exists(config));         // nothing written
     EXPECT_EQ(window.settingsWindow(), nullptr); // unloaded, as by its close box
 }
 

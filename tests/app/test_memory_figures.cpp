@@ -6,15 +6,18 @@ using namespace MemoryFigures;
 
 TEST(MemoryFigures, DisplayMegabytesRoundHalvesUpToOneDecimal)
 {
-    struct Case { uint64_t bytes; double megabytes; };
+    struct Case {
+        uint64_t bytes;
+        double megabytes;
+    };
     const Case cases[] = {
-        {1073741824ull, 1028.5},          // 2^30
-        {536870912ull, 514.2},            // 2^29
+        {1073741824ull, 1028.5}, // 2^30
+        {536870912ull, 514.2},   // 2^29
         {1067522720ull, 1022.5},
-        {25769803776ull, 24683.0},        // 24 GiB, far above 2^31
-        {4398046511104ull, 4212559.1},    // 4 TiB
+        {25769803776ull, 24683.0},     // 24 GiB, far above 2^31
+        {4398046511104ull, 4212559.1}, // 4 TiB
         {0, 0.0},
-        {52201ull, 0.0},                  // 0.04999... rounds down to zero
+        {52201ull, 0.0}, // 0.04999... rounds down to zero
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(displayMegabytes(c.bytes), c.megabytes) << c.bytes;
@@ -37,10 +40,14 @@ TEST(MemoryFigures, ZeroOrNegativeTotalNeverDivides)
 
 TEST(MemoryFigures, WholeNumbersRoundHalvesToEven)
 {
-    struct Case { double value; const char* text; };
+    struct Case {
+        double value;
+        const char* text;
+    };
     const Case cases[] = {
-        {1028.5, "1028"}, {1022.5, "1022"}, {1023.5, "1024"}, {514.3, "514"},
-        {0.5, "0"}, {-2.5, "-2"}, {-3.7, "-4"}, {24683.0, "24683"}, {17668753518771.0, "17668753518771"},
+        {1028.5, "1028"}, {1022.5, "1022"},   {1023.5, "1024"},
+        {514.3, "514"},   {0.5, "0"},         {-2.5, "-2"},
+        {-3.7, "-4"},     {24683.0, "24683"}, {17668753518771.0, "17668753518771"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(wholeNumberText(c.value).toStdString(), c.text) << c.value;

@@ -221,7 +221,10 @@ TEST_F(OptimisationTest, BusyPictureShowsWhileAllocatingAndIconIsResetAtTheEnd)
 // its lifetime.
 class DesktopTrayHost {
 public:
-    DesktopTrayHost() : previous_(platform::setTrayHost(nullptr)) {}
+    DesktopTrayHost()
+        : previous_(platform::setTrayHost(nullptr))
+    {
+    }
     ~DesktopTrayHost() { platform::setTrayHost(previous_); }
     DesktopTrayHost(const DesktopTrayHost&) = delete;
     DesktopTrayHost& operator=(const DesktopTrayHost&) = delete;

@@ -102,16 +102,27 @@ TEST(ReclaimReportText, SaysWhatWasFreedOrWhyNotInBothLanguages)
         {reclaimed(40 * kDisplayMB), "Freed 40 MB (free 300 → 340 MB, available 3000 → 3040 MB)",
          "Liberados 40 MB (libre 300 → 340 MB, disponible 3000 → 3040 MB)", 0},
         // Less than a whole megabyte is nothing, never a success.
-        {reclaimed(kDisplayMB / 3), "Nothing could be freed: the kernel found nothing to reclaim in your cgroups (free 340 MB, available 3040 MB)",
-         "No se pudo liberar nada: el núcleo no encontró nada que recuperar en sus cgroups (libre 340 MB, disponible 3040 MB)", 1},
-        {unavailable(ReclaimUnavailable::MemoryNotOnV2), "Nothing could be freed: the memory controller is not on cgroup v2 (free 340 MB, available 3040 MB)",
-         "No se pudo liberar nada: el controlador de memoria no está en cgroup v2 (libre 340 MB, disponible 3040 MB)", 1},
+        {reclaimed(kDisplayMB / 3),
+         "Nothing could be freed: the kernel found nothing to reclaim in your cgroups (free 340 MB, available 3040 MB)",
+         "No se pudo liberar nada: el núcleo no encontró nada que recuperar en sus cgroups (libre 340 MB, disponible "
+         "3040 MB)",
+         1},
+        {unavailable(ReclaimUnavailable::MemoryNotOnV2),
+         "Nothing could be freed: the memory controller is not on cgroup v2 (free 340 MB, available 3040 MB)",
+         "No se pudo liberar nada: el controlador de memoria no está en cgroup v2 (libre 340 MB, disponible 3040 MB)",
+         1},
         {unavailable(ReclaimUnavailable::NoUserCgroup),
-         "Nothing could be freed: there is no user@1000.service cgroup delegated to you (free 340 MB, available 3040 MB)",
-         "No se pudo liberar nada: no hay ningún cgroup user@1000.service delegado a su usuario (libre 340 MB, disponible 3040 MB)", 1},
+         "Nothing could be freed: there is no user@1000.service cgroup delegated to you (free 340 MB, available 3040 "
+         "MB)",
+         "No se pudo liberar nada: no hay ningún cgroup user@1000.service delegado a su usuario (libre 340 MB, "
+         "disponible 3040 MB)",
+         1},
         {unavailable(ReclaimUnavailable::NoMemoryReclaim),
-         "Nothing could be freed: this kernel has no memory.reclaim, which needs Linux 5.19 or newer (free 340 MB, available 3040 MB)",
-         "No se pudo liberar nada: este núcleo no tiene memory.reclaim, que requiere Linux 5.19 o posterior (libre 340 MB, disponible 3040 MB)", 1},
+         "Nothing could be freed: this kernel has no memory.reclaim, which needs Linux 5.19 or newer (free 340 MB, "
+         "available 3040 MB)",
+         "No se pudo liberar nada: este núcleo no tiene memory.reclaim, que requiere Linux 5.19 o posterior (libre 340 "
+         "MB, disponible 3040 MB)",
+         1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReclaimReportText::summary(c.report, true), QString::fromUtf8(c.english));
@@ -177,7 +188,8 @@ TEST(OptimiseCommand, OnThisKernelThePlainProgramReportsWhatItAllows)
     EXPECT_TRUE(out.contains(QStringLiteral("MemAvailable"))) << out.toStdString();
 
     QProcess usage;
-    usage.start(QStringLiteral(KESTRO_BINARY_DIR "/src/kestro"), {QStringLiteral("--optimise"), QStringLiteral("extra")});
+    usage.start(QStringLiteral(KESTRO_BINARY_DIR "/src/kestro"),
+                {QStringLiteral("--optimise"), QStringLiteral("extra")});
     ASSERT_TRUE(usage.waitForFinished(30000));
     EXPECT_EQ(usage.exitCode(), 2);
 }
@@ -190,8 +202,7 @@ protected:
         window.Timerpbar->stop();
         system.userCgroup(QStringLiteral("app.slice"), 100 * MB);
         window.reclaimStage->setWork([this] {
-            return platform::Reclaimer(system.root(), support::kUser, kernel, [this] { return kernel.now; })
-                .run();
+            return platform::Reclaimer(system.root(), support::kUser, kernel, [this] { return kernel.now; }).run();
         });
     }
 
@@ -261,7 +272,8 @@ TEST_F(ReclaimStageWindowTest, WithoutANotificationServerTheTrayIconSaysIt)
     ASSERT_FALSE(tray.requests.isEmpty());
     const platform::NotifyIconData& last = tray.requests.last().data;
     EXPECT_EQ(tray.requests.last().action, modSystray::NIM_MODIFY);
-    EXPECT_TRUE(last.szInfo.startsWith(QStringLiteral("No se pudo liberar nada: no se puede leer /proc/self/cgroup (libre ")))
+    EXPECT_TRUE(
+        last.szInfo.startsWith(QStringLiteral("No se pudo liberar nada: no se puede leer /proc/self/cgroup (libre ")))
         << last.szInfo.toStdString();
     // Shown once: the record does not carry the message into later changes.
     EXPECT_TRUE(modSystray::TrayIconData.szInfo.isEmpty());

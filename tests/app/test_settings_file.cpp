@@ -12,11 +12,26 @@ TEST(SettingsFile, FirstLineGivesACheckBoxValueOnlyForZeroOneOrTwo)
         const char* line;
         std::optional<int> value;
     } cases[] = {
-        {"0", 0}, {"1", 1}, {"2", 2}, {" 1 ", 1}, {"+1", 1}, {"1.0", 1}, {"1e0", 1},
+        {"0", 0},
+        {"1", 1},
+        {"2", 2},
+        {" 1 ", 1},
+        {"+1", 1},
+        {"1.0", 1},
+        {"1e0", 1},
         // halves go to the even neighbour
-        {"0.5", 0}, {"1.5", 2}, {"2.5", 2}, {"-0.4", 0},
-        {"3", std::nullopt}, {"-1", std::nullopt}, {"1.51e9", std::nullopt}, {"x", std::nullopt},
-        {"", std::nullopt}, {"1 1", std::nullopt}, {"1,5", std::nullopt}, {"inf", std::nullopt},
+        {"0.5", 0},
+        {"1.5", 2},
+        {"2.5", 2},
+        {"-0.4", 0},
+        {"3", std::nullopt},
+        {"-1", std::nullopt},
+        {"1.51e9", std::nullopt},
+        {"x", std::nullopt},
+        {"", std::nullopt},
+        {"1 1", std::nullopt},
+        {"1,5", std::nullopt},
+        {"inf", std::nullopt},
         {"nan", std::nullopt},
     };
     for (const auto& c : cases)
@@ -45,7 +60,9 @@ TEST(SettingsFile, LinesEndAtCrLfCrOrLfAndAControlCharacterSpoilsTheFile)
         {"0\r\n0\r\nx\r\nmore\r\n", Three{"0", "0", "x"}, 0},
         {"0\r\n0\r\nx\r\n75\r\nmore\r\n", Three{"0", "0", "x"}, 75},
         {"0\n0\nx\n99", Three{"0", "0", "x"}, 99},
-        {"0\n0\nx\n\x01" "75\n", Three{"0", "0", "x"}, 0},
+        {"0\n0\nx\n\x01"
+         "75\n",
+         Three{"0", "0", "x"}, 0},
         {"", std::nullopt, 0},
         {QByteArray("0\r\n\0\r\nx\r\n", 9), std::nullopt, 0},
         {"\x1f\r\n0\r\nx\r\n", std::nullopt, 0},

@@ -91,7 +91,10 @@ TEST(SingleInstance, TheSocketLiesInTheUsersRuntimeFolder)
     qunsetenv("XDG_RUNTIME_DIR");
     const QString fallback = SingleInstance::socketPathForUser();
     EXPECT_TRUE(fallback.contains(QStringLiteral("/kestro-%1/").arg(::getuid()))) << fallback.toStdString();
-    EXPECT_EQ(QFileInfo(QFileInfo(fallback).absolutePath()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup), QFile::Permissions{});
+    EXPECT_EQ(QFileInfo(QFileInfo(fallback).absolutePath()).permissions()
+                  & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup
+                     | QFile::ExeGroup),
+              QFile::Permissions{});
     if (hadRuntime)
         qputenv("XDG_RUNTIME_DIR", saved);
 }

@@ -72,7 +72,8 @@ TEST_F(TrayWindowFiguresTest, TheTipFollowsTheRefreshInTheInterfaceLanguageAndTh
     EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("Show"), QStringLiteral("Optimise"), QStringLiteral("Quit")}));
 
     window.spanish();
-    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("Mostrar"), QStringLiteral("Optimizar"), QStringLiteral("Salir")}));
+    EXPECT_EQ(menuTexts(),
+              (QStringList{QStringLiteral("Mostrar"), QStringLiteral("Optimizar"), QStringLiteral("Salir")}));
     memory.current.availPhys = 1ull << 27; // 128.5 MB free: 87 % in use
     const int before = tray.requests.size();
     for (int i = 0; i < 99; ++i)

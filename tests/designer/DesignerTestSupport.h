@@ -24,13 +24,11 @@ class MemorySettingsStore : public platform::SettingsStore {
 public:
     MemorySettingsStore() { previous_ = platform::setSettingsStore(this); }
     ~MemorySettingsStore() override { platform::setSettingsStore(previous_); }
-    QString read(const QString& application, const QString& section, const QString& key,
-                 const QString& def) override
+    QString read(const QString& application, const QString& section, const QString& key, const QString& def) override
     {
         return values.value(name(application, section, key), def);
     }
-    void write(const QString& application, const QString& section, const QString& key,
-               const QString& value) override
+    void write(const QString& application, const QString& section, const QString& key, const QString& value) override
     {
         values[name(application, section, key)] = value;
         ++writes;
@@ -48,11 +46,20 @@ private:
 
 // The colour of picture n of the test themes: a plain fill that is never one of
 // the skin key colours.
-inline QColor pictureColor(int n) { return QColor(20 + n % 200, 60 + n / 200 * 40, 90); }
+inline QColor pictureColor(int n)
+{
+    return QColor(20 + n % 200, 60 + n / 200 * 40, 90);
+}
 
 // Border sizes of picture n of the test themes, pixels.
-inline int cornerWidthOf(int n) { return 2 + n % 3; }
-inline int cornerHeightOf(int n) { return 1 + n % 4; }
+inline int cornerWidthOf(int n)
+{
+    return 2 + n % 3;
+}
+inline int cornerHeightOf(int n)
+{
+    return 1 + n % 4;
+}
 
 // Writes a theme file of the given number of pictures into folder; returns its path.
 inline QString writeTheme(const QString& folder, const QString& name, int pictures)

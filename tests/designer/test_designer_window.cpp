@@ -152,8 +152,8 @@ TEST_F(DesignerTest, APressedStyleReachesTheSelectedButtonsAndIsSavedWithEveryth
         } else {
             EXPECT_EQ(after.properties.keys(), before.properties.keys());
             for (const QString& key : before.properties.keys())
-                EXPECT_TRUE(platform::PropertyBag::valuesEqual(after.properties.rawValue(key),
-                                                               before.properties.rawValue(key)))
+                EXPECT_TRUE(
+                    platform::PropertyBag::valuesEqual(after.properties.rawValue(key), before.properties.rawValue(key)))
                     << key.toStdString();
         }
     }
@@ -254,7 +254,10 @@ struct CloseCase {
     bool saved;
 };
 
-void PrintTo(const CloseCase& c, std::ostream* out) { *out << "answer " << int(c.answer); }
+void PrintTo(const CloseCase& c, std::ostream* out)
+{
+    *out << "answer " << int(c.answer);
+}
 
 class CloseTest : public DesignerTest, public ::testing::WithParamInterface<CloseCase> {};
 

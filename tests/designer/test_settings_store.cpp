@@ -36,7 +36,8 @@ TEST_F(SettingsStoreTest, KeepsTextsByApplicationSectionAndKey)
     store.write("Varnel Buttons", "Button Themes", "Path", "/opt/themes, with a comma");
     store.write("Kestro", "Settings", "ThemePath", "/srv/kestro");
 
-    EXPECT_EQ(store.read("Varnel Buttons", "Button Themes", "Path", "none"), QStringLiteral("/opt/themes, with a comma"));
+    EXPECT_EQ(store.read("Varnel Buttons", "Button Themes", "Path", "none"),
+              QStringLiteral("/opt/themes, with a comma"));
     EXPECT_EQ(store.read("Varnel Buttons", "Settings", "ThemePath", "none"), QStringLiteral("none"));
     const QString file = folder("config") + QStringLiteral("/Varnel Buttons.ini");
     EXPECT_EQ(platform::settingsFilePath("Varnel Buttons"), file);

@@ -64,9 +64,9 @@ TEST_F(PageTest, ATextThatIsNoFolderLeavesTheListAsItWas)
     page->Text1_KeyUp();
     settings.values.clear();
 
-    for (const QString& text : {folder("missing"), QStringLiteral("~"), QStringLiteral("$HOME"),
-                                QStringLiteral("${HOME}"), temp.path() + QStringLiteral("/th*"), QString(),
-                                QDir(folder("themes")).filePath(QStringLiteral("a.qdl"))}) {
+    for (const QString& text :
+         {folder("missing"), QStringLiteral("~"), QStringLiteral("$HOME"), QStringLiteral("${HOME}"),
+          temp.path() + QStringLiteral("/th*"), QString(), QDir(folder("themes")).filePath(QStringLiteral("a.qdl"))}) {
         SCOPED_TRACE(text.toStdString());
         page->Text1->setText(text);
         page->Text1_KeyUp();

@@ -17,7 +17,10 @@ struct GridCase {
     QPoint probePlace;
 };
 
-void PrintTo(const GridCase& c, std::ostream* out) { *out << c.pictures << " pictures"; }
+void PrintTo(const GridCase& c, std::ostream* out)
+{
+    *out << c.pictures << " pictures";
+}
 
 class GridTest : public PageTest, public ::testing::WithParamInterface<GridCase> {};
 
@@ -52,16 +55,15 @@ TEST_P(GridTest, PlacesStylesInRowsOfFourAndSizesTheCanvas)
     EXPECT_EQ(page->LastThemeFile, QDir(folder("themes")).filePath(QStringLiteral("grid.qdl")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ThemeSizes, GridTest,
-    ::testing::Values(GridCase{30, 10, 3135, 0, 5, QPoint(1505, 470)},   // rows of 4, 4 and 2
-                      GridCase{96, 32, 3135, 0, 31, QPoint(4275, 2570)}, // last bottom 2870
-                      GridCase{99, 33, 3370, 285, 32, QPoint(120, 2920)}, // ninth row ends at 3220
-                      GridCase{132, 44, 4070, 985, 43, QPoint(4275, 3620)},
-                      // An incomplete last style gets no preview.
-                      GridCase{31, 10, 3135, 0, 9, QPoint(1505, 820)},
-                      GridCase{101, 33, 3370, 285, 32, QPoint(120, 2920)}),
-    [](const auto& testCase) { return std::to_string(testCase.param.pictures) + "_pictures"; });
+INSTANTIATE_TEST_SUITE_P(ThemeSizes, GridTest,
+                         ::testing::Values(GridCase{30, 10, 3135, 0, 5, QPoint(1505, 470)},    // rows of 4, 4 and 2
+                                           GridCase{96, 32, 3135, 0, 31, QPoint(4275, 2570)},  // last bottom 2870
+                                           GridCase{99, 33, 3370, 285, 32, QPoint(120, 2920)}, // ninth row ends at 3220
+                                           GridCase{132, 44, 4070, 985, 43, QPoint(4275, 3620)},
+                                           // An incomplete last style gets no preview.
+                                           GridCase{31, 10, 3135, 0, 9, QPoint(1505, 820)},
+                                           GridCase{101, 33, 3370, 285, 32, QPoint(120, 2920)}),
+                         [](const auto& testCase) { return std::to_string(testCase.param.pictures) + "_pictures"; });
 
 TEST_F(PageTest, ASmallFileAfterALargeOneLeavesOneStyleAndNoScrolling)
 {

@@ -113,8 +113,8 @@ namespace {
 void sendMouse(QWidget* box, QEvent::Type type, Qt::MouseButton button)
 {
     const QPointF at(5, 5);
-    QMouseEvent event(type, at, box->mapToGlobal(at), button,
-                      type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QMouseEvent event(type, at, box->mapToGlobal(at), button, type == QEvent::MouseButtonPress ? button : Qt::NoButton,
+                      Qt::NoModifier);
     QCoreApplication::sendEvent(box, &event);
 }
 

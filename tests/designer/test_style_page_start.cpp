@@ -10,16 +10,19 @@ namespace {
 
 struct FolderCase {
     const char* what;
-    bool storedPath;        // "Varnel Buttons" path stored
-    bool storedPathExists;  // and that folder is there
-    bool themesSubfolder;   // theme files in the program's themes folder
-    bool installedThemes;   // theme files in the installed data folder, ../share/kestro/themes
-    bool programFiles;      // theme files in the program's folder
-    bool programThemePath;  // the program's own "ThemePath" stored
-    const char* expected;   // stored, themes, installed, program, themepath or nothing
+    bool storedPath;       // "Varnel Buttons" path stored
+    bool storedPathExists; // and that folder is there
+    bool themesSubfolder;  // theme files in the program's themes folder
+    bool installedThemes;  // theme files in the installed data folder, ../share/kestro/themes
+    bool programFiles;     // theme files in the program's folder
+    bool programThemePath; // the program's own "ThemePath" stored
+    const char* expected;  // stored, themes, installed, program, themepath or nothing
 };
 
-void PrintTo(const FolderCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const FolderCase& c, std::ostream* out)
+{
+    *out << c.what;
+}
 
 class StartFolderTest : public PageTest, public ::testing::WithParamInterface<FolderCase> {};
 
@@ -49,12 +52,9 @@ TEST_P(StartFolderTest, ChoosesTheFolderByPriority)
 
     auto page = makePage();
 
-    const QMap<QString, QString> folders{{"stored", stored},
-                                         {"themes", themes},
-                                         {"installed", installed},
-                                         {"program", programFolder()},
-                                         {"themepath", themePath},
-                                         {"nothing", QString()}};
+    const QMap<QString, QString> folders{{"stored", stored},       {"themes", themes},
+                                         {"installed", installed}, {"program", programFolder()},
+                                         {"themepath", themePath}, {"nothing", QString()}};
     const QString expected = folders.value(QString::fromLatin1(c.expected));
     EXPECT_EQ(page->Text1->text(), expected);
     EXPECT_EQ(page->file1Folder(), expected);

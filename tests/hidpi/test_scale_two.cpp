@@ -40,15 +40,16 @@ QImage renderAt(QWidget& widget, qreal ratio)
 // about one such pixel per edge at any pixel ratio; a drawing scaled up from fewer
 // pixels has twice as many or more.
 struct Softness {
-    int rows = 0;          // rows with an edge
-    double perRow = 0;     // soft pixels per such row
+    int rows = 0;      // rows with an edge
+    double perRow = 0; // soft pixels per such row
 };
 
 Softness softness(const QImage& image, const QRect& logical, int minimumSpan)
 {
     const qreal ratio = image.devicePixelRatio();
-    const QRect region = QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize())
-                             .intersected(image.rect());
+    const QRect region =
+        QRect((QPointF(logical.topLeft()) * ratio).toPoint(), (QSizeF(logical.size()) * ratio).toSize())
+            .intersected(image.rect());
     int rows = 0;
     long intermediates = 0;
     for (int y = region.top(); y <= region.bottom(); ++y) {
@@ -70,7 +71,10 @@ Softness softness(const QImage& image, const QRect& logical, int minimumSpan)
     return {rows, rows ? double(intermediates) / rows : 0};
 }
 
-double intermediatesPerRow(const QImage& image, const QRect& logical) { return softness(image, logical, 96).perRow; }
+double intermediatesPerRow(const QImage& image, const QRect& logical)
+{
+    return softness(image, logical, 96).perRow;
+}
 
 // Blocks of 2 x 2 device pixels, one per logical pixel, whose four pixels differ: none
 // in a drawing of one pixel per logical pixel doubled up.
@@ -81,7 +85,7 @@ int unevenBlocks(const QImage& image, const QRect& logical)
         for (int x = logical.left(); x <= logical.right(); ++x) {
             const QRgb corner = image.pixel(2 * x, 2 * y);
             uneven += image.pixel(2 * x + 1, 2 * y) != corner || image.pixel(2 * x, 2 * y + 1) != corner
-                || image.pixel(2 * x + 1, 2 * y + 1) != corner;
+                      || image.pixel(2 * x + 1, 2 * y + 1) != corner;
         }
     return uneven;
 }
@@ -96,8 +100,8 @@ protected:
         memory.current = {8ull << 30, 5ull << 30};
         for (int i = 0; i < 100; ++i)
             window.GetMemoryStatus();
-        for (VistaProg* gauge : {window.ProgressBar_memoriatotal, window.ProgressBar_usada,
-                                 window.ProgressBar_memoriadisponible})
+        for (VistaProg* gauge :
+             {window.ProgressBar_memoriatotal, window.ProgressBar_usada, window.ProgressBar_memoriadisponible})
             while (gauge->isRisingTimerEnabled())
                 gauge->TmrMaduAnimatePlus_Timer();
     }
@@ -180,7 +184,8 @@ TEST_F(ScaleTwoTest, ButtonEdgesAreDrawnAtDeviceResolution)
         const Softness atTwo = softness(twice, place, kEdgeContrast);
         ASSERT_GT(atOne.rows, 0) << name;
         ASSERT_GT(atTwo.rows, 0) << name;
-        EXPECT_LE(atTwo.perRow, atOne.perRow + 0.5) << name << ": " << atOne.perRow << " at 1x, " << atTwo.perRow << " at 2x";
+        EXPECT_LE(atTwo.perRow, atOne.perRow + 0.5)
+            << name << ": " << atOne.perRow << " at 1x, " << atTwo.perRow << " at 2x";
     }
 
     auto withoutDrawingAt2x = [](const platform::Picture& face) { return platform::Picture::fromImage(face.image()); };
@@ -192,8 +197,8 @@ TEST_F(ScaleTwoTest, ButtonEdgesAreDrawnAtDeviceResolution)
     for (const auto& [name, place] : buttonEdges(window)) {
         const Softness atOne = softness(once, place, kEdgeContrast);
         const Softness atTwo = softness(scaled, place, kEdgeContrast);
-        EXPECT_GT(atTwo.perRow, atOne.perRow + 0.5) << name << " scaled from 1x: " << atOne.perRow << " at 1x, "
-                                                    << atTwo.perRow << " at 2x";
+        EXPECT_GT(atTwo.perRow, atOne.perRow + 0.5)
+            << name << " scaled from 1x: " << atOne.perRow << " at 1x, " << atTwo.perRow << " at 2x";
     }
 }
 
@@ -210,7 +215,8 @@ TEST_F(ScaleTwoTest, LanguageFlagsAreDrawnFromTheirPicturesAtTwiceTheDensity)
     const std::pair<QLabel*, const char*> flags[] = {{settings->img_spanish, ":/assets/app/flag_spanish@2x.png"},
                                                      {settings->img_english, ":/assets/app/flag_english@2x.png"}};
     for (const auto& [label, resource] : flags) {
-        const QImage expected = QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage expected =
+            QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         ASSERT_EQ(expected.size(), QSize(32, 22)) << resource;
         QImage shown = renderAt(*label, 2);
         shown.setDevicePixelRatio(1);

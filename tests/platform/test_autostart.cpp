@@ -50,11 +50,11 @@ QString execArgumentAsLaunched(const QString& value)
     for (int i = 0; i < value.size(); ++i) {
         if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) {
             const QChar next = value[++i];
-            unescaped += next == QLatin1Char('n') ? QChar('\n')
-                : next == QLatin1Char('t')        ? QChar('\t')
-                : next == QLatin1Char('r')        ? QChar('\r')
-                : next == QLatin1Char('s')        ? QChar(' ')
-                                                  : next;
+            unescaped += next == QLatin1Char('n')   ? QChar('\n')
+                         : next == QLatin1Char('t') ? QChar('\t')
+                         : next == QLatin1Char('r') ? QChar('\r')
+                         : next == QLatin1Char('s') ? QChar(' ')
+                                                    : next;
         } else {
             unescaped += value[i];
         }

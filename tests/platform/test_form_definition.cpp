@@ -61,7 +61,8 @@ TEST(FormDefinition, RoundTripsEveryValueKindAndKeepsUnreadableEntriesAsWritten)
     button.properties.put(QStringLiteral("ToolbarMode"), false);
     button.properties.put(QStringLiteral("Caption"), QStringLiteral("Say \"hi\"\\ \n tab\t é"));
     button.properties.put(QStringLiteral("PicState1"), QVariant::fromValue(Picture::fromImage(checkerboard())));
-    button.properties.putUnreadable(QStringLiteral("picstate2"), QStringLiteral("bad"), QStringLiteral("picture bitmap !!"));
+    button.properties.putUnreadable(QStringLiteral("picstate2"), QStringLiteral("bad"),
+                                    QStringLiteral("picture bitmap !!"));
     form.controls.append(button);
 
     QString error;
@@ -134,7 +135,8 @@ TEST(FormDefinition, TheProgramsStoredFormsParse)
 {
     for (const char* name : {"frmindex", "frmconfig"}) {
         QString error;
-        const auto form = FormDefinition::load(QStringLiteral(KESTRO_SOURCE_DIR "/forms/%1.kfm").arg(QLatin1String(name)), &error);
+        const auto form =
+            FormDefinition::load(QStringLiteral(KESTRO_SOURCE_DIR "/forms/%1.kfm").arg(QLatin1String(name)), &error);
         ASSERT_TRUE(form) << error.toStdString();
         for (const auto& control : form->controls)
             for (const QString& key : control.properties.keys())
@@ -188,7 +190,8 @@ TEST(FormDefinition, ControlPlacesAndSizesOutOfRangeRefuseTheForm)
         {"0 0 61440 61440", ""},
         {"-61440 -61440 0 0", ""},
         {"61440 61440 1935 375", ""},
-        {"0 0 2000000000 375", "the width of control cmd_a must be a whole number of twips from 0 to 61440, not 2000000000"},
+        {"0 0 2000000000 375",
+         "the width of control cmd_a must be a whole number of twips from 0 to 61440, not 2000000000"},
         {"0 0 61441 375", "the width"},
         {"0 0 375 61441", "the height"},
         {"0 0 -1 375", "the width"},
@@ -253,7 +256,8 @@ TEST(FormDefinition, PicturesKeepTheirDrawingAtTwiceTheDensity)
     buffer.open(QIODevice::WriteOnly);
     checkerboard().save(&buffer, "PNG");
     const QString wrongLine = plainLine.trimmed() + QStringLiteral(" @2x ") + QString::fromLatin1(png.toBase64());
-    const auto wrong = FormDefinition::parse(("form f\ncontrol a B 0 0 1 1\n  " + wrongLine + "\nend\n").toUtf8(), &error);
+    const auto wrong =
+        FormDefinition::parse(("form f\ncontrol a B 0 0 1 1\n  " + wrongLine + "\nend\n").toUtf8(), &error);
     ASSERT_TRUE(wrong);
     EXPECT_EQ(wrong->controls[0].properties.rawValue(QStringLiteral("picstate1")).metaType(),
               QMetaType::fromType<PropertyBag::Unreadable>());
@@ -268,7 +272,8 @@ TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)
     huge.fill(0);
     QString error;
     const auto form = FormDefinition::parse(
-        (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(huge) + QStringLiteral("end\n")).toUtf8(), &error);
+        (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(huge) + QStringLiteral("end\n")).toUtf8(),
+        &error);
     ASSERT_TRUE(form) << error.toStdString();
     const QVariant kept = form->controls[0].properties.rawValue(QStringLiteral("picstate1"));
     ASSERT_EQ(kept.metaType(), QMetaType::fromType<PropertyBag::Unreadable>());
@@ -279,10 +284,12 @@ TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)
     largest.fill(0);
     QString text = QStringLiteral("form f\n");
     for (int n = 0; n < 5; ++n)
-        text += QStringLiteral("control c%1 B 0 0 1 1\n").arg(n) + pictureLine(n < 4 ? largest : QImage(1, 1, QImage::Format_RGB32))
-                + QStringLiteral("end\n");
+        text += QStringLiteral("control c%1 B 0 0 1 1\n").arg(n)
+                + pictureLine(n < 4 ? largest : QImage(1, 1, QImage::Format_RGB32)) + QStringLiteral("end\n");
     EXPECT_FALSE(FormDefinition::parse(text.toUtf8(), &error));
-    EXPECT_EQ(error, QStringLiteral("line 15: the form's pictures pass %1 pixels in all").arg(FormDefinition::kMostFormPixels));
+    EXPECT_EQ(
+        error,
+        QStringLiteral("line 15: the form's pictures pass %1 pixels in all").arg(FormDefinition::kMostFormPixels));
 }
 
 // The conversion to pixels holds any number, even with a factor below one twip

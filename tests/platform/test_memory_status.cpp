@@ -20,7 +20,10 @@ TEST(MemInfo, ParsesTotalAndAvailableAsBytes)
 TEST(MemInfo, RejectsTextWithoutBothFieldsAndKeepsTheOldValues)
 {
     const char* broken[] = {
-        "", "MemTotal: 100 kB\n", "MemAvailable: 5 kB\n", "MemTotal: abc kB\nMemAvailable: 5 kB\n",
+        "",
+        "MemTotal: 100 kB\n",
+        "MemAvailable: 5 kB\n",
+        "MemTotal: abc kB\nMemAvailable: 5 kB\n",
         "MemTotalX: 100 kB\nMemAvailable: 5 kB\n",
         "MemTotal: 99999999999999999999999 kB\nMemAvailable: 5 kB\n",
     };

@@ -77,12 +77,8 @@ TEST(Raster, TransparentBltTakesTheSourcePixelUnderEachDestinationCentre)
         std::vector<uint32_t> taken; // 1-based source columns
     };
     const Case cases[] = {
-        {3, 3, {1, 2, 3}},
-        {2, 4, {1, 1, 2, 2}},
-        {4, 2, {2, 4}},
-        {3, 5, {1, 1, 2, 3, 3}},
-        {5, 3, {1, 3, 5}},
-        {1, 3, {1, 1, 1}},
+        {3, 3, {1, 2, 3}},       {2, 4, {1, 1, 2, 2}}, {4, 2, {2, 4}},
+        {3, 5, {1, 1, 2, 3, 3}}, {5, 3, {1, 3, 5}},    {1, 3, {1, 1, 1}},
     };
     for (const Case& c : cases) {
         QImage from = numbered(c.wS);

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 using platform::CgroupReclaim;
+using platform::Reclaimer;
 using platform::ReclaimLimits;
 using platform::ReclaimReport;
-using platform::Reclaimer;
 using platform::ReclaimUnavailable;
 
 namespace {
@@ -28,7 +28,8 @@ using support::MB;
 
 ReclaimReport runOn(FakeSystem& system, FakeKernel& kernel, ReclaimLimits limits = {})
 {
-    Reclaimer reclaimer(system.root(), kUser, kernel, [&kernel] { return kernel.now; }, limits);
+    Reclaimer reclaimer(
+        system.root(), kUser, kernel, [&kernel] { return kernel.now; }, limits);
     return reclaimer.run();
 }
 
@@ -115,100 +116,108 @@ using End = CgroupReclaim::End;
 using Stop = ReclaimReport::Stop;
 const QString kApp = QStringLiteral("app.slice");
 const QString kSession = QStringLiteral("session.slice");
-QByteArray cache(uint64_t mb) { return QByteArray::number(static_cast<qulonglong>(mb * MB)) + " swappiness=0"; }
-QByteArray plain(uint64_t mb) { return QByteArray::number(static_cast<qulonglong>(mb * MB)); }
+QByteArray cache(uint64_t mb)
+{
+    return QByteArray::number(static_cast<qulonglong>(mb * MB)) + " swappiness=0";
+}
+QByteArray plain(uint64_t mb)
+{
+    return QByteArray::number(static_cast<qulonglong>(mb * MB));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ReclaimerStage,
-    ::testing::Values(
-        StageCase{"BoundedStepsUpToWhatEachHeld",
-                  [](FakeSystem& s, FakeKernel&) {
-                      s.userCgroup(kApp, 150 * MB);
-                      s.userCgroup(kSession, 10 * MB);
-                  },
-                  {},
-                  {{kApp, {cache(64), cache(64), cache(22)}}, {kSession, {cache(10)}}},
-                  {{kApp, End::Bound}, {kSession, End::Bound}},
-                  Stop::Finished},
-        StageCase{"EagainEndsThatCgroupOnly",
-                  [](FakeSystem& s, FakeKernel& k) {
-                      s.userCgroup(kApp, 500 * MB);
-                      s.userCgroup(kSession, 10 * MB);
-                      k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int n) {
-                          return n == 2 ? EAGAIN : 0;
-                      };
-                  },
-                  {},
-                  {{kApp, {cache(64), cache(64)}}, {kSession, {cache(10)}}},
-                  {{kApp, End::Exhausted}, {kSession, End::Bound}},
-                  Stop::Finished},
-        StageCase{"RefusalEndsThatCgroupOnly",
-                  [](FakeSystem& s, FakeKernel& k) {
-                      s.userCgroup(kApp, 100 * MB);
-                      s.userCgroup(kSession, 10 * MB);
-                      k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int) { return EACCES; };
-                  },
-                  {},
-                  {{kApp, {cache(64)}}, {kSession, {cache(10)}}},
-                  {{kApp, End::Refused}, {kSession, End::Bound}},
-                  Stop::Finished},
-        StageCase{"PressurePastTheLimitStopsEverything",
-                  [](FakeSystem& s, FakeKernel& k) {
-                      s.userCgroup(kApp, 500 * MB);
-                      s.userCgroup(kSession, 10 * MB);
-                      k.msPerWrite = 100;
-                      k.stallPerWrite = 20000; // 20 ms stalled per 100 ms: 20 %
-                  },
-                  {},
-                  {{kApp, {cache(64)}}},
-                  {{kApp, End::Stopped}, {kSession, End::Stopped}},
-                  Stop::Pressure},
-        StageCase{"PressureUnderTheLimitGoesOn",
-                  [](FakeSystem& s, FakeKernel& k) {
-                      s.userCgroup(kApp, 100 * MB);
-                      k.msPerWrite = 100;
-                      k.stallPerWrite = 5000; // 5 %
-                  },
-                  {},
-                  {{kApp, {cache(64), cache(36)}}},
-                  {{kApp, End::Bound}},
-                  Stop::Finished},
-        StageCase{"TimeLimitStopsEverything",
-                  [](FakeSystem& s, FakeKernel& k) {
-                      s.userCgroup(kApp, 1000 * MB);
-                      s.userCgroup(kSession, 10 * MB);
-                      k.msPerWrite = 700; // writes start at 0, 700, 1400 ms; 2100 is past 2 s
-                  },
-                  {},
-                  {{kApp, {cache(64), cache(64), cache(64)}}},
-                  {{kApp, End::Stopped}, {kSession, End::Stopped}},
-                  Stop::TimeLimit},
-        StageCase{"OlderKernelWithoutTheKeyGetsPlainRequests",
-                  [](FakeSystem& s, FakeKernel& k) {
-                      s.userCgroup(kApp, 100 * MB);
-                      k.knowsSwappinessKey = false;
-                  },
-                  {},
-                  {{kApp, {cache(64), plain(64), plain(36)}}},
-                  {{kApp, End::Bound}},
-                  Stop::Finished},
-        StageCase{"WithSwapAnonymousMemoryComesAfterThePageCache",
-                  [](FakeSystem& s, FakeKernel& k) {
-                      s.write(QStringLiteral("proc/meminfo"),
-                              "MemFree: 1 kB\nMemAvailable: 2 kB\nSwapTotal: 1000 kB\nSwapFree: 1000 kB\n");
-                      s.userCgroup(kApp, 300 * MB);
-                      s.userCgroup(kSession, 100 * MB);
-                      k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int n) {
-                          return n == 2 ? EAGAIN : 0; // the page cache runs out at the 2nd step
-                      };
-                  },
-                  {},
-                  // app.slice: 64 taken, then EAGAIN (the fake takes half of that step);
-                  // session.slice: all of it is cache; then anonymous from app.slice.
-                  {{kApp, {cache(64), cache(64), plain(64), plain(64), plain(64), plain(44)}},
-                   {kSession, {cache(64), cache(36)}}},
-                  {{kApp, End::Bound}, {kSession, End::Bound}},
-                  Stop::Finished}),
+    ::testing::Values(StageCase{"BoundedStepsUpToWhatEachHeld",
+                                [](FakeSystem& s, FakeKernel&) {
+                                    s.userCgroup(kApp, 150 * MB);
+                                    s.userCgroup(kSession, 10 * MB);
+                                },
+                                {},
+                                {{kApp, {cache(64), cache(64), cache(22)}}, {kSession, {cache(10)}}},
+                                {{kApp, End::Bound}, {kSession, End::Bound}},
+                                Stop::Finished},
+                      StageCase{"EagainEndsThatCgroupOnly",
+                                [](FakeSystem& s, FakeKernel& k) {
+                                    s.userCgroup(kApp, 500 * MB);
+                                    s.userCgroup(kSession, 10 * MB);
+                                    k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int n) {
+                                        return n == 2 ? EAGAIN : 0;
+                                    };
+                                },
+                                {},
+                                {{kApp, {cache(64), cache(64)}}, {kSession, {cache(10)}}},
+                                {{kApp, End::Exhausted}, {kSession, End::Bound}},
+                                Stop::Finished},
+                      StageCase{"RefusalEndsThatCgroupOnly",
+                                [](FakeSystem& s, FakeKernel& k) {
+                                    s.userCgroup(kApp, 100 * MB);
+                                    s.userCgroup(kSession, 10 * MB);
+                                    k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int) {
+                                        return EACCES;
+                                    };
+                                },
+                                {},
+                                {{kApp, {cache(64)}}, {kSession, {cache(10)}}},
+                                {{kApp, End::Refused}, {kSession, End::Bound}},
+                                Stop::Finished},
+                      StageCase{"PressurePastTheLimitStopsEverything",
+                                [](FakeSystem& s, FakeKernel& k) {
+                                    s.userCgroup(kApp, 500 * MB);
+                                    s.userCgroup(kSession, 10 * MB);
+                                    k.msPerWrite = 100;
+                                    k.stallPerWrite = 20000; // 20 ms stalled per 100 ms: 20 %
+                                },
+                                {},
+                                {{kApp, {cache(64)}}},
+                                {{kApp, End::Stopped}, {kSession, End::Stopped}},
+                                Stop::Pressure},
+                      StageCase{"PressureUnderTheLimitGoesOn",
+                                [](FakeSystem& s, FakeKernel& k) {
+                                    s.userCgroup(kApp, 100 * MB);
+                                    k.msPerWrite = 100;
+                                    k.stallPerWrite = 5000; // 5 %
+                                },
+                                {},
+                                {{kApp, {cache(64), cache(36)}}},
+                                {{kApp, End::Bound}},
+                                Stop::Finished},
+                      StageCase{"TimeLimitStopsEverything",
+                                [](FakeSystem& s, FakeKernel& k) {
+                                    s.userCgroup(kApp, 1000 * MB);
+                                    s.userCgroup(kSession, 10 * MB);
+                                    k.msPerWrite = 700; // writes start at 0, 700, 1400 ms; 2100 is past 2 s
+                                },
+                                {},
+                                {{kApp, {cache(64), cache(64), cache(64)}}},
+                                {{kApp, End::Stopped}, {kSession, End::Stopped}},
+                                Stop::TimeLimit},
+                      StageCase{"OlderKernelWithoutTheKeyGetsPlainRequests",
+                                [](FakeSystem& s, FakeKernel& k) {
+                                    s.userCgroup(kApp, 100 * MB);
+                                    k.knowsSwappinessKey = false;
+                                },
+                                {},
+                                {{kApp, {cache(64), plain(64), plain(36)}}},
+                                {{kApp, End::Bound}},
+                                Stop::Finished},
+                      StageCase{"WithSwapAnonymousMemoryComesAfterThePageCache",
+                                [](FakeSystem& s, FakeKernel& k) {
+                                    s.write(
+                                        QStringLiteral("proc/meminfo"),
+                                        "MemFree: 1 kB\nMemAvailable: 2 kB\nSwapTotal: 1000 kB\nSwapFree: 1000 kB\n");
+                                    s.userCgroup(kApp, 300 * MB);
+                                    s.userCgroup(kSession, 100 * MB);
+                                    k.answers[s.cgroupFile(kUserService + "/app.slice", "").chopped(1)] = [](int n) {
+                                        return n == 2 ? EAGAIN : 0; // the page cache runs out at the 2nd step
+                                    };
+                                },
+                                {},
+                                // app.slice: 64 taken, then EAGAIN (the fake takes half of that step);
+                                // session.slice: all of it is cache; then anonymous from app.slice.
+                                {{kApp, {cache(64), cache(64), plain(64), plain(64), plain(64), plain(44)}},
+                                 {kSession, {cache(64), cache(36)}}},
+                                {{kApp, End::Bound}, {kSession, End::Bound}},
+                                Stop::Finished}),
     [](const ::testing::TestParamInfo<StageCase>& param) { return std::string(param.param.name); });
 
 // Machines where nothing can be reclaimed: each says why, writes nothing and frees nothing.
@@ -240,8 +249,7 @@ TEST(Reclaimer, ReportsWhyNothingCanBeReclaimed)
         {"nothing under it is the user's",
          [](FakeSystem& s) { s.cgroup(kUserService + "/app.slice", getuid(), 10 * MB); },
          ReclaimUnavailable::NoOwnedCgroup},
-        {"memory not delegated",
-         [](FakeSystem& s) { s.cgroup(kUserService + "/app.slice", kUser, 0, -1, false); },
+        {"memory not delegated", [](FakeSystem& s) { s.cgroup(kUserService + "/app.slice", kUser, 0, -1, false); },
          ReclaimUnavailable::MemoryNotDelegated},
         {"kernel without memory.reclaim",
          [](FakeSystem& s) {
@@ -265,8 +273,8 @@ TEST(Reclaimer, ReportsWhyNothingCanBeReclaimed)
 
 TEST(Reclaimer, FindsTheUserManagerFromTheProcessOrWhereSystemdPutsIt)
 {
-    platform::ProcessCgroups process = platform::parseProcessCgroups(
-        "0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-kestro.scope\n");
+    platform::ProcessCgroups process =
+        platform::parseProcessCgroups("0::/user.slice/user-1000.slice/user@1000.service/app.slice/app-kestro.scope\n");
     EXPECT_EQ(platform::userManagerCgroup(process, 1000), "user.slice/user-1000.slice/user@1000.service");
     process = platform::parseProcessCgroups("0::/user.slice/user-1000.slice/session-3.scope\n");
     EXPECT_EQ(platform::userManagerCgroup(process, 1000), "user.slice/user-1000.slice/user@1000.service");

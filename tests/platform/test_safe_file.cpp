@@ -30,8 +30,8 @@ protected:
     }
     QStringList everything() const
     {
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
-                                             QDir::Name);
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System, QDir::Name);
     }
 
     QTemporaryDir folder;
@@ -99,7 +99,7 @@ TEST_F(SafeFileTest, AWriteCutShortKeepsTheOldFile)
 {
     const QString file = path("config.ini");
     put(file, "old");
-    rlimit saved {};
+    rlimit saved{};
     ::getrlimit(RLIMIT_FSIZE, &saved);
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = saved;
@@ -119,10 +119,10 @@ TEST_F(SafeFileTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
 {
     const QString file = path("config.ini");
     put(file, "old");
-    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther
-                                                | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup));
-    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup
-        | QFile::ExeGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther
+                                                | QFile::ReadGroup | QFile::WriteGroup));
+    const auto readOnly =
+        QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther | QFile::ReadGroup | QFile::ExeGroup;
     ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
 
     const bool refused = runUnprivileged([&] {

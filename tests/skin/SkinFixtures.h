@@ -63,7 +63,8 @@ public:
 // chosen handler; both replace the real ones for the fixture's lifetime.
 class ManualTime {
 public:
-    explicit ManualTime(int32_t start = 1000) : now(start)
+    explicit ManualTime(int32_t start = 1000)
+        : now(start)
     {
         previousClock_ = platform::setClock([this] { return now; });
     }

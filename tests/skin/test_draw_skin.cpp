@@ -23,8 +23,7 @@ struct Sizes {
 
 QImage drawn(const Picture& picture, Sizes& sizes, bool smooth, QImage target)
 {
-    DrawSkin(&picture, target, sizes.cornerWidth, sizes.cornerHeight, sizes.width, sizes.height, smooth,
-             0x8000000Fu);
+    DrawSkin(&picture, target, sizes.cornerWidth, sizes.cornerHeight, sizes.width, sizes.height, smooth, 0x8000000Fu);
     return target;
 }
 
@@ -108,13 +107,13 @@ TEST_F(DrawSkinTest, DefaultsAndCornerLimitsAreWrittenBack)
         Sizes in, out;
     };
     const Case cases[] = {
-        {{0, 200, 600, 300}, {60, 60, 600, 300}},    // corner width 0: both corners 60
-        {{75, 75, 0, 200}, {75, 75, 1000, 300}},     // width 0: 1000 x 300
+        {{0, 200, 600, 300}, {60, 60, 600, 300}}, // corner width 0: both corners 60
+        {{75, 75, 0, 200}, {75, 75, 1000, 300}},  // width 0: 1000 x 300
         {{75, 75, -5, 200}, {75, 75, 1000, 300}},
-        {{75, 75, 600, 0}, {75, 75, 600, 0}},        // height alone is not defaulted
-        {{150, 75, 600, 300}, {119, 75, 600, 300}},  // 299 / 5 < 299 - 2 * 119
+        {{75, 75, 600, 0}, {75, 75, 600, 0}},       // height alone is not defaulted
+        {{150, 75, 600, 300}, {119, 75, 600, 300}}, // 299 / 5 < 299 - 2 * 119
         {{119, 75, 600, 300}, {119, 75, 600, 300}},
-        {{75, 600, 600, 300}, {75, 479, 600, 300}},  // 1200 / 5 < 1200 - 2 * 479
+        {{75, 600, 600, 300}, {75, 479, 600, 300}}, // 1200 / 5 < 1200 - 2 * 479
     };
     for (const Case& c : cases) {
         for (bool smooth : {true, false}) {
@@ -220,7 +219,8 @@ TEST_F(DrawSkinTest, TargetNarrowerThanTwoCornersGetsTheRightCornerOverTheLeft)
         const QImage target = drawn(picture, sizes, smooth, filled(10, 20, kBlue));
         const auto row = rowOf(target, 10);
         const std::vector<uint32_t> expected = {rgb(200, 0, 0), rgb(0, 0, 255), rgb(0, 0, 255), rgb(0, 0, 255),
-                                                rgb(0, 0, 255), rgb(0, 0, 255), kBlue, kBlue, kBlue, kBlue};
+                                                rgb(0, 0, 255), rgb(0, 0, 255), kBlue,          kBlue,
+                                                kBlue,          kBlue};
         EXPECT_EQ(row, expected) << "smooth " << smooth;
     }
 }
@@ -244,7 +244,7 @@ TEST_F(DrawSkinTest, PreparedWorkSurfaceIsWhatTheFillLeavesOnAFreshBlackSurface)
         uint32_t expected;
     };
     const Case cases[] = {
-        {0x8000000Fu, 150, kWhite}, {0x00FFFFFFu, 150, kWhite}, {0x00123456u, 150, kWhite},
+        {0x8000000Fu, 150, kWhite},      {0x00FFFFFFu, 150, kWhite},     {0x00123456u, 150, kWhite},
         {0x00000000u, 150, 0xFF000000u}, {0x8000000Fu, 15, 0xFF000000u},
     };
     for (const Case& c : cases) {
@@ -368,10 +368,10 @@ TEST_F(DrawSkinTest, SmoothStretchMatchesThePixelByPixelArithmetic)
         platform::DrawingContext out = platform::CreateCompatibleDC();
         platform::SelectObject(in, &from);
         platform::SelectObject(out, &to);
-        SmoothStretch(&in, int16_t(xS), int16_t(yS), int16_t(wS), int16_t(hS), int16_t(wD), int16_t(hD),
-                      int16_t(xD), int16_t(yD), out);
-        ASSERT_EQ(to, expected) << xS << "," << yS << " " << wS << "x" << hS << " onto " << wD << "x" << hD
-                                << " at " << xD << "," << yD;
+        SmoothStretch(&in, int16_t(xS), int16_t(yS), int16_t(wS), int16_t(hS), int16_t(wD), int16_t(hD), int16_t(xD),
+                      int16_t(yD), out);
+        ASSERT_EQ(to, expected) << xS << "," << yS << " " << wS << "x" << hS << " onto " << wD << "x" << hD << " at "
+                                << xD << "," << yD;
     }
 }
 

@@ -14,8 +14,14 @@ using platform::Picture;
 
 namespace {
 
-int referencePx(int64_t twips) { return int(std::nearbyint(double(twips) / platform::twipsPerPixelX())); }
-int referencePy(int64_t twips) { return int(std::nearbyint(double(twips) / platform::twipsPerPixelY())); }
+int referencePx(int64_t twips)
+{
+    return int(std::nearbyint(double(twips) / platform::twipsPerPixelX()));
+}
+int referencePy(int64_t twips)
+{
+    return int(std::nearbyint(double(twips) / platform::twipsPerPixelY()));
+}
 
 void referenceDrawSkin(const Picture* picture, QImage& target, int& cw, int& ch, int& W, int& H, bool smooth,
                        uint32_t bkColor)
@@ -81,7 +87,7 @@ void referenceDrawSkin(const Picture* picture, QImage& target, int& cw, int& ch,
 // the top-left pixel, or an arbitrary colour there and magenta patches).
 QImage randomSkin(QRandomGenerator& random)
 {
-    static const uint32_t keys[] = {rgb(255, 149, 255), rgb(152, 152, 152), rgb(148, 34, 158), rgb(177, 184, 194),
+    static const uint32_t keys[] = {rgb(255, 149, 255), rgb(152, 152, 152), rgb(148, 34, 158),  rgb(177, 184, 194),
                                     rgb(255, 0, 0),     rgb(0, 0, 0),       rgb(255, 255, 255), rgb(255, 0, 255)};
     const int width = random.bounded(1, 24), height = random.bounded(1, 20);
     const bool knownKey = random.bounded(3) != 0;
@@ -94,8 +100,9 @@ QImage randomSkin(QRandomGenerator& random)
     QImage image(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, random.bounded(4) == 0 ? rgb(random.bounded(256), random.bounded(256), random.bounded(256))
-                                                        : palette[random.bounded(colours)]);
+            image.setPixel(x, y,
+                           random.bounded(4) == 0 ? rgb(random.bounded(256), random.bounded(256), random.bounded(256))
+                                                  : palette[random.bounded(colours)]);
     image.setPixel(0, 0, knownKey ? key : rgb(10, 20, 30));
     return image;
 }
@@ -124,15 +131,24 @@ TEST_F(DrawSkinRowsTest, SameAsDrawingTheNinePiecesOnAWholeWorkSurface)
 
         QImage expected = background, actual = background;
         Call expectedCall = call, actualCall = call;
-        referenceDrawSkin(&picture, expected, expectedCall.cornerWidth, expectedCall.cornerHeight,
-                          expectedCall.width, expectedCall.height, smooth, bkColor);
+        referenceDrawSkin(&picture, expected, expectedCall.cornerWidth, expectedCall.cornerHeight, expectedCall.width,
+                          expectedCall.height, smooth, bkColor);
         basGeneral::DrawSkin(&picture, actual, actualCall.cornerWidth, actualCall.cornerHeight, actualCall.width,
                              actualCall.height, smooth, bkColor);
         const auto describe = [&] {
             return QStringLiteral("round %1: %2x%3 picture, corners %4,%5, size %6x%7 twips at %8, onto %9x%10, %11")
-                .arg(round).arg(picture.image().width()).arg(picture.image().height())
-                .arg(call.cornerWidth).arg(call.cornerHeight).arg(call.width).arg(call.height).arg(scale)
-                .arg(background.width()).arg(background.height()).arg(smooth ? "smooth" : "direct").toStdString();
+                .arg(round)
+                .arg(picture.image().width())
+                .arg(picture.image().height())
+                .arg(call.cornerWidth)
+                .arg(call.cornerHeight)
+                .arg(call.width)
+                .arg(call.height)
+                .arg(scale)
+                .arg(background.width())
+                .arg(background.height())
+                .arg(smooth ? "smooth" : "direct")
+                .toStdString();
         };
         ASSERT_EQ(actual, expected) << describe();
         ASSERT_EQ(actualCall.cornerWidth, expectedCall.cornerWidth) << describe();
@@ -154,8 +170,9 @@ TEST_F(DrawSkinRowsTest, SameForSmoothRampsStretchedFar)
         const int steps[] = {random.bounded(-40, 41), random.bounded(-40, 41), random.bounded(-40, 41)};
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, rgb(std::clamp(128 + steps[0] * x, 0, 255), std::clamp(128 + steps[1] * y, 0, 255),
-                                         std::clamp(128 + steps[2] * (x - y), 0, 255)));
+                image.setPixel(x, y,
+                               rgb(std::clamp(128 + steps[0] * x, 0, 255), std::clamp(128 + steps[1] * y, 0, 255),
+                                   std::clamp(128 + steps[2] * (x - y), 0, 255)));
         image.setPixel(0, 0, rgb(10, 20, 30));
         const Picture picture = Picture::fromImage(image);
         const bool smooth = round % 4 != 0;
@@ -185,8 +202,10 @@ TEST_F(DrawSkinRowsTest, SameForPicturesAndTargetsOfOtherDepthsAndPicturesThatAr
             for (bool smooth : {true, false}) {
                 QImage expected = target, actual = target;
                 Call e{75, 75, 400, 250}, a = e;
-                referenceDrawSkin(&picture, expected, e.cornerWidth, e.cornerHeight, e.width, e.height, smooth, 0x8000000Fu);
-                basGeneral::DrawSkin(&picture, actual, a.cornerWidth, a.cornerHeight, a.width, a.height, smooth, 0x8000000Fu);
+                referenceDrawSkin(&picture, expected, e.cornerWidth, e.cornerHeight, e.width, e.height, smooth,
+                                  0x8000000Fu);
+                basGeneral::DrawSkin(&picture, actual, a.cornerWidth, a.cornerHeight, a.width, a.height, smooth,
+                                     0x8000000Fu);
                 EXPECT_EQ(actual, expected) << int(picture.kind()) << " onto format " << int(target.format());
             }
 }

@@ -25,7 +25,10 @@ QByteArray record(int cornerHeight, int cornerWidth, const QByteArray& bitmap)
     return littleEndian32(uint32_t(cornerHeight)) + littleEndian32(uint32_t(cornerWidth)) + bitmap;
 }
 
-QByteArray preamble() { return QByteArray("Kestro qdl 1", 12); }
+QByteArray preamble()
+{
+    return QByteArray("Kestro qdl 1", 12);
+}
 
 // A small image of one colour with no "BM" among its bytes.
 QImage swatch(int red, int green = 20, int blue = 30, int width = 4, int height = 3)
@@ -33,7 +36,10 @@ QImage swatch(int red, int green = 20, int blue = 30, int width = 4, int height 
     return filled(width, height, rgb(red, green, blue));
 }
 
-QByteArray bitmapOf(const QImage& image) { return skin::encodeBitmap(image); }
+QByteArray bitmapOf(const QImage& image)
+{
+    return skin::encodeBitmap(image);
+}
 
 class ThemeFile : public SkinTest {
 protected:
@@ -158,8 +164,8 @@ TEST_F(ThemeFile, DamagedBitmapStopsTheScanWithTheMessage)
     QByteArray damaged = bitmapOf(swatch(10));
     damaged.truncate(30); // a header without its pixels
     damaged.append(QByteArray(60, 'x'));
-    const QVector<Picture> pictures = load(
-        write(preamble() + record(3, 4, bitmapOf(swatch(60))) + record(9, 9, damaged) + record(1, 1, bitmapOf(swatch(70)))));
+    const QVector<Picture> pictures = load(write(preamble() + record(3, 4, bitmapOf(swatch(60))) + record(9, 9, damaged)
+                                                 + record(1, 1, bitmapOf(swatch(70)))));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->offset, 12 + 8 + 90 + 8); // the second record's bitmap
     EXPECT_TRUE(error->reason.startsWith(QStringLiteral("picture 2 "))) << qPrintable(error->reason);
@@ -259,8 +265,8 @@ TEST_F(ThemeFile, PackedFilesReadBackWithTheirPicturesAndCorners)
 TEST_F(ThemeFile, DrawingsAtTwiceTheDensityReadBesideThePicturesAsBefore)
 {
     const QImage tricky = filled(10, 8, rgb(0x4D, 0x42, 0x4D)); // pixel bytes spelling "BM"
-    const QVector<skin::ThemeRecord> plain = {{swatch(10), 4, 5}, {swatch(20, 30, 40, 5, 4), 6, 0},
-                                              {swatch(30, 40, 50, 2, 2), 255, 255}};
+    const QVector<skin::ThemeRecord> plain = {
+        {swatch(10), 4, 5}, {swatch(20, 30, 40, 5, 4), 6, 0}, {swatch(30, 40, 50, 2, 2), 255, 255}};
     QVector<skin::ThemeRecord> doubled = plain;
     doubled[0].imageAt2x = swatch(11, 20, 30, 8, 6);
     doubled[1].imageAt2x = tricky;
@@ -331,7 +337,8 @@ TEST_F(ThemeFile, PictureLoaderTakesOnlyWholeUncompressedBitmaps)
 
 TEST_F(ThemeFile, BitmapCutShortAtTheEndOfTheFileIsAnError)
 {
-    const QByteArray bytes = preamble() + record(5, 6, bitmapOf(swatch(10))) + record(7, 8, bitmapOf(swatch(90, 20, 30, 40, 20)));
+    const QByteArray bytes =
+        preamble() + record(5, 6, bitmapOf(swatch(10))) + record(7, 8, bitmapOf(swatch(90, 20, 30, 40, 20)));
     const QVector<Picture> pictures = load(write(bytes.left(bytes.size() - 100)));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->offset, 12 + 8 + 90 + 8);
@@ -365,8 +372,8 @@ TEST_F(ThemeFile, PicturesAndThemesPastTheDecodedSizeBoundsAreRefused)
     struct Case {
         const char* name;
         QVector<QByteArray> bitmaps;
-        int picturesRead;      // before the refusal
-        qsizetype refusedAt;   // byte offset of the refused bitmap
+        int picturesRead;    // before the refusal
+        qsizetype refusedAt; // byte offset of the refused bitmap
         const char* reasonHas;
     };
     const QByteArray small = bitmapOf(swatch(10));
@@ -374,10 +381,16 @@ TEST_F(ThemeFile, PicturesAndThemesPastTheDecodedSizeBoundsAreRefused)
     const Case cases[] = {
         {"one picture too many pixels", {small, huge}, 1, 12 + 8 + small.size() + 8, "a picture may have"},
         {"one row past the bound", {monochromeBitmap(4096, 4097)}, 0, 20, "a picture may have"},
-        {"a header claiming 2^31 rows", {monochromeBitmap(1, 1).replace(22, 4, littleEndian32(0x7FFFFFFF)) + QByteArray(40, '\0')}, 0, 20,
+        {"a header claiming 2^31 rows",
+         {monochromeBitmap(1, 1).replace(22, 4, littleEndian32(0x7FFFFFFF)) + QByteArray(40, '\0')},
+         0,
+         20,
          "a picture may have"},
-        {"pictures within the bound, the theme past it", {largest, largest, small}, 2,
-         12 + 2 * (8 + largest.size()) + 8, "in all"},
+        {"pictures within the bound, the theme past it",
+         {largest, largest, small},
+         2,
+         12 + 2 * (8 + largest.size()) + 8,
+         "in all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -396,7 +409,8 @@ TEST_F(ThemeFile, PicturesAndThemesPastTheDecodedSizeBoundsAreRefused)
 
 TEST_F(ThemeFile, TheWindowsMessageNamesTheErrorAndItsOffset)
 {
-    const basGeneral::ThemeFileError failure{QStringLiteral("picture 2 is not a valid bitmap: no bitmap signature"), 118};
+    const basGeneral::ThemeFileError failure{QStringLiteral("picture 2 is not a valid bitmap: no bitmap signature"),
+                                             118};
     EXPECT_EQ(basGeneral::ThemeFileErrorMessage(failure),
               QStringLiteral("Error Loading this Theme File! \r\npicture 2 is not a valid bitmap: no bitmap signature "
                              "(at byte 118)"));
@@ -404,7 +418,8 @@ TEST_F(ThemeFile, TheWindowsMessageNamesTheErrorAndItsOffset)
 
 TEST_F(ThemeFile, ContentsInMemoryReadAsTheFileWould)
 {
-    const QByteArray bytes = preamble() + record(5, 6, bitmapOf(swatch(10))) + record(7, 8, QByteArray("BMxx") + QByteArray(60, 'x'));
+    const QByteArray bytes =
+        preamble() + record(5, 6, bitmapOf(swatch(10))) + record(7, 8, QByteArray("BMxx") + QByteArray(60, 'x'));
     QVector<Picture> fromMemory;
     const auto memoryError = basGeneral::ReadThemeContents(bytes, fromMemory);
     const QVector<Picture> fromFile = load(write(bytes));

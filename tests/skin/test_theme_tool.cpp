@@ -145,9 +145,11 @@ TEST_F(ThemeTool, AFailedPackLeavesTheOldFileAsItWas)
     };
     const Case cases[] = {
         {"1001 pictures", tooMany},
-        {"a picture past the size bound", {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("2,2"), huge}},
+        {"a picture past the size bound",
+         {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("2,2"), huge}},
         {"a corner out of range", {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("0,2"), image}},
-        {"an image that cannot be read", {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("2,2"), output}},
+        {"an image that cannot be read",
+         {QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("2,2"), output}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +159,8 @@ TEST_F(ThemeTool, AFailedPackLeavesTheOldFileAsItWas)
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3) << "no temporary file is left";
 
-    const ToolRun good = runTool({QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("5,6"), image, image});
+    const ToolRun good =
+        runTool({QStringLiteral("pack"), output, QStringLiteral("-c"), QStringLiteral("5,6"), image, image});
     EXPECT_EQ(good.status, 0) << qPrintable(good.err);
     QVector<platform::Picture> pictures;
     EXPECT_FALSE(basGeneral::LoadThemeFile(output, pictures));
@@ -167,7 +170,8 @@ TEST_F(ThemeTool, AFailedPackLeavesTheOldFileAsItWas)
 TEST_F(ThemeTool, UnpackCreatesNothingWhenTheThemeCannotBeRead)
 {
     const QString folder = path(QStringLiteral("out/pictures"));
-    for (const QString& theme : {writeDamagedTheme(QStringLiteral("damaged.qdl")), path(QStringLiteral("missing.qdl"))}) {
+    for (const QString& theme :
+         {writeDamagedTheme(QStringLiteral("damaged.qdl")), path(QStringLiteral("missing.qdl"))}) {
         const ToolRun run = runTool({QStringLiteral("unpack"), theme, folder});
         EXPECT_EQ(run.status, 1);
         EXPECT_TRUE(run.out.isEmpty());
@@ -237,8 +241,8 @@ TEST_F(ThemeTool, PackTakesTheDrawingAtTwiceTheDensityFromBesideTheImage)
               filled(8, 6, rgb(11, 20, 30)));
 
     ASSERT_TRUE(filled(9, 6, rgb(11, 20, 30)).save(path(QStringLiteral("face@2x.png"))));
-    const ToolRun refused = runTool({QStringLiteral("pack"), theme, QStringLiteral("-c"), QStringLiteral("2,3"),
-                                     path(QStringLiteral("face.png"))});
+    const ToolRun refused = runTool(
+        {QStringLiteral("pack"), theme, QStringLiteral("-c"), QStringLiteral("2,3"), path(QStringLiteral("face.png"))});
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains(QLatin1String("twice"))) << qPrintable(refused.err);
 }

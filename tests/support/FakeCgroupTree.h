@@ -74,7 +74,10 @@ public:
                         reclaimOwner < 0 ? owner : static_cast<uid_t>(reclaimOwner));
         }
     }
-    void userCgroup(const QString& below, uint64_t current) { cgroup(kUserService + QLatin1Char('/') + below, kUser, current); }
+    void userCgroup(const QString& below, uint64_t current)
+    {
+        cgroup(kUserService + QLatin1Char('/') + below, kUser, current);
+    }
 
     void setStall(uint64_t micros)
     {

@@ -25,7 +25,9 @@ QString describe(uint32_t mask)
 }
 } // namespace
 
-FolderWatch::FolderWatch(const QStringList& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), folders_(folders)
+FolderWatch::FolderWatch(const QStringList& folders)
+    : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    , folders_(folders)
 {
     valid_ = fd_ >= 0;
     for (const QString& folder : folders) {

@@ -12,8 +12,8 @@ inline ::testing::AssertionResult samePicture(const QString& path, const QString
     const QImage picture(path);
     const QImage expected(expectedPath);
     if (picture.isNull() || expected.isNull())
-        return ::testing::AssertionFailure() << (picture.isNull() ? path : expectedPath).toStdString()
-                                             << " does not decode";
+        return ::testing::AssertionFailure()
+               << (picture.isNull() ? path : expectedPath).toStdString() << " does not decode";
     if (picture.size() != expected.size())
         return ::testing::AssertionFailure() << "sizes differ: " << picture.width() << "x" << picture.height()
                                              << " against " << expected.width() << "x" << expected.height();
@@ -23,8 +23,9 @@ inline ::testing::AssertionResult samePicture(const QString& path, const QString
         for (int x = 0; x < a.width(); ++x) {
             if (a.pixelColor(x, y) != b.pixelColor(x, y))
                 return ::testing::AssertionFailure()
-                    << "pixel (" << x << ", " << y << ") is " << a.pixelColor(x, y).name(QColor::HexArgb).toStdString()
-                    << ", expected " << b.pixelColor(x, y).name(QColor::HexArgb).toStdString();
+                       << "pixel (" << x << ", " << y << ") is "
+                       << a.pixelColor(x, y).name(QColor::HexArgb).toStdString() << ", expected "
+                       << b.pixelColor(x, y).name(QColor::HexArgb).toStdString();
         }
     }
     return ::testing::AssertionSuccess();

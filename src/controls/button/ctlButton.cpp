@@ -31,7 +31,10 @@ constexpr int kMaxPicturePixels = 128;
 constexpr int kFocusMarkInset = 3;
 const char* const kNoSkinCords = "0,0,0,0,0,0,0,0";
 
-double nearest(double v) { return std::nearbyint(v); }
+double nearest(double v)
+{
+    return std::nearbyint(v);
+}
 
 // Waits only while other skin work is under way. Letting events run when nothing
 // is busy would hand a press's own release to the press's wait, before the button
@@ -137,7 +140,10 @@ std::optional<int16_t> asInt16(std::optional<qint32> value)
     return static_cast<int16_t>(*value);
 }
 
-QVariant pictureValue(const platform::Picture& picture) { return QVariant::fromValue(picture); }
+QVariant pictureValue(const platform::Picture& picture)
+{
+    return QVariant::fromValue(picture);
+}
 
 bool passesPictureTest(const platform::Picture* picture)
 {
@@ -146,7 +152,7 @@ bool passesPictureTest(const platform::Picture* picture)
     const int w = picture->widthTwips();
     const int h = picture->heightTwips();
     return w > 0 && h > 0 && w / kFixedTwipsPerPixel <= kMaxPicturePixels
-        && h / kFixedTwipsPerPixel <= kMaxPicturePixels;
+           && h / kFixedTwipsPerPixel <= kMaxPicturePixels;
 }
 
 // Key codes as the KeyDown handlers know them.
@@ -204,8 +210,14 @@ ctlButton::ctlButton(QWidget* parent)
 
 ctlButton::~ctlButton() = default;
 
-double ctlButton::widthTwips() const { return width() * platform::twipsPerPixelX(); }
-double ctlButton::heightTwips() const { return height() * platform::twipsPerPixelY(); }
+double ctlButton::widthTwips() const
+{
+    return width() * platform::twipsPerPixelX();
+}
+double ctlButton::heightTwips() const
+{
+    return height() * platform::twipsPerPixelY();
+}
 
 QSizeF ctlButton::measureCaption(const QString& text) const
 {
@@ -293,7 +305,10 @@ void ctlButton::setToolbarMode(bool on)
 
 // --- Property notifications --------------------------------------------------------
 
-void ctlButton::InitProperties() { caption_ = objectName(); }
+void ctlButton::InitProperties()
+{
+    caption_ = objectName();
+}
 
 void ctlButton::ReadProperties(const platform::PropertyBag& bag)
 {
@@ -514,8 +529,8 @@ void ctlButton::drawButtonPicture(const QPoint& at)
 // --- Skin ---------------------------------------------------------------------------
 
 void ctlButton::SetSkin(const platform::Picture& stdState1, const platform::Picture& stdState2,
-                        const platform::Picture& stdState3, const QString& Cords, int16_t File,
-                        int16_t Selection, bool InControlCall)
+                        const platform::Picture& stdState3, const QString& Cords, int16_t File, int16_t Selection,
+                        bool InControlCall)
 {
     waitForSkinWork();
     basGeneral::SubBusy = true;
@@ -644,9 +659,15 @@ void ctlButton::keyDown(int keyCode)
         emit Click();
 }
 
-void ctlButton::focusChanged() { Draw(false, 0); }
+void ctlButton::focusChanged()
+{
+    Draw(false, 0);
+}
 
-void ctlButton::shown() { Draw(false, 0); }
+void ctlButton::shown()
+{
+    Draw(false, 0);
+}
 
 void ctlButton::resized()
 {
@@ -680,9 +701,15 @@ void ctlButton::drawFocusMark(QPainter& painter) const
     painter.drawRect(mark);
 }
 
-void ctlButton::resizeEvent(QResizeEvent*) { resized(); }
+void ctlButton::resizeEvent(QResizeEvent*)
+{
+    resized();
+}
 
-void ctlButton::showEvent(QShowEvent*) { shown(); }
+void ctlButton::showEvent(QShowEvent*)
+{
+    shown();
+}
 
 void ctlButton::focusInEvent(QFocusEvent* event)
 {
@@ -697,7 +724,10 @@ void ctlButton::focusOutEvent(QFocusEvent*)
     focusChanged();
 }
 
-void ctlButton::mouseMoveEvent(QMouseEvent*) { mouseMove(); }
+void ctlButton::mouseMoveEvent(QMouseEvent*)
+{
+    mouseMove();
+}
 
 void ctlButton::mousePressEvent(QMouseEvent* event)
 {

@@ -65,8 +65,8 @@ public:
     // Stores a skin: three state pictures and their coordinates. InControlCall is
     // true while the stored properties are read: nothing is announced or rendered.
     void SetSkin(const platform::Picture& stdState1, const platform::Picture& stdState2,
-                 const platform::Picture& stdState3, const QString& Cords, int16_t File,
-                 int16_t Selection, bool InControlCall);
+                 const platform::Picture& stdState3, const QString& Cords, int16_t File, int16_t Selection,
+                 bool InControlCall);
     // Renders the three faces at the button's size; Save announces them.
     void ResizenSave(bool Save);
 
@@ -100,7 +100,6 @@ public:
     const platform::DrawingSurface& surface() const { return surface_; }
     double widthTwips() const;
     double heightTwips() const;
-
 
 signals:
     void Click();

@@ -20,7 +20,10 @@ constexpr int kStepDivisor = 20;
 constexpr int kPreferredWidthTwips = 6735; // the main window's gauges
 
 // Whole number nearest to x, halves to the even neighbour.
-double roundHalfEven(double x) { return std::nearbyint(x); }
+double roundHalfEven(double x)
+{
+    return std::nearbyint(x);
+}
 
 QString fileNameOf(VistaProg::Source source)
 {
@@ -187,9 +190,15 @@ void VistaProg::WriteProperties(platform::PropertyBag& bag) const
     bag.write(QStringLiteral("Value"), qint32(value_), qint32(50));
 }
 
-void VistaProg::TmrMaduAnimatePlus_Timer() { stepTowardTarget(tmrMaduAnimatePlus_, +1); }
+void VistaProg::TmrMaduAnimatePlus_Timer()
+{
+    stepTowardTarget(tmrMaduAnimatePlus_, +1);
+}
 
-void VistaProg::TmrMaduAnimateMinus_Timer() { stepTowardTarget(tmrMaduAnimateMinus_, -1); }
+void VistaProg::TmrMaduAnimateMinus_Timer()
+{
+    stepTowardTarget(tmrMaduAnimateMinus_, -1);
+}
 
 // One tick of the slide, up (+1) or down (-1): by one below a target of 20, else
 // by a twentieth of the target. The last step may pass the target; near the 32-bit
@@ -242,9 +251,15 @@ void VistaProg::Resize()
     UpdateBar();
 }
 
-double VistaProg::outerWidthTwips() const { return width() * platform::twipsPerPixelX(); }
+double VistaProg::outerWidthTwips() const
+{
+    return width() * platform::twipsPerPixelX();
+}
 
-double VistaProg::heightTwips() const { return height() * platform::twipsPerPixelY(); }
+double VistaProg::heightTwips() const
+{
+    return height() * platform::twipsPerPixelY();
+}
 
 int VistaProg::fixedHeightPixels() const
 {
@@ -276,9 +291,7 @@ void VistaProg::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !exactHeight);
 
     // A place in twips, snapped to whole device pixels so edges stay sharp.
-    auto snap = [&](double twips) {
-        return std::round(twips / twipsPerPixel * deviceRatio) / deviceRatio;
-    };
+    auto snap = [&](double twips) { return std::round(twips / twipsPerPixel * deviceRatio) / deviceRatio; };
     auto piece = [&](double leftTwips, double widthTwips) {
         const double left = snap(leftTwips);
         return QRectF(left, 0, snap(leftTwips + widthTwips) - left, height());

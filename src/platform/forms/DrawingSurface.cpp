@@ -142,12 +142,16 @@ void DrawingSurface::paint(QPainter& painter) const
         painter.setFont(printed.font);
         painter.setPen(toQColor(printed.color));
         const QFontMetricsF metrics(printed.font, &image_);
-        const QPointF topLeft(printed.positionTwips.x() / twipsPerPixelX(), printed.positionTwips.y() / twipsPerPixelY());
+        const QPointF topLeft(printed.positionTwips.x() / twipsPerPixelX(),
+                              printed.positionTwips.y() / twipsPerPixelY());
         painter.drawText(QPointF(std::round(topLeft.x()), std::round(topLeft.y()) + metrics.ascent()), printed.text);
     }
     painter.restore();
 }
 
-Picture DrawingSurface::snapshot() const { return Picture::fromImage(image()); }
+Picture DrawingSurface::snapshot() const
+{
+    return Picture::fromImage(image());
+}
 
 } // namespace platform

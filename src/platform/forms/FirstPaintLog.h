@@ -31,7 +31,10 @@ protected:
     }
 
 private:
-    explicit FirstPaintLog(QObject* parent) : QObject(parent) {}
+    explicit FirstPaintLog(QObject* parent)
+        : QObject(parent)
+    {
+    }
 
     void write()
     {

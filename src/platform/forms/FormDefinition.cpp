@@ -76,7 +76,7 @@ QImage decodePng(const QString& base64, QString* problem)
     buffer.setData(*decoded);
     QImageReader reader(&buffer, "PNG");
     reader.setAutoDetectImageFormat(false); // the built-in decoder: no image plugin is loaded
-    const QSize size = reader.size(); // from the header, before any decoding
+    const QSize size = reader.size();       // from the header, before any decoding
     if (size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels) {
         *problem = QStringLiteral("picture of %1 x %2 pixels, more than %3")
                        .arg(size.width())
@@ -99,9 +99,10 @@ QString encodeValue(const QVariant& v)
         const Picture picture = v.value<Picture>();
         if (picture.isEmpty())
             return QStringLiteral("picture none");
-        QString text = QStringLiteral("picture %1 %2")
-                           .arg(picture.kind() == Picture::Kind::Icon ? QStringLiteral("icon") : QStringLiteral("bitmap"),
-                                base64Png(picture.image()));
+        QString text =
+            QStringLiteral("picture %1 %2")
+                .arg(picture.kind() == Picture::Kind::Icon ? QStringLiteral("icon") : QStringLiteral("bitmap"),
+                     base64Png(picture.image()));
         if (picture.hasImageAt2x())
             text += QStringLiteral(" @2x ") + base64Png(picture.imageAt2x());
         return text;
@@ -109,10 +110,14 @@ QString encodeValue(const QVariant& v)
     if (type == QMetaType::fromType<QFont>()) {
         const QFont font = v.value<QFont>();
         QString text = QStringLiteral("font %1 %2").arg(escapeText(font.family())).arg(font.pointSizeF());
-        if (font.bold()) text += QLatin1String(" bold");
-        if (font.italic()) text += QLatin1String(" italic");
-        if (font.underline()) text += QLatin1String(" underline");
-        if (font.strikeOut()) text += QLatin1String(" strikeout");
+        if (font.bold())
+            text += QLatin1String(" bold");
+        if (font.italic())
+            text += QLatin1String(" italic");
+        if (font.underline())
+            text += QLatin1String(" underline");
+        if (font.strikeOut())
+            text += QLatin1String(" strikeout");
         return text;
     }
     if (type == QMetaType::fromType<PropertyBag::Unreadable>()) {
@@ -120,17 +125,14 @@ QString encodeValue(const QVariant& v)
         return unreadable.raw.isEmpty() ? QStringLiteral("unreadable") : unreadable.raw;
     }
     switch (type.id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("bool true") : QStringLiteral("bool false");
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("bool true") : QStringLiteral("bool false");
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return QStringLiteral("int %1").arg(v.toLongLong());
-    default:
-        return QStringLiteral("text %1").arg(escapeText(v.toString()));
+    case QMetaType::UShort: return QStringLiteral("int %1").arg(v.toLongLong());
+    default: return QStringLiteral("text %1").arg(escapeText(v.toString()));
     }
 }
 
@@ -151,8 +153,10 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
         return QVariant::fromValue(static_cast<qint32>(static_cast<quint32>(n)));
     }
     if (type == QLatin1String("bool")) {
-        if (rest == QLatin1String("true")) return true;
-        if (rest == QLatin1String("false")) return false;
+        if (rest == QLatin1String("true"))
+            return true;
+        if (rest == QLatin1String("false"))
+            return false;
         *problem = QStringLiteral("not true or false: %1").arg(rest.left(40));
         return {};
     }
@@ -182,10 +186,14 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
         QFont font(family);
         font.setPointSizeF(size);
         for (const QString& w : words.mid(1)) {
-            if (w == QLatin1String("bold")) font.setBold(true);
-            else if (w == QLatin1String("italic")) font.setItalic(true);
-            else if (w == QLatin1String("underline")) font.setUnderline(true);
-            else if (w == QLatin1String("strikeout")) font.setStrikeOut(true);
+            if (w == QLatin1String("bold"))
+                font.setBold(true);
+            else if (w == QLatin1String("italic"))
+                font.setItalic(true);
+            else if (w == QLatin1String("underline"))
+                font.setUnderline(true);
+            else if (w == QLatin1String("strikeout"))
+                font.setStrikeOut(true);
             else {
                 *problem = QStringLiteral("unknown font attribute %1").arg(w.left(40));
                 return {};
@@ -199,8 +207,10 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
         const int gap = rest.indexOf(QLatin1Char(' '));
         const QString kindWord = gap < 0 ? rest : rest.left(gap);
         Picture::Kind kind;
-        if (kindWord == QLatin1String("bitmap")) kind = Picture::Kind::Bitmap;
-        else if (kindWord == QLatin1String("icon")) kind = Picture::Kind::Icon;
+        if (kindWord == QLatin1String("bitmap"))
+            kind = Picture::Kind::Bitmap;
+        else if (kindWord == QLatin1String("icon"))
+            kind = Picture::Kind::Icon;
         else {
             *problem = QStringLiteral("unknown picture kind %1").arg(kindWord.left(40));
             return {};
@@ -222,7 +232,10 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
                 return {};
             if (imageAt2x.size() != image.size() * 2) {
                 *problem = QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
-                               .arg(imageAt2x.width()).arg(imageAt2x.height()).arg(image.width()).arg(image.height());
+                               .arg(imageAt2x.width())
+                               .arg(imageAt2x.height())
+                               .arg(image.width())
+                               .arg(image.height());
                 return {};
             }
             *pixels += qint64(imageAt2x.width()) * imageAt2x.height();

@@ -9,9 +9,9 @@ class QtMessageBox : public MessageBox {
 public:
     void show(QWidget* parent, const QString& title, const QString& text, Icon icon) override
     {
-        const auto qtIcon = icon == Icon::Critical ? QMessageBox::Critical
-            : icon == Icon::Warning                ? QMessageBox::Warning
-                                                   : QMessageBox::Information;
+        const auto qtIcon = icon == Icon::Critical  ? QMessageBox::Critical
+                            : icon == Icon::Warning ? QMessageBox::Warning
+                                                    : QMessageBox::Information;
         QMessageBox box(qtIcon, title, text, QMessageBox::Ok, parent);
         // Paths and addresses in a message can be selected and copied.
         box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -25,12 +25,9 @@ public:
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         switch (box.exec()) {
-        case QMessageBox::Save:
-            return SaveAnswer::Save;
-        case QMessageBox::Discard:
-            return SaveAnswer::Discard;
-        default:
-            return SaveAnswer::Cancel;
+        case QMessageBox::Save: return SaveAnswer::Save;
+        case QMessageBox::Discard: return SaveAnswer::Discard;
+        default: return SaveAnswer::Cancel;
         }
     }
 };
@@ -39,7 +36,10 @@ QtMessageBox qtBox;
 MessageBox* current = &qtBox;
 } // namespace
 
-MessageBox& messageBox() { return *current; }
+MessageBox& messageBox()
+{
+    return *current;
+}
 
 MessageBox* setMessageBox(MessageBox* box)
 {

@@ -11,8 +11,7 @@ Picture Picture::fromImage(const QImage& image, Kind kind)
     if (image.isNull())
         return picture;
     picture.kind_ = kind;
-    picture.image_ = image.convertToFormat(kind == Kind::Bitmap ? QImage::Format_RGB32
-                                                                : QImage::Format_ARGB32);
+    picture.image_ = image.convertToFormat(kind == Kind::Bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32);
     picture.widthHimetric_ = himetricFromPixels(image.width());
     picture.heightHimetric_ = himetricFromPixels(image.height());
     return picture;
@@ -47,14 +46,19 @@ int Picture::twipsFromHimetric(int himetric)
     return static_cast<int>(std::floor(product / 1000.0));
 }
 
-int Picture::widthTwips() const { return twipsFromHimetric(widthHimetric_); }
-int Picture::heightTwips() const { return twipsFromHimetric(heightHimetric_); }
+int Picture::widthTwips() const
+{
+    return twipsFromHimetric(widthHimetric_);
+}
+int Picture::heightTwips() const
+{
+    return twipsFromHimetric(heightHimetric_);
+}
 
 bool Picture::operator==(const Picture& other) const
 {
-    return kind_ == other.kind_ && widthHimetric_ == other.widthHimetric_
-        && heightHimetric_ == other.heightHimetric_ && image_ == other.image_
-        && imageAt2x_ == other.imageAt2x_;
+    return kind_ == other.kind_ && widthHimetric_ == other.widthHimetric_ && heightHimetric_ == other.heightHimetric_
+           && image_ == other.image_ && imageAt2x_ == other.imageAt2x_;
 }
 
 } // namespace platform

@@ -9,7 +9,7 @@ QImage readPng(QIODevice* device, qint64 maxPixels)
 {
     QImageReader reader(device, "png");
     reader.setAutoDetectImageFormat(false); // the built-in decoder, no plugin asked
-    const QSize size = reader.size(); // from the header, before any decoding
+    const QSize size = reader.size();       // from the header, before any decoding
     if (!size.isValid() || (maxPixels > 0 && qint64(size.width()) * size.height() > maxPixels))
         return QImage();
     QImage image;

@@ -3,22 +3,29 @@
 namespace platform {
 
 namespace {
-bool isUnreadable(const QVariant& v) { return v.metaType() == QMetaType::fromType<PropertyBag::Unreadable>(); }
-bool isPicture(const QVariant& v) { return v.metaType() == QMetaType::fromType<Picture>(); }
-bool isFont(const QVariant& v) { return v.metaType() == QMetaType::fromType<QFont>(); }
+bool isUnreadable(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<PropertyBag::Unreadable>();
+}
+bool isPicture(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<Picture>();
+}
+bool isFont(const QVariant& v)
+{
+    return v.metaType() == QMetaType::fromType<QFont>();
+}
 
 std::optional<qint64> asWholeNumber(const QVariant& v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? -1 : 0;
+    case QMetaType::Bool: return v.toBool() ? -1 : 0;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return v.toLongLong();
+    case QMetaType::UShort: return v.toLongLong();
     case QMetaType::Double:
     case QMetaType::Float: {
         const double d = v.toDouble();
@@ -41,8 +48,7 @@ std::optional<qint64> asWholeNumber(const QVariant& v)
             return static_cast<qint64>(std::nearbyint(d));
         return std::nullopt;
     }
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 } // namespace
@@ -98,7 +104,10 @@ void PropertyBag::putUnreadable(const QString& key, const QString& reason, const
     put(key, QVariant::fromValue(Unreadable{reason, raw}));
 }
 
-bool PropertyBag::contains(const QString& key) const { return indexOf(key) >= 0; }
+bool PropertyBag::contains(const QString& key) const
+{
+    return indexOf(key) >= 0;
+}
 
 void PropertyBag::remove(const QString& key)
 {

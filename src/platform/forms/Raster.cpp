@@ -72,8 +72,8 @@ void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t k
         const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
         const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + i));
         const __m128i isKey = _mm_cmpeq_epi32(_mm_and_si128(source, mask), keyPixels);
-        const __m128i blended = _mm_or_si128(_mm_and_si128(isKey, target),
-                                             _mm_andnot_si128(isKey, _mm_or_si128(source, opaque)));
+        const __m128i blended =
+            _mm_or_si128(_mm_and_si128(isKey, target), _mm_andnot_si128(isKey, _mm_or_si128(source, opaque)));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), blended);
     }
 #endif
@@ -84,7 +84,10 @@ void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t k
     }
 }
 
-DrawingContext CreateCompatibleDC() { return DrawingContext(); }
+DrawingContext CreateCompatibleDC()
+{
+    return DrawingContext();
+}
 
 QImage CreateCompatibleBitmap(int width, int height, uint32_t pixel)
 {
@@ -105,9 +108,15 @@ QImage* SelectObject(DrawingContext& context, QImage* bitmap)
     return previous;
 }
 
-void SetBkMode(DrawingContext& context, BackgroundMode mode) { context.backgroundMode_ = mode; }
+void SetBkMode(DrawingContext& context, BackgroundMode mode)
+{
+    context.backgroundMode_ = mode;
+}
 
-void SetBkColor(DrawingContext& context, uint32_t color) { context.backgroundColor_ = resolveColor(color); }
+void SetBkColor(DrawingContext& context, uint32_t color)
+{
+    context.backgroundColor_ = resolveColor(color);
+}
 
 uint32_t GetPixel(const DrawingContext& context, int x, int y)
 {
@@ -126,8 +135,8 @@ bool SetPixel(DrawingContext& context, int x, int y, uint32_t color)
     return true;
 }
 
-bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
-                    const DrawingContext& source, int xS, int yS, int wS, int hS, uint32_t keyColor)
+bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD, const DrawingContext& source, int xS,
+                    int yS, int wS, int hS, uint32_t keyColor)
 {
     QImage* target = destination.bitmap();
     const QImage* from = source.bitmap();

@@ -55,8 +55,8 @@ bool SetPixel(DrawingContext& context, int x, int y, uint32_t color);
 // yS + floor((2j + 1) * hS / (2 * hD)). It is left untouched where that source pixel
 // has the key colour or lies outside the source bitmap; pixels outside the
 // destination bitmap are clipped. Sizes below 1 copy nothing and return false.
-bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD,
-                    const DrawingContext& source, int xS, int yS, int wS, int hS, uint32_t keyColor);
+bool TransparentBlt(DrawingContext& destination, int xD, int yD, int wD, int hD, const DrawingContext& source, int xS,
+                    int yS, int wS, int hS, uint32_t keyColor);
 
 // Scanline helpers of the copies above, for renderers that compose rows themselves.
 // keyPixel is an RGB32 pixel without alpha (0x00RRGGBB).

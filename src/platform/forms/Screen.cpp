@@ -23,8 +23,14 @@ double screenFactor(bool horizontal)
 }
 } // namespace
 
-double twipsPerPixelX() { return fixedX > 0 ? fixedX : screenFactor(true); }
-double twipsPerPixelY() { return fixedY > 0 ? fixedY : screenFactor(false); }
+double twipsPerPixelX()
+{
+    return fixedX > 0 ? fixedX : screenFactor(true);
+}
+double twipsPerPixelY()
+{
+    return fixedY > 0 ? fixedY : screenFactor(false);
+}
 
 void setTwipsPerPixelForTesting(double x, double y)
 {
@@ -53,9 +59,18 @@ std::pair<int, int> withinRange(int start, int length)
 }
 } // namespace
 
-int pixelsFromTwips(double twips, double twipsPerPixel) { return wholePixels(twips / twipsPerPixel); }
-int pixelsFromTwipsX(double twips) { return wholePixels(twips / twipsPerPixelX()); }
-int pixelsFromTwipsY(double twips) { return wholePixels(twips / twipsPerPixelY()); }
+int pixelsFromTwips(double twips, double twipsPerPixel)
+{
+    return wholePixels(twips / twipsPerPixel);
+}
+int pixelsFromTwipsX(double twips)
+{
+    return wholePixels(twips / twipsPerPixelX());
+}
+int pixelsFromTwipsY(double twips)
+{
+    return wholePixels(twips / twipsPerPixelY());
+}
 
 QRect pixelsFromTwips(const QRect& twips)
 {

@@ -32,7 +32,10 @@ protected:
     }
 
 private:
-    explicit TooltipLog(QObject* parent) : QObject(parent) {}
+    explicit TooltipLog(QObject* parent)
+        : QObject(parent)
+    {
+    }
 
     static void append(QString text)
     {

@@ -38,8 +38,8 @@ std::optional<uint64_t> readCount(const QString& path)
 }
 
 struct CgroupFolder {
-    QString mount;        // where the hierarchy is mounted
-    QStringList path;     // the process's cgroup below it, one name per level
+    QString mount;    // where the hierarchy is mounted
+    QStringList path; // the process's cgroup below it, one name per level
     QString limitFile;
     QString usageFile;
 };

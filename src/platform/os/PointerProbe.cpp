@@ -16,7 +16,10 @@ QtPointerProbe qtProbe;
 PointerProbe* current = &qtProbe;
 } // namespace
 
-PointerProbe& pointerProbe() { return *current; }
+PointerProbe& pointerProbe()
+{
+    return *current;
+}
 
 PointerProbe* setPointerProbe(PointerProbe* probe)
 {

@@ -234,8 +234,8 @@ MemInfoFigures Reclaimer::readMemInfo() const
     return parseMemInfo(readFile(path(QStringLiteral("proc/meminfo"))));
 }
 
-void Reclaimer::collectTargets(const QString& folder, const QString& relative, int depth,
-                               std::vector<QString>& targets, bool& sawOwned, bool& sawMemory) const
+void Reclaimer::collectTargets(const QString& folder, const QString& relative, int depth, std::vector<QString>& targets,
+                               bool& sawOwned, bool& sawMemory) const
 {
     if (depth > kMaxDepth)
         return;

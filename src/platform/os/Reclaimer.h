@@ -77,10 +77,10 @@ struct ReclaimReport {
     MemInfoFigures after;
     std::vector<CgroupReclaim> cgroups;
     Stop stop = Stop::Finished;
-    bool cacheOnlyKey = false;    // the kernel took "swappiness=0": page cache first
-    bool anonymousAsked = false;  // swap exists, so anonymous memory was asked for too
+    bool cacheOnlyKey = false;   // the kernel took "swappiness=0": page cache first
+    bool anonymousAsked = false; // swap exists, so anonymous memory was asked for too
     int64_t elapsedMs = 0;
-    double pressurePercent = -1;  // stall share during the stage; -1 when PSI is missing
+    double pressurePercent = -1; // stall share during the stage; -1 when PSI is missing
 
     bool ran() const { return unavailable == ReclaimUnavailable::None; }
     // Sum of what the touched cgroups' memory.current went down by.
@@ -140,8 +140,8 @@ private:
     std::optional<uint64_t> readStall() const;
     uint64_t readCurrent(const Plan& plan, const QString& cgroup) const;
     MemInfoFigures readMemInfo() const;
-    void collectTargets(const QString& folder, const QString& relative, int depth,
-                        std::vector<QString>& targets, bool& sawOwned, bool& sawMemory) const;
+    void collectTargets(const QString& folder, const QString& relative, int depth, std::vector<QString>& targets,
+                        bool& sawOwned, bool& sawMemory) const;
 
     QString root_;
     uid_t uid_;

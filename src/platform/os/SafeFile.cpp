@@ -46,8 +46,8 @@ int createTemporaryBeside(const QString& target, QString& temporaryPath)
         temporaryPath = QStringLiteral("%1/.%2.%3.tmp")
                             .arg(info.absolutePath(), info.fileName())
                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const int fd = ::open(QFile::encodeName(temporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                              0666);
+        const int fd =
+            ::open(QFile::encodeName(temporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd >= 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
@@ -126,8 +126,8 @@ SaveResult saveFileSafely(const QString& path, const QByteArray& bytes)
     if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
         const int code = errno;
         ::unlink(temporaryName.constData());
-        return failure(
-            QStringLiteral("\"%1\" cannot be replaced: renaming the new file failed (%2)").arg(path, systemError(code)));
+        return failure(QStringLiteral("\"%1\" cannot be replaced: renaming the new file failed (%2)")
+                           .arg(path, systemError(code)));
     }
     flushFolder(QFileInfo(target).absolutePath());
     return SaveResult{true, QString()};

@@ -18,20 +18,21 @@ QString fileNameFor(const QString& application)
     return name + QStringLiteral(".ini");
 }
 
-QString settingKey(const QString& section, const QString& key) { return section + u'/' + key; }
+QString settingKey(const QString& section, const QString& key)
+{
+    return section + u'/' + key;
+}
 
 class IniSettingsStore : public SettingsStore {
 public:
-    QString read(const QString& application, const QString& section, const QString& key,
-                 const QString& def) override
+    QString read(const QString& application, const QString& section, const QString& key, const QString& def) override
     {
         QSettings settings(settingsFilePath(application), QSettings::IniFormat);
         const QVariant value = settings.value(settingKey(section, key));
         return value.isValid() ? value.toString() : def;
     }
 
-    void write(const QString& application, const QString& section, const QString& key,
-               const QString& value) override
+    void write(const QString& application, const QString& section, const QString& key, const QString& value) override
     {
         QSettings settings(settingsFilePath(application), QSettings::IniFormat);
         settings.setValue(settingKey(section, key), value);
@@ -57,7 +58,10 @@ QString settingsFilePath(const QString& application)
     return configFolder() + u'/' + fileNameFor(application);
 }
 
-SettingsStore& settingsStore() { return *current; }
+SettingsStore& settingsStore()
+{
+    return *current;
+}
 
 SettingsStore* setSettingsStore(SettingsStore* store)
 {

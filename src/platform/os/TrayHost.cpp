@@ -15,8 +15,8 @@ constexpr uint32_t kRightDown = 0x204;
 
 bool isMouseEvent(QEvent::Type type)
 {
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
-        || type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick
+           || type == QEvent::MouseMove;
 }
 
 uint32_t messageFor(QEvent::Type type, Qt::MouseButton button)
@@ -127,8 +127,8 @@ private:
     // own widget must finish handling the press first.
     void post(uint32_t message)
     {
-        QMetaObject::invokeMethod(this, [window = window_, message] { deliverTrayMessage(window, message); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [window = window_, message] { deliverTrayMessage(window, message); }, Qt::QueuedConnection);
     }
 
     void activated(QSystemTrayIcon::ActivationReason reason)
@@ -158,7 +158,10 @@ TrayHost& desktopHost()
 }
 } // namespace
 
-TrayHost& trayHost() { return current ? *current : desktopHost(); }
+TrayHost& trayHost()
+{
+    return current ? *current : desktopHost();
+}
 
 TrayHost* setTrayHost(TrayHost* host)
 {

@@ -18,10 +18,10 @@ struct NotifyIconData {
     uint32_t uFlags = 0;
     uint32_t uCallbackMessage = 0;
     QIcon hIcon;
-    QString szTip;          // the tip text, one NUL, then spaces
+    QString szTip; // the tip text, one NUL, then spaces
     uint32_t dwState = 0;
     uint32_t dwStateMask = 0;
-    QString szInfo;         // balloon text; empty, so no balloon
+    QString szInfo; // balloon text; empty, so no balloon
     QString szInfoTitle;
 };
 

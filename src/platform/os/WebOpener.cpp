@@ -8,7 +8,8 @@ namespace platform {
 
 void DesktopWebOpener::open(const QUrl& address, std::function<void()> failed)
 {
-    if (!address.isValid() || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
+    if (!address.isValid()
+        || (address.scheme() != QLatin1String("https") && address.scheme() != QLatin1String("http"))) {
         failed();
         return;
     }
@@ -27,11 +28,12 @@ void DesktopWebOpener::open(const QUrl& address, std::function<void()> failed)
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, [process, failed](int exitCode, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || exitCode != 0)
-            failed();
-        process->deleteLater();
-    });
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failed](int exitCode, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || exitCode != 0)
+                             failed();
+                         process->deleteLater();
+                     });
     QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return; // a crash or a timeout ends in finished() as well

@@ -30,8 +30,7 @@ protected:
         auto button = std::make_unique<ctlButton>();
         button->setObjectName(name);
         button->resize(widthPixels, heightPixels);
-        QObject::connect(button.get(), &ctlButton::propertyChanged,
-                         [this](const QString& key) { announced << key; });
+        QObject::connect(button.get(), &ctlButton::propertyChanged, [this](const QString& key) { announced << key; });
         QObject::connect(button.get(), &ctlButton::Click, [this] { ++clicks; });
         return button;
     }

@@ -100,10 +100,11 @@ TEST_F(ButtonTest, ShorteningGivesTheSameTextAsRemovingOneCharacterAtATime)
     };
     const QString captions[] = {
         QStringLiteral("Optimise the memory of this machine now"),
-        QStringLiteral("AVAVAV To Ty Yo WAVE fi ffl"),                       // kerning pairs, ligatures
-        QStringLiteral("e\u0301e\u0301e\u0301 cafe\u0301 n\u0303o\u0303"),   // combining accents
+        QStringLiteral("AVAVAV To Ty Yo WAVE fi ffl"),                             // kerning pairs, ligatures
+        QStringLiteral("e\u0301e\u0301e\u0301 cafe\u0301 n\u0303o\u0303"),         // combining accents
         QStringLiteral("\U0001F600 smile \U0001F680\U0001F680 rocket \U0001F600"), // surrogate pairs
-        QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 hello"), // right to left
+        QStringLiteral(
+            "\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 hello"), // right to left
         QStringLiteral("\u5185\u5B58\u3092\u6700\u9069\u5316\u3059\u308B\u30DC\u30BF\u30F3"),
         QStringLiteral("tab\there\u200Bzero\u200Bwidth   trailing   "),
         QStringLiteral("cut\u009Cafter the string terminator"),
@@ -171,9 +172,8 @@ TEST_F(ButtonTest, CaptionGoesBelowThePictureWhenBothFit)
         button->setButtonPicture(Picture::fromImage(solidImage(32, 32, Qt::red)));
         const double w = 3000, h = c.heightPixels * 15.0, lw = captionWidthTwips("Go", font), lh = 195;
         const double pw = 480, ph = 480;
-        const QPointF expected = c.below
-            ? QPointF((w - lw) / 2, ((h - lh - ph - 30) / 2 + ph + (h - 250)) / 2)
-            : QPointF(pw + (w - pw - lw) / 2, (h - lh) / 2);
+        const QPointF expected = c.below ? QPointF((w - lw) / 2, ((h - lh - ph - 30) / 2 + ph + (h - 250)) / 2)
+                                         : QPointF(pw + (w - pw - lw) / 2, (h - lh) / 2);
         EXPECT_EQ(printedCaption(*button).positionTwips, expected) << c.heightPixels;
     }
 }
@@ -200,7 +200,7 @@ TEST_F(ButtonTest, StateSelectsTheFace)
         int16_t curState;
         const Picture* face;
     } cases[] = {
-        {0, 0, &button->PicState1()}, {1, 1, &button->PicState2()}, {2, 2, &button->PicState3()},
+        {0, 0, &button->PicState1()}, {1, 1, &button->PicState2()},  {2, 2, &button->PicState3()},
         {7, 0, &button->PicState1()}, {-1, 0, &button->PicState1()},
     };
     for (const auto& c : cases) {

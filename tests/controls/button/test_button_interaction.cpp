@@ -14,8 +14,22 @@ constexpr int kMiddle = ctlButton::kMiddleButton;
 
 // One step of a pointer story: what the host reports, and where the pointer is
 // when the focus timer ticks.
-enum class Step { Move, LeftDown, RightDown, MiddleDown, UpInside, UpOutside, UpAtX0, UpAtY0, RightUpInside,
-                  TickOver, TickAway, Enter, FocusIn, Show };
+enum class Step {
+    Move,
+    LeftDown,
+    RightDown,
+    MiddleDown,
+    UpInside,
+    UpOutside,
+    UpAtX0,
+    UpAtY0,
+    RightUpInside,
+    TickOver,
+    TickAway,
+    Enter,
+    FocusIn,
+    Show
+};
 
 } // namespace
 
@@ -35,8 +49,14 @@ protected:
             case Step::UpAtX0: button.mouseUp(kLeft, 0, 100); break;
             case Step::UpAtY0: button.mouseUp(kLeft, 100, 0); break;
             case Step::RightUpInside: button.mouseUp(kRight, 100, 100); break;
-            case Step::TickOver: pointer.under = &button; button.tmrFocusTick(); break;
-            case Step::TickAway: pointer.under = nullptr; button.tmrFocusTick(); break;
+            case Step::TickOver:
+                pointer.under = &button;
+                button.tmrFocusTick();
+                break;
+            case Step::TickAway:
+                pointer.under = nullptr;
+                button.tmrFocusTick();
+                break;
             case Step::Enter: button.keyDown(13); break;
             case Step::FocusIn: button.focusChanged(); break;
             case Step::Show: button.shown(); break;
@@ -108,22 +128,22 @@ TEST_F(ButtonInteractionTest, KeyDownHandlersSeeAndMayChangeTheCode)
         int seen;
         int clicks;
     } cases[] = {
-        {Qt::Key_Return, Qt::NoModifier, -1, 13, 1},
-        {Qt::Key_Enter, Qt::ShiftModifier, -1, 13, 1},
-        {Qt::Key_Return, Qt::ControlModifier, -1, 13, 1},
-        {Qt::Key_Return, Qt::NoModifier, 0, 13, 0},
-        {Qt::Key_Space, Qt::NoModifier, -1, 32, 0},
-        {Qt::Key_A, Qt::NoModifier, 13, 65, 1},
+        {Qt::Key_Return, Qt::NoModifier, -1, 13, 1},      {Qt::Key_Enter, Qt::ShiftModifier, -1, 13, 1},
+        {Qt::Key_Return, Qt::ControlModifier, -1, 13, 1}, {Qt::Key_Return, Qt::NoModifier, 0, 13, 0},
+        {Qt::Key_Space, Qt::NoModifier, -1, 32, 0},       {Qt::Key_A, Qt::NoModifier, 13, 65, 1},
     };
     for (const auto& c : cases) {
         auto button = makeButton();
         clicks = 0;
         int seen = -1;
-        QObject::connect(button.get(), &ctlButton::KeyDown, button.get(), [&](int& code) {
-            seen = code;
-            if (c.replacement >= 0)
-                code = c.replacement;
-        }, Qt::DirectConnection);
+        QObject::connect(
+            button.get(), &ctlButton::KeyDown, button.get(),
+            [&](int& code) {
+                seen = code;
+                if (c.replacement >= 0)
+                    code = c.replacement;
+            },
+            Qt::DirectConnection);
         QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
         QApplication::sendEvent(button.get(), &press);
         EXPECT_EQ(seen, c.seen) << c.key;

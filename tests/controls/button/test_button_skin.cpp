@@ -46,8 +46,8 @@ TEST_F(ButtonTest, StyleRendersThreeFacesAtTheButtonSize)
     EXPECT_EQ(colorAt(normal, 50, 12), 0x009600u);
     EXPECT_EQ(colorAt(normal, 0, 0), platform::resolveColor(button->BackColor()));
     EXPECT_EQ(colorAt(button->PicState2().image(), 50, 12), 0x00BE00u);
-    EXPECT_EQ(announced, (QStringList{"PicState1", "PicState2", "PicState3", "Skin_Cords", "PicState1",
-                                      "PicState2", "PicState3"}));
+    EXPECT_EQ(announced, (QStringList{"PicState1", "PicState2", "PicState3", "Skin_Cords", "PicState1", "PicState2",
+                                      "PicState3"}));
     EXPECT_EQ(button->surface().picture(), button->PicState1());
     EXPECT_FALSE(basGeneral::SubBusy);
 }
@@ -190,7 +190,9 @@ namespace {
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const QString& value)
-        : name_(name), wasSet_(qEnvironmentVariableIsSet(name)), previous_(qgetenv(name))
+        : name_(name)
+        , wasSet_(qEnvironmentVariableIsSet(name))
+        , previous_(qgetenv(name))
     {
         qputenv(name_, value.toLocal8Bit());
     }

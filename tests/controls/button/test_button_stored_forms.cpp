@@ -17,8 +17,8 @@ TEST_F(ButtonTest, StoredFormsHoldFacesAtEachButtonsSize)
     };
     for (const auto& c : cases) {
         QString error;
-        const auto form = platform::FormDefinition::load(
-            QStringLiteral(KESTRO_SOURCE_DIR "/forms/%1.kfm").arg(c.form), &error);
+        const auto form =
+            platform::FormDefinition::load(QStringLiteral(KESTRO_SOURCE_DIR "/forms/%1.kfm").arg(c.form), &error);
         ASSERT_TRUE(form) << error.toStdString();
         const auto* control = form->control(c.button);
         ASSERT_TRUE(control) << c.button;

@@ -73,16 +73,31 @@ struct ClampCase {
 
 TEST_F(GaugeTest, SettersClampTheirInput)
 {
-    const std::vector<ClampCase> cases {
-        { "value above Max", [](VistaProg& g) { g.setValue(150); }, 100, 0, 100 },
-        { "value below Min", [](VistaProg& g) { g.setValue(-5); }, 100, 0, 0 },
-        { "value below a raised Min", [](VistaProg& g) { g.setMin(10); g.setValue(3); }, 100, 10, 10 },
-        { "Max 0", [](VistaProg& g) { g.setMax(0); }, 1, 0, 1 },
-        { "Max negative", [](VistaProg& g) { g.setMax(INT_MIN); }, 1, 0, 1 },
-        { "Max 5 with Min 10", [](VistaProg& g) { g.setMin(10); g.setMax(5); }, 11, 10, 11 },
-        { "Min 200 with Max 100", [](VistaProg& g) { g.setMin(200); }, 100, 99, 99 },
-        { "Min negative", [](VistaProg& g) { g.setMin(-3); }, 100, 0, 50 },
-        { "Min at the 32-bit top", [](VistaProg& g) { g.setMax(INT_MAX); g.setMin(INT_MAX); }, INT_MAX, INT_MAX - 1, INT_MAX - 1 },
+    const std::vector<ClampCase> cases{
+        {"value above Max", [](VistaProg& g) { g.setValue(150); }, 100, 0, 100},
+        {"value below Min", [](VistaProg& g) { g.setValue(-5); }, 100, 0, 0},
+        {"value below a raised Min",
+         [](VistaProg& g) {
+             g.setMin(10);
+             g.setValue(3);
+         },
+         100, 10, 10},
+        {"Max 0", [](VistaProg& g) { g.setMax(0); }, 1, 0, 1},
+        {"Max negative", [](VistaProg& g) { g.setMax(INT_MIN); }, 1, 0, 1},
+        {"Max 5 with Min 10",
+         [](VistaProg& g) {
+             g.setMin(10);
+             g.setMax(5);
+         },
+         11, 10, 11},
+        {"Min 200 with Max 100", [](VistaProg& g) { g.setMin(200); }, 100, 99, 99},
+        {"Min negative", [](VistaProg& g) { g.setMin(-3); }, 100, 0, 50},
+        {"Min at the 32-bit top",
+         [](VistaProg& g) {
+             g.setMax(INT_MAX);
+             g.setMin(INT_MAX);
+         },
+         INT_MAX, INT_MAX - 1, INT_MAX - 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,11 +129,17 @@ TEST_F(GaugeTest, SlidesInStepsSetByTheTarget)
     fall10.push_back(10);
     auto rise50 = stepsFrom(3, 3, 51);
     rise50.push_back(50);
-    const std::vector<SlideCase> cases {
-        { "0 to 100 by 5", 0, 100, rise100, true },
-        { "100 down to 10 by 1", 100, 10, fall10, false },
-        { "0 to 50 by 3, one past", 0, 50, rise50, false },
-        { "0 to 19 by 1", 0, 19, [] { auto v = stepsFrom(1, 1, 19); v.push_back(19); return v; }(), false },
+    const std::vector<SlideCase> cases{
+        {"0 to 100 by 5", 0, 100, rise100, true},
+        {"100 down to 10 by 1", 100, 10, fall10, false},
+        {"0 to 50 by 3, one past", 0, 50, rise50, false},
+        {"0 to 19 by 1", 0, 19,
+         [] {
+             auto v = stepsFrom(1, 1, 19);
+             v.push_back(19);
+             return v;
+         }(),
+         false},
     };
     ASSERT_EQ(rise100.size(), 21u);
     ASSERT_EQ(fall10.size(), 91u);
@@ -154,8 +175,8 @@ TEST_F(GaugeTest, TurnsRedFromEightyPerCentOfMax)
         bool red;
     };
     const Case cases[] = {
-        { 100, 79, false }, { 100, 80, true }, { 1000, 795, true }, { 1000, 785, false },
-        { 1000, 799, true }, { 7, 6, true }, { 7, 5, false },
+        {100, 79, false},  {100, 80, true}, {1000, 795, true}, {1000, 785, false},
+        {1000, 799, true}, {7, 6, true},    {7, 5, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " of " << c.max);
@@ -183,7 +204,7 @@ TEST_F(GaugeTest, SamePercentShowsAtOnceWithoutColourChange)
     EXPECT_FALSE(gauge->isRisingTimerEnabled());
     EXPECT_FALSE(gauge->isFallingTimerEnabled());
     EXPECT_EQ(gauge->barPicture(), Source::BarMainTmpGr);
-    EXPECT_EQ(changes.names, QStringList { "Value" });
+    EXPECT_EQ(changes.names, QStringList{"Value"});
 
     // A same-percent value while a slide runs: the slide stops at its next tick.
     gauge->setValue(900);
@@ -231,7 +252,7 @@ TEST_F(GaugeTest, ReportsEachSetterByName)
     gauge->setMax(200);
     gauge->setMin(5);
     // Min 5 pushes the shown 0 up, which reports through the timer, not at once.
-    EXPECT_EQ(changes.names, (QStringList { "Max", "Min" }));
+    EXPECT_EQ(changes.names, (QStringList{"Max", "Min"}));
 }
 
 TEST_F(GaugeTest, UpdateBarSizesTheBarAndPicksTheCaps)
@@ -244,12 +265,12 @@ TEST_F(GaugeTest, UpdateBarSizesTheBarAndPicksTheCaps)
         Source right;
     };
     const Case cases[] = {
-        { 200, 0, 15, Source::leftoff, Source::rightoff },
-        { 200, 1, 30, Source::lefton, Source::rightoff },
-        { 200, 33, 990, Source::lefton, Source::rightoff },
-        { 102, 25, 382, Source::lefton, Source::rightoff },  // 382.5: halves to even
-        { 102, 85, 1300, Source::RedProgLeft, Source::rightoff }, // 1300.5
-        { 200, 100, 3000, Source::RedProgLeft, Source::RedProgRight },
+        {200, 0, 15, Source::leftoff, Source::rightoff},
+        {200, 1, 30, Source::lefton, Source::rightoff},
+        {200, 33, 990, Source::lefton, Source::rightoff},
+        {102, 25, 382, Source::lefton, Source::rightoff},       // 382.5: halves to even
+        {102, 85, 1300, Source::RedProgLeft, Source::rightoff}, // 1300.5
+        {200, 100, 3000, Source::RedProgLeft, Source::RedProgRight},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " on " << c.widthPixels << " px");
@@ -338,7 +359,7 @@ TEST(GaugeStart, PropertiesRoundTripThroughTheBag)
     stored.TmrMaduAnimatePlus_Timer(); // written mid-slide: the shown value
     platform::PropertyBag bag;
     stored.WriteProperties(bag);
-    EXPECT_EQ(bag.keys(), (QStringList { "Max", "Min", "Value" }));
+    EXPECT_EQ(bag.keys(), (QStringList{"Max", "Min", "Value"}));
     EXPECT_EQ(bag.readInt("value", 0), stored.Value());
 
     VistaProg loaded;
@@ -375,9 +396,9 @@ TEST(GaugeStart, MainWindowGaugesHeadForTheirStoredValues)
     const auto form = platform::FormDefinition::load(KESTRO_SOURCE_DIR "/forms/frmindex.kfm", &error);
     ASSERT_TRUE(form) << error.toStdString();
     const std::pair<const char*, int> expected[] = {
-        { "ProgressBar_memoriatotal", 10 },
-        { "ProgressBar_usada", 10 },
-        { "ProgressBar_memoriadisponible", 6 },
+        {"ProgressBar_memoriatotal", 10},
+        {"ProgressBar_usada", 10},
+        {"ProgressBar_memoriadisponible", 6},
     };
     for (const auto& [name, value] : expected) {
         SCOPED_TRACE(name);

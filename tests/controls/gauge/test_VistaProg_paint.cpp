@@ -17,7 +17,7 @@ Hue hueOf(QRgb pixel)
         return Hue::Green;
     if (r > g + 40 && r > b + 40)
         return Hue::Red;
-    if (std::max({ r, g, b }) - std::min({ r, g, b }) < 12)
+    if (std::max({r, g, b}) - std::min({r, g, b}) < 12)
         return Hue::Grey;
     return Hue::Other;
 }
@@ -40,7 +40,6 @@ protected:
         gauge->render(&image);
         return image;
     }
-
 };
 
 // The saturated lower half of the tube shows the colour most clearly.
@@ -54,8 +53,8 @@ TEST_F(GaugePaintTest, BarIsGreenBelowEightyPerCentAndRedFromIt)
         int barPixels;
     };
     const Case cases[] = {
-        { 1, Hue::Green, 2 }, { 25, Hue::Green, 50 }, { 50, Hue::Green, 100 },
-        { 79, Hue::Green, 158 }, { 80, Hue::Red, 160 }, { 93, Hue::Red, 186 },
+        {1, Hue::Green, 2},    {25, Hue::Green, 50}, {50, Hue::Green, 100},
+        {79, Hue::Green, 158}, {80, Hue::Red, 160},  {93, Hue::Red, 186},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "value " << c.value);
@@ -98,7 +97,7 @@ TEST_F(GaugePaintTest, PiecesAreDrawnPixelExactAtEveryScale)
         int ratio;
         int artScale;
     };
-    const Case cases[] = { { 15, 1, 1 }, { 15, 2, 2 }, { 7.5, 1, 2 } };
+    const Case cases[] = {{15, 1, 1}, {15, 2, 2}, {7.5, 1, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.twipsPerPixel << " twips per pixel, ratio " << c.ratio);
         platform::setTwipsPerPixelForTesting(c.twipsPerPixel, c.twipsPerPixel);

@@ -17,14 +17,14 @@ TEST(GaugeArt, ToolReproducesTheCommittedPictures)
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
     QProcess tool;
-    tool.start(kTool, { out.path() });
+    tool.start(kTool, {out.path()});
     ASSERT_TRUE(tool.waitForFinished(60000)) << tool.errorString().toStdString();
     ASSERT_EQ(tool.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
     const QDir committed(KESTRO_SOURCE_DIR "/assets/gauge");
-    const QStringList made = QDir(out.path()).entryList({ "*.png" }, QDir::Files, QDir::Name);
-    EXPECT_EQ(committed.entryList({ "*.png" }, QDir::Files, QDir::Name), made);
+    const QStringList made = QDir(out.path()).entryList({"*.png"}, QDir::Files, QDir::Name);
+    EXPECT_EQ(committed.entryList({"*.png"}, QDir::Files, QDir::Name), made);
     for (const QString& name : made) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_TRUE(samePicture(QDir(out.path()).filePath(name), committed.filePath(name)));
