@@ -80,8 +80,11 @@ ctlButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
     return button;
 }
 
+// Sizing a label shapes its text again; an unchanged text keeps the size it has.
 void setLabelText(QLabel* label, const QString& text)
 {
+    if (label->text() == text)
+        return;
     label->setText(text);
     label->adjustSize();
 }

@@ -1,9 +1,9 @@
 #include "platform/forms/FormDefinition.h"
+#include "platform/forms/PngFile.h"
 #include "platform/os/SafeFile.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 
 namespace platform {
 
@@ -74,19 +74,16 @@ QImage decodePng(const QString& base64, QString* problem)
     }
     QBuffer buffer;
     buffer.setData(*decoded);
-    QImageReader reader(&buffer, "PNG");
-    reader.setAutoDetectImageFormat(false); // the built-in decoder: no image plugin is loaded
-    const QSize size = reader.size();       // from the header, before any decoding
-    if (size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels) {
-        *problem = QStringLiteral("picture of %1 x %2 pixels, more than %3")
-                       .arg(size.width())
-                       .arg(size.height())
-                       .arg(FormDefinition::kMostPicturePixels);
-        return {};
-    }
-    QImage image;
-    if (!size.isValid() || !reader.read(&image)) {
-        *problem = QStringLiteral("picture data cannot be decoded");
+    QSize size;
+    QImage image = readPng(&buffer, FormDefinition::kMostPicturePixels, &size);
+    if (image.isNull()) {
+        const bool tooLarge =
+            size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels;
+        *problem = tooLarge ? QStringLiteral("picture of %1 x %2 pixels, more than %3")
+                                  .arg(size.width())
+                                  .arg(size.height())
+                                  .arg(FormDefinition::kMostPicturePixels)
+                            : QStringLiteral("picture data cannot be decoded");
         return {};
     }
     return image;

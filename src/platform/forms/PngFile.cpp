@@ -5,11 +5,13 @@
 
 namespace platform {
 
-QImage readPng(QIODevice* device, qint64 maxPixels)
+QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
 {
     QImageReader reader(device, "png");
     reader.setAutoDetectImageFormat(false); // the built-in decoder, no plugin asked
     const QSize size = reader.size();       // from the header, before any decoding
+    if (headerSize)
+        *headerSize = size;
     if (!size.isValid() || (maxPixels > 0 && qint64(size.width()) * size.height() > maxPixels))
         return QImage();
     QImage image;

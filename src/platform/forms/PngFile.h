@@ -14,7 +14,9 @@ namespace platform {
 QImage readPng(const QString& path);
 
 // The same from a device holding PNG data; maxPixels (when above 0) refuses a
-// picture whose header announces more pixels, before anything is decoded.
-QImage readPng(QIODevice* device, qint64 maxPixels = 0);
+// picture whose header announces more pixels, before anything is decoded. When
+// headerSize is given it receives the size the header announces (invalid when
+// there is no readable header), so a caller can tell a refusal from bad data.
+QImage readPng(QIODevice* device, qint64 maxPixels = 0, QSize* headerSize = nullptr);
 
 } // namespace platform
