@@ -7,11 +7,24 @@
 #include <QtGlobal>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <map>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
+
+// One open, read and close of /proc/meminfo: the least any memory monitor does per
+// sample, and the floor the samplers here are measured against.
+inline void readMeminfoOnce()
+{
+    char buffer[4096];
+    const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    benchmark::DoNotOptimize(n);
+}
 
 inline void useOffscreenPlatform()
 {

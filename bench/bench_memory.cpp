@@ -18,13 +18,8 @@ namespace {
 
 void BM_PlainMeminfoRead(benchmark::State& state)
 {
-    char buffer[4096];
-    for (auto _ : state) {
-        const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        bench::readMeminfoOnce();
 }
 
 // The least any sampler can do: re-read a file it keeps open.

@@ -16,20 +16,13 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 void BM_MeminfoReadOnce(benchmark::State& state)
 {
-    char buffer[4096];
-    for (auto _ : state) {
-        const int fd = ::open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        ::close(fd);
-        benchmark::DoNotOptimize(n);
-    }
+    for (auto _ : state)
+        bench::readMeminfoOnce();
 }
 
 // Answers every write at once, as if the kernel found the step's worth to take.
