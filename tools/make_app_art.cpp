@@ -1,6 +1,8 @@
 // Draws the main and settings windows' pictures: the window background, the window
 // icon, the busy picture, the working icon, the two flags and the language labels'
 // pointer. Run: kestro-make-app-art <folder>  (the project keeps them in assets/app).
+#include "ArtOutput.h"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -190,12 +192,7 @@ QImage languagePointer()
 
 bool save(const QImage& image, const QDir& folder, const QString& name)
 {
-    const QString path = folder.filePath(name);
-    if (!image.save(path, "PNG")) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
+    return art::savePng(image, folder.filePath(name));
 }
 
 } // namespace
@@ -204,15 +201,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestro-make-app-art <folder>\n");
-        return 2;
-    }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
+    int exitStatus = 0;
+    const std::optional<QDir> output = art::outputFolder(argc, argv, "kestro-make-app-art <folder>", exitStatus);
+    if (!output)
+        return exitStatus;
+    const QDir& folder = *output;
     const QColor body(0x1C, 0x6B, 0x3E), light(0x7F, 0xD9, 0x9F);
     bool ok = save(background(501, 300, 1), folder, QStringLiteral("background.png"))
               && save(background(501, 300, 2), folder, QStringLiteral("background@2x.png"))

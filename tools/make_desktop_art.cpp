@@ -5,6 +5,8 @@
 //
 //   kestro-make-desktop-art <output folder>     (the repository keeps them in assets/desktop)
 
+#include "ArtOutput.h"
+
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -171,11 +173,8 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 bool writeIcon(const Icon& icon, const QDir& folder)
 {
     for (int size : kSizes) {
-        const QString path = folder.filePath(QStringLiteral("%1-%2.png").arg(icon.id).arg(size));
-        if (!render(icon, size).save(path, "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        if (!art::savePng(render(icon, size), folder.filePath(QStringLiteral("%1-%2.png").arg(icon.id).arg(size))))
             return false;
-        }
     }
     return writeFile(folder.filePath(icon.id + QStringLiteral(".svg")), svg(icon).toUtf8());
 }
@@ -186,14 +185,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestro-make-desktop-art <folder>\n");
-        return 2;
-    }
-    QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.mkpath(QStringLiteral("."))) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
+    int exitStatus = 0;
+    const std::optional<QDir> output = art::outputFolder(argc, argv, "kestro-make-desktop-art <folder>", exitStatus);
+    if (!output)
+        return exitStatus;
+    const QDir& folder = *output;
     return writeIcon(kestroIcon(), folder) && writeIcon(designerIcon(), folder) ? 0 : 1;
 }

@@ -5,6 +5,8 @@
 //
 //   kestro-make-gauge-art <output folder>     (the repository keeps them in assets/gauge)
 
+#include "ArtOutput.h"
+
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -139,22 +141,17 @@ const std::vector<Piece> kPieces{
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
-        return 2;
-    }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!folder.exists() && !QDir().mkpath(folder.path())) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
+    int exitStatus = 0;
+    const std::optional<QDir> output =
+        art::outputFolder(argc, argv, "kestro-make-gauge-art <output folder>", exitStatus);
+    if (!output)
+        return exitStatus;
+    const QDir& folder = *output;
     for (const Piece& piece : kPieces) {
         for (int scale : {1, 2}) {
             const QString file = folder.filePath(QString::fromLatin1(piece.name) + (scale == 2 ? "@2x.png" : ".png"));
-            if (!drawPiece(piece.palette, piece.end, piece.width, scale).save(file, "PNG")) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+            if (!art::savePng(drawPiece(piece.palette, piece.end, piece.width, scale), file))
                 return 1;
-            }
         }
     }
     return 0;

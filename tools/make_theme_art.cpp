@@ -9,6 +9,8 @@
 // "corner_height corner_width <theme>/<file>", in the order they go into the
 // theme file. tools/make_themes.sh packs them into themes/<theme>.qdl.
 
+#include "ArtOutput.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -210,8 +212,8 @@ bool writeTheme(const QDir& folder, const Theme& theme)
                                      .arg(QString::fromLatin1(style.name))
                                      .arg(int(state));
             const QString file = name + QStringLiteral(".png");
-            if (!drawButton(style, state, 1).save(folder.filePath(file), "PNG")
-                || !drawButton(style, state, 2).save(folder.filePath(name + QStringLiteral("@2x.png")), "PNG"))
+            if (!art::savePng(drawButton(style, state, 1), folder.filePath(file))
+                || !art::savePng(drawButton(style, state, 2), folder.filePath(name + QStringLiteral("@2x.png"))))
                 return false;
             out << kCorner << ' ' << kCorner << ' ' << file << '\n';
         }
@@ -224,15 +226,11 @@ bool writeTheme(const QDir& folder, const Theme& theme)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kestro-make-theme-art FOLDER\n");
-        return 2;
-    }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
-    if (!QDir().mkpath(folder.path())) {
-        std::fprintf(stderr, "kestro-make-theme-art: cannot make %s\n", argv[1]);
-        return 1;
-    }
+    int exitStatus = 0;
+    const std::optional<QDir> output = art::outputFolder(argc, argv, "kestro-make-theme-art FOLDER", exitStatus);
+    if (!output)
+        return exitStatus;
+    const QDir& folder = *output;
     for (const Theme& theme : themes()) {
         if (!writeTheme(folder, theme)) {
             std::fprintf(stderr, "kestro-make-theme-art: cannot write the %s theme\n", theme.name);
