@@ -14,6 +14,7 @@ user=kestro-tester
 # checked there.
 as_root=true
 [ "$(id -u)" -eq 0 ] || as_root=false
+created_user=false
 
 if $as_root; then
   # Package tests on one machine take turns: they install and remove the same package.
@@ -28,6 +29,8 @@ if $as_root; then
   remove_package() {
     pkill -KILL -u "$user" -x kestro 2>/dev/null || true
     apt-get remove -y -qq kestro >/dev/null 2>&1 || true
+    # A user this run created goes with it.
+    ! $created_user || userdel "$user" 2>/dev/null || true
   }
   trap 'remove_package; stop_desktop' EXIT
 else
@@ -88,7 +91,10 @@ for page in kestro kestro-designer kestro-theme; do
 done
 
 # --- the installed Kestro, run by an ordinary user -----------------------------
-id -u "$user" >/dev/null 2>&1 || useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+if ! id -u "$user" >/dev/null 2>&1; then
+  useradd --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin "$user"
+  created_user=true
+fi
 home="$TEST_TMP/user-home"
 runtime="$TEST_TMP/user-run"
 mkdir -p "$home" "$runtime"
