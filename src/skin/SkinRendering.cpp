@@ -321,6 +321,16 @@ namespace {
 // One of the nine pieces: destination and source rectangles in pixels.
 struct PieceRect {
     int xD, yD, wD, hD, xS, yS, wS, hS;
+    bool operator==(const PieceRect&) const = default;
+};
+
+// What a piece's plan depends on: the piece, the picture's size and the clip. A
+// button drawn again at its size plans nothing anew.
+struct PiecePlanKey {
+    PieceRect piece;
+    int sourceWidth, sourceHeight, clipWidth, clipHeight;
+    uint64_t rampGeneration; // the ramp cache the plan points into
+    bool operator==(const PiecePlanKey&) const = default;
 };
 
 // One channel of the bilinear stretch along a block of count pixels (or rows),
@@ -426,6 +436,14 @@ std::vector<std::unique_ptr<RampSet>>& rampCache()
     return sets;
 }
 
+// Counts the times the ramp cache was emptied: plans made before hold ramps that
+// are gone.
+uint64_t& rampGeneration()
+{
+    thread_local uint64_t generation = 0;
+    return generation;
+}
+
 // The set rampsForCount found last (null once the cache is emptied).
 RampSet*& lastRampSet()
 {
@@ -455,6 +473,7 @@ void trimRampCache()
     if (rampCache().size() > kMostSizesKept) {
         lastRampSet() = nullptr;
         rampCache().clear();
+        ++rampGeneration();
     }
 }
 
@@ -565,15 +584,25 @@ inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint
 class SmoothPieceRows {
 public:
     // Plans the piece for a surface clipped to clipWidth x clipHeight. The buffers
-    // are kept from one drawing to the next.
+    // are kept from one drawing to the next, and so is the plan while it fits.
     void prepare(const QImage& from, const PieceRect& p, int clipWidth, int clipHeight)
     {
-        columns_.clear();
-        rows_.clear();
         current_ = nullptr;
         lastValid_ = false;
         from_ = &from;
+        const PiecePlanKey key{p, from.width(), from.height(), clipWidth, clipHeight, rampGeneration()};
+        if (planned_ && key == plannedFor_)
+            return;
+        plan(from, p, clipWidth, clipHeight);
+        plannedFor_ = key;
+        planned_ = true;
+    }
 
+private:
+    void plan(const QImage& from, const PieceRect& p, int clipWidth, int clipHeight)
+    {
+        columns_.clear();
+        rows_.clear();
         // Column x's block runs from the previous block's right edge to
         // nearest(wD / wS * (x + 1)); columns outside the picture repeat its edge.
         const int lastColumn = from.width() - 1;
@@ -627,6 +656,7 @@ public:
         last_.resize(size_t(usedEnd_ - usedBegin_));
     }
 
+public:
     // Moves to surface row r; true when the piece's pixels there differ from the
     // previous row's (or there was none).
     bool moveTo(int r)
@@ -735,6 +765,8 @@ private:
     }
 
     const QImage* from_ = nullptr;
+    bool planned_ = false;
+    PiecePlanKey plannedFor_{};
     std::vector<Block> columns_;
     bool oneToOne_ = false;           // every block one pixel wide
     int usedBegin_ = 0, usedEnd_ = 0; // source columns the blocks read
@@ -753,14 +785,35 @@ private:
 class DirectPieceRows {
 public:
     // Plans the piece for a surface clipped to clipWidth x clipHeight. The buffers
-    // are kept from one drawing to the next.
+    // are kept from one drawing to the next, and so is the plan while it fits.
     void prepare(const QImage& from, const PieceRect& p, int clipWidth, int clipHeight, uint32_t keyPixel)
     {
         from_ = &from;
-        p_ = p;
         key_ = keyPixel;
-        columns_.clear();
         sourceRow_ = spreadRow_ = -1;
+        const PiecePlanKey key{p, from.width(), from.height(), clipWidth, clipHeight, 0};
+        if (planned_ && key == plannedFor_)
+            return;
+        plan(from, p, clipWidth, clipHeight);
+        plannedFor_ = key;
+        planned_ = true;
+    }
+
+    bool moveTo(int r)
+    {
+        const int j = r - p_.yD;
+        const int sy = j >= rowBegin_ && j < rowEnd_ ? sourceRows_[size_t(j - rowBegin_)] : -1;
+        const bool changed = sy != sourceRow_;
+        sourceRow_ = sy;
+        return changed;
+    }
+
+private:
+    void plan(const QImage& from, const PieceRect& p, int clipWidth, int clipHeight)
+    {
+        p_ = p;
+        columns_.clear();
+        sourceRows_.clear();
         firstColumn_ = rowBegin_ = rowEnd_ = 0;
         unscaled_ = false;
         if (p.wD < 1 || p.hD < 1 || p.wS < 1 || p.hS < 1)
@@ -774,6 +827,11 @@ public:
             return;
         }
         count_ = lastColumn - firstColumn_;
+        // Each visible row's source row, -1 below the source picture.
+        for (int j = rowBegin_; j < rowEnd_; ++j) {
+            const int sy = sourceIndex(p.yS, j, p.hS, p.hD);
+            sourceRows_.push_back(sy < from.height() ? sy : -1);
+        }
         // Columns that map one to one onto a run inside the source row are copied
         // from it as they stand.
         unscaled_ = p.wS == p.wD && p.xS + firstColumn_ >= 0 && p.xS + lastColumn <= from.width();
@@ -797,20 +855,7 @@ public:
         spread_.resize(columns_.size());
     }
 
-    bool moveTo(int r)
-    {
-        const int j = r - p_.yD;
-        int sy = -1;
-        if (j >= rowBegin_ && j < rowEnd_) {
-            sy = sourceIndex(p_.yS, j, p_.hS, p_.hD);
-            if (sy >= from_->height())
-                sy = -1;
-        }
-        const bool changed = sy != sourceRow_;
-        sourceRow_ = sy;
-        return changed;
-    }
-
+public:
     void draw(uint32_t* row)
     {
         if (sourceRow_ < 0)
@@ -861,7 +906,10 @@ private:
     bool unscaled_ = false;
     bool stretched_ = false; // every source column covers a run of columns
     std::vector<Run> runs_;
-    std::vector<int> columns_; // source column of each visible column, -1 outside
+    bool planned_ = false;
+    PiecePlanKey plannedFor_{};
+    std::vector<int> columns_;    // source column of each visible column, -1 outside
+    std::vector<int> sourceRows_; // source row of each visible row, -1 outside
     std::vector<uint32_t> spread_;
     int sourceRow_ = -1, spreadRow_ = -1;
 };
@@ -891,6 +939,8 @@ void composeRows(Piece* pieces, size_t pieceCount, QImage& target, int rows, int
     if (buffer.size() < size_t(columns))
         buffer.resize(size_t(columns));
     uint32_t* row = buffer.data();
+    uchar* const targetBits = target.bits(); // one detach check for all rows
+    const qsizetype targetStride = target.bytesPerLine();
     bool composed = false, rowHasKey = false;
     for (int r = 0; r < rows; ++r) {
         bool changed = !composed;
@@ -903,7 +953,7 @@ void composeRows(Piece* pieces, size_t pieceCount, QImage& target, int rows, int
             rowHasKey = mayHoldKey && platform::rowHasColor(row, columns, keyPixel);
             composed = true;
         }
-        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(r));
+        auto* out = reinterpret_cast<uint32_t*>(targetBits + r * targetStride);
         if (rowHasKey)
             platform::copyRowSkippingKey(out, row, columns, keyPixel);
         else

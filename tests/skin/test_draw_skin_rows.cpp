@@ -187,6 +187,42 @@ TEST_F(DrawSkinRowsTest, SameForSmoothRampsStretchedFar)
     }
 }
 
+// A button draws its faces again and again at one size: the calls share their
+// geometry, but the pictures, key colours, backgrounds and targets change.
+TEST_F(DrawSkinRowsTest, SameWhenCallsRepeatOneGeometryWithOtherPictures)
+{
+    QRandomGenerator random(1612);
+    const uint32_t backgrounds[] = {0x8000000Fu, 0x00000000u, 0x00FFFFFFu};
+    for (int round = 0; round < 300; ++round) {
+        platform::setTwipsPerPixelForTesting(15, 15);
+        const QImage first = randomSkin(random);
+        // Sizes around the picture's own, so that pieces shrink as well as stretch.
+        const Call call{random.bounded(10, 200), random.bounded(10, 200), random.bounded(30, 800),
+                        random.bounded(30, 600)};
+        const bool smooth = round % 3 != 0;
+        QImage background(random.bounded(1, 90), random.bounded(1, 70), QImage::Format_RGB32);
+        for (int repeat = 0; repeat < 4; ++repeat) {
+            // Same size as the first picture, other colours (and keys) on most repeats.
+            QImage image = first;
+            if (repeat > 0) {
+                const QImage other = randomSkin(random);
+                for (int y = 0; y < image.height(); ++y)
+                    for (int x = 0; x < image.width(); ++x)
+                        image.setPixel(x, y, other.pixel(x % other.width(), y % other.height()));
+            }
+            const Picture picture = Picture::fromImage(image);
+            const uint32_t bkColor = backgrounds[random.bounded(3)];
+            background.fill(rgb(random.bounded(256), 7, 9));
+            QImage expected = background, actual = background;
+            Call e = call, a = call;
+            referenceDrawSkin(&picture, expected, e.cornerWidth, e.cornerHeight, e.width, e.height, smooth, bkColor);
+            basGeneral::DrawSkin(&picture, actual, a.cornerWidth, a.cornerHeight, a.width, a.height, smooth, bkColor);
+            ASSERT_EQ(actual, expected) << "round " << round << ", repeat " << repeat << ": " << image.width() << "x"
+                                        << image.height() << (smooth ? " smooth" : " direct");
+        }
+    }
+}
+
 TEST_F(DrawSkinRowsTest, SameForPicturesAndTargetsOfOtherDepthsAndPicturesThatAreNoBitmaps)
 {
     QRandomGenerator random(7);
