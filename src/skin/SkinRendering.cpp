@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -407,15 +408,36 @@ private:
 // but the size and the difference, so they are kept between calls (a few sizes).
 class RampSet {
 public:
+    // Blocks of up to this many pixels also have their offsets in one flat table.
+    static constexpr int kShortBlock = 8;
+
     explicit RampSet(int count)
         : count_(count)
     {
+        if (count <= kShortBlock)
+            shortOffsets_.assign(size_t(511) * 2 * kShortBlock, 0);
     }
     int count() const { return count_; }
     const ChannelRamp& forDifference(int difference)
     {
         const std::unique_ptr<ChannelRamp>& ramp = ramps_[size_t(difference + 255)];
         return ramp ? *ramp : make(difference);
+    }
+
+    // For a count up to kShortBlock, by difference + 255: whether the difference's
+    // offsets are in shortTable() (kShortExact), are not known yet, or have inexact
+    // halves, which the caller works out as the stretch does.
+    enum : uint8_t { kShortUnknown = 0, kShortExact = 1, kShortInexact = 2 };
+    const uint8_t* shortStates() const { return shortState_.data(); }
+    // The offsets of difference d for a start of parity q: kShortBlock of them
+    // (zeros past count) from (2 * (d + 255) + q) * kShortBlock.
+    const int16_t* shortTable() const { return shortOffsets_.data(); }
+    // Makes the offsets of the differences index - 255 known.
+    [[gnu::noinline]] void learnShort(std::initializer_list<size_t> indexes)
+    {
+        for (size_t index : indexes)
+            if (shortState_[index] == kShortUnknown)
+                makeShort(int(index) - 255);
     }
 
 private:
@@ -426,8 +448,22 @@ private:
         return *ramp;
     }
 
+    uint8_t makeShort(int difference)
+    {
+        const size_t index = size_t(difference + 255);
+        const ChannelRamp& ramp = forDifference(difference);
+        if (ramp.inexactBits())
+            return shortState_[index] = kShortInexact;
+        for (int parity = 0; parity < 2; ++parity)
+            std::copy_n(ramp.offsets(parity), count_,
+                        shortOffsets_.begin() + ptrdiff_t((2 * index + size_t(parity)) * kShortBlock));
+        return shortState_[index] = kShortExact;
+    }
+
     int count_;
     std::array<std::unique_ptr<ChannelRamp>, 511> ramps_;
+    std::vector<int16_t> shortOffsets_; // [difference][parity][position]
+    std::array<uint8_t, 511> shortState_{};
 };
 
 std::vector<std::unique_ptr<RampSet>>& rampCache()
@@ -575,6 +611,53 @@ inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint
         fixHalves(out, begin, end, channels, left);
 }
 
+// The kShortBlock pixels from out of a block of at most that many pixels, between
+// the colours at its ends, from the flat offset tables: base pixel plus each
+// channel's offsets, without a branch on the colours. Pixels past the block's end
+// belong to later blocks, which draw them again. False, with nothing written, when
+// a channel has inexact halves.
+inline bool fillShortBlockRow(uint32_t* out, RampSet& ramps, uint32_t left, uint32_t right)
+{
+    const int red = redOf(left), green = greenOf(left), blue = blueOf(left);
+    const size_t redIndex = size_t(redOf(right) - red + 255), greenIndex = size_t(greenOf(right) - green + 255),
+                 blueIndex = size_t(blueOf(right) - blue + 255);
+    const uint8_t* states = ramps.shortStates();
+    if ((states[redIndex] & states[greenIndex] & states[blueIndex]) != RampSet::kShortExact) {
+        ramps.learnShort({redIndex, greenIndex, blueIndex});
+        if ((states[redIndex] & states[greenIndex] & states[blueIndex]) != RampSet::kShortExact)
+            return false;
+    }
+    constexpr size_t n = RampSet::kShortBlock;
+    const int16_t* table = ramps.shortTable();
+    const int16_t* r = table + (2 * redIndex + size_t(red & 1)) * n;
+    const int16_t* g = table + (2 * greenIndex + size_t(green & 1)) * n;
+    const int16_t* b = table + (2 * blueIndex + size_t(blue & 1)) * n;
+    static_assert(n == 8, "two groups of four pixels");
+    const uint32_t base = opaque(left);
+#if defined(__SSE2__)
+    const __m128i base4 = _mm_set1_epi32(int(base));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i rr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+    const __m128i gg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+    const __m128i bb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    // Each offset times 65536, 256 and 1 as 32-bit lanes (sign extended): the packed
+    // sum carries nothing across channels, each of which stays within 0..255.
+    auto group = [&](__m128i redTimes65536, __m128i greenHigh, __m128i blueHigh) {
+        return _mm_add_epi32(
+            _mm_add_epi32(base4, redTimes65536),
+            _mm_add_epi32(_mm_slli_epi32(_mm_srai_epi32(greenHigh, 16), 8), _mm_srai_epi32(blueHigh, 16)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     group(_mm_unpacklo_epi16(zero, rr), _mm_unpacklo_epi16(gg, gg), _mm_unpacklo_epi16(bb, bb)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                     group(_mm_unpackhi_epi16(zero, rr), _mm_unpackhi_epi16(gg, gg), _mm_unpackhi_epi16(bb, bb)));
+#else
+    for (size_t i = 0; i < n; ++i)
+        out[i] = base + uint32_t(r[i] * 65536 + g[i] * 256 + b[i]);
+#endif
+    return true;
+}
+
 // A piece of the smooth mode: the bilinear stretch of SmoothStretch, one row at a
 // time, with the same blocks and the same arithmetic. A row is worked out in two
 // steps: first the row of source colours between the block's upper and lower
@@ -617,7 +700,7 @@ private:
             const int begin = std::max(0, -first), end = std::min(dx, clipWidth - first);
             if (begin < end)
                 columns_.push_back({first, begin, end, &rampsForCount(dx), std::clamp(p.xS + x, 0, lastColumn),
-                                    std::clamp(p.xS + x + 1, 0, lastColumn), false});
+                                    std::clamp(p.xS + x + 1, 0, lastColumn), false, false});
         }
         if (columns_.empty())
             return;
@@ -625,6 +708,8 @@ private:
         oneToOne_ = true;
         for (Block& block : columns_) {
             block.overrun = spanEnd - (block.first + block.end) >= 3;
+            block.shortBlock = block.begin == 0 && block.ramps->count() <= RampSet::kShortBlock
+                               && spanEnd - block.first >= RampSet::kShortBlock;
             oneToOne_ = oneToOne_ && block.ramps->count() == 1;
         }
         usedBegin_ = lastColumn;
@@ -695,18 +780,22 @@ public:
                 row[block.first] = opaque(current_[block.c0]);
             return;
         }
-        for (const Block& block : columns_)
-            fillBlockRow(row + block.first, block.begin, block.end, *block.ramps, current_[block.c0],
-                         current_[block.c1], block.overrun);
+        for (const Block& block : columns_) {
+            const uint32_t left = current_[block.c0], right = current_[block.c1];
+            if (block.shortBlock && fillShortBlockRow(row + block.first, *block.ramps, left, right))
+                continue;
+            fillBlockRow(row + block.first, block.begin, block.end, *block.ramps, left, right, block.overrun);
+        }
     }
 
 private:
     struct Block {
-        int first;      // surface x of the block's first pixel
-        int begin, end; // visible pixels of the block, [begin, end) from first
-        RampSet* ramps; // ramps of the block's width
-        int c0, c1;     // the source column and its right neighbour
-        bool overrun;   // whether at least three pixels of later blocks follow
+        int first;       // surface x of the block's first pixel
+        int begin, end;  // visible pixels of the block, [begin, end) from first
+        RampSet* ramps;  // ramps of the block's width
+        int c0, c1;      // the source column and its right neighbour
+        bool overrun;    // whether at least three pixels of later blocks follow
+        bool shortBlock; // whole, at most kShortBlock wide, with kShortBlock pixels of the piece from first
     };
     struct Row {
         RampSet* ramps;   // ramps of the block's height
