@@ -4,6 +4,7 @@
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MouseButtons.h"
+#include "platform/forms/PngFile.h"
 #include "platform/os/PointerProbe.h"
 #include "platform/forms/Raster.h"
 #include "platform/forms/Screen.h"
@@ -12,6 +13,7 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QStringList>
 #include <array>
@@ -355,9 +357,9 @@ void ctlButton::WriteProperties(platform::PropertyBag& bag)
     bag.write(QStringLiteral("Caption"), caption_, objectName());
     bag.write(QStringLiteral("Enabled"), qint32(isEnabled() ? -1 : 0), QStringLiteral("0"));
     bag.write(QStringLiteral("ToolbarMode"), toolbarMode_);
-    bag.write(QStringLiteral("PicState1"), pictureValue(picState1_), noPicture);
-    bag.write(QStringLiteral("PicState2"), pictureValue(picState2_), noPicture);
-    bag.write(QStringLiteral("PicState3"), pictureValue(picState3_), noPicture);
+    bag.write(QStringLiteral("PicState1"), pictureValue(faceWithDrawingAt2x(1)), noPicture);
+    bag.write(QStringLiteral("PicState2"), pictureValue(faceWithDrawingAt2x(2)), noPicture);
+    bag.write(QStringLiteral("PicState3"), pictureValue(faceWithDrawingAt2x(3)), noPicture);
     bag.write(QStringLiteral("Skin_Cords"), skinCords_, QString::fromLatin1(kNoSkinCords));
     bag.write(QStringLiteral("BtnPicture"), picValid_ ? pictureValue(btnPicture_) : noPicture, noPicture);
     Draw(false, 0);
@@ -380,6 +382,12 @@ const platform::Picture& ctlButton::faceOfState(int state) const
 
 void ctlButton::Draw(bool Down, int lngState)
 {
+    drawState(Down, lngState);
+    update();
+}
+
+void ctlButton::drawState(bool down, int lngState)
+{
     waitForSkinWork();
     basGeneral::SubBusy = true;
     syncSurfaceSize();
@@ -389,12 +397,11 @@ void ctlButton::Draw(bool Down, int lngState)
         surface_.setPicture(faceOfState(state));
     } else {
         surface_.clear();
-        drawFallbackFrame(Down);
+        drawFallbackFrame(down);
     }
     basGeneral::SubBusy = false;
     if (!toolbarMode_)
-        drawContents(Down);
-    update();
+        drawContents(down);
 }
 
 void ctlButton::drawFallbackFrame(bool down)
@@ -545,6 +552,7 @@ void ctlButton::SetSkin(const platform::Picture& stdState1, const platform::Pict
     picState1_ = state1;
     picState2_ = state2;
     picState3_ = state3;
+    skinsAt2x_ = {SkinAt2x::of(state1), SkinAt2x::of(state2), SkinAt2x::of(state3)};
     if (!InControlCall) {
         announce(QStringLiteral("PicState1"));
         announce(QStringLiteral("PicState2"));
@@ -558,21 +566,86 @@ void ctlButton::SetSkin(const platform::Picture& stdState1, const platform::Pict
     Draw(false, 0);
 }
 
-// The skin picture of state n drawn at twice the density on the background
-// colour, at twice the surface's pixels: what a screen at scale 2 shows of the
-// face. Null when the picture has no drawing at that density; such a face is
-// drawn at its own density and scaled on the screen.
-QImage ctlButton::renderedAt2x(const platform::Picture& skin, const QStringList& fields, int n) const
+ctlButton::SkinAt2x ctlButton::SkinAt2x::of(const platform::Picture& picture)
 {
-    if (!skin.hasImageAt2x())
+    if (!picture.hasImageAt2x())
         return {};
-    QImage face(surface_.sizePixels() * 2, QImage::Format_RGB32);
+    const bool compressed = picture.keepsImageAt2xCompressed();
+    return {picture.image().size(), picture.kind(), compressed ? QImage() : picture.imageAt2x(),
+            compressed ? picture.pngAt2x() : QByteArray()};
+}
+
+platform::Picture ctlButton::SkinAt2x::picture() const
+{
+    QImage blank(size, QImage::Format_RGB32);
+    blank.fill(0);
+    const platform::Picture own = platform::Picture::fromImage(blank, kind);
+    return png.isEmpty() ? own.withImageAt2x(image) : own.withPngAt2x(png);
+}
+
+void ctlButton::SkinAt2x::compress()
+{
+    if (!png.isEmpty() || image.isNull())
+        return;
+    png = platform::writePng(image);
+    image = QImage();
+}
+
+// Faces drawn from a skin at twice the density show what a screen at scale 2
+// shows of the face; without such a skin a face is drawn at its own density and
+// scaled on the screen.
+QImage ctlButton::renderedAt2x(const SkinAt2x& skin, const QStringList& fields, int n, QSize size) const
+{
+    if (skin.isNull())
+        return {};
+    QImage face(size * 2, QImage::Format_RGB32);
     face.setDevicePixelRatio(2);
     face.fill(platform::toPixel(backColor_));
+    const platform::Picture picture = skin.picture();
     SkinCall call = skinCall(fields, n);
-    basGeneral::DrawSkin(&skin, face, call.cornerWidth, call.cornerHeight, call.width, call.height, true,
+    basGeneral::DrawSkin(&picture, face, call.cornerWidth, call.cornerHeight, call.width, call.height, true,
                          platform::kButtonFaceColor);
     return face;
+}
+
+void ctlButton::prepareFacesAt2x()
+{
+    // Skin work under way ends with a redraw, which comes back here.
+    if (basGeneral::SubBusy)
+        return;
+    basGeneral::SubBusy = true;
+    const QStringList fields = skinCords_.split(u',');
+    const auto states = faces();
+    bool changed = false;
+    for (size_t i = 0; i < states.size(); ++i) {
+        platform::Picture& face = *states[i];
+        if (face.isEmpty())
+            continue;
+        if (face.keepsImageAt2xCompressed()) {
+            face = face.withImageAt2x(face.imageAt2x());
+            changed = true;
+        } else if (!face.hasImageAt2x() && !skinsAt2x_[i].isNull()) {
+            face = face.withImageAt2x(renderedAt2x(skinsAt2x_[i], fields, int(i) + 1, face.image().size()));
+            skinsAt2x_[i] = SkinAt2x::of(face);
+            changed = true;
+        }
+    }
+    basGeneral::SubBusy = false;
+    if (changed)
+        drawState(curState_ == 2, curState_);
+}
+
+platform::Picture ctlButton::faceWithDrawingAt2x(int n) const
+{
+    const platform::Picture& face = n == 2 ? picState2_ : n == 3 ? picState3_ : picState1_;
+    const SkinAt2x& skin = skinsAt2x_[size_t(n - 1)];
+    if (face.isEmpty() || face.hasImageAt2x() || skin.isNull())
+        return face;
+    waitForSkinWork();
+    basGeneral::SubBusy = true;
+    const QImage faceAt2x = renderedAt2x(skin, skinCords_.split(u','), n, face.image().size());
+    basGeneral::SubBusy = false;
+    return face.withImageAt2x(faceAt2x);
 }
 
 void ctlButton::ResizenSave(bool Save)
@@ -591,15 +664,23 @@ void ctlButton::ResizenSave(bool Save)
         }
         surface_.setBackColor(backColor_);
         surface_.removePicture();
-        const std::array<platform::Picture*, 3> faces{&picState1_, &picState2_, &picState3_};
+        // Faces at twice the density are drawn only for a screen that shows them;
+        // on others the skin they are drawn from waits, compressed.
+        const bool at2x = devicePixelRatioF() > 1;
+        const auto states = faces();
         for (int n = 1; n <= 3; ++n) {
-            platform::Picture& face = *faces[n - 1];
+            platform::Picture& face = *states[size_t(n - 1)];
+            SkinAt2x& skinAt2x = skinsAt2x_[size_t(n - 1)];
             if (!face.isEmpty()) {
-                const QImage faceAt2x = renderedAt2x(face, fields, n);
+                const QImage faceAt2x = at2x ? renderedAt2x(skinAt2x, fields, n, surface_.sizePixels()) : QImage();
                 SkinCall call = skinCall(fields, n);
                 basGeneral::DrawSkin(&face, surface_.image(), call.cornerWidth, call.cornerHeight, call.width,
                                      call.height, true, platform::kButtonFaceColor);
                 face = surface_.snapshot().withImageAt2x(faceAt2x);
+                if (faceAt2x.isNull())
+                    skinAt2x.compress();
+                else
+                    skinAt2x = SkinAt2x::of(face);
                 if (Save)
                     announce(QStringLiteral("PicState%1").arg(n));
             }
@@ -683,6 +764,9 @@ void ctlButton::resized()
 void ctlButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
+    if (device && device->devicePixelRatioF() > 1)
+        prepareFacesAt2x();
     std::as_const(surface_).paint(painter);
     if (focusMark_)
         drawFocusMark(painter);

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <cstdint>
 
 class QPainter;
@@ -130,7 +131,41 @@ private:
     QString shortenedCaption(double limit, int minimumLength) const;
     void growToFitPicture(double pictureWidth, double pictureHeight);
     void syncSurfaceSize();
-    QImage renderedAt2x(const platform::Picture& skin, const QStringList& fields, int n) const;
+    // Shows the face of the state with the picture and caption, without asking
+    // for a repaint.
+    void drawState(bool down, int state);
+
+    // What the faces at twice the density are drawn from, by state: the size and
+    // kind of the last skin picture of that state that had a drawing at that
+    // density, and the drawing (its pixels, or its PNG data while the button is on
+    // a screen at scale 1). The button keeps faces at twice the density only while
+    // a screen at scale 2 shows it; they are drawn from these when it does.
+    struct SkinAt2x {
+        QSize size;
+        platform::Picture::Kind kind = platform::Picture::Kind::None;
+        QImage image;
+        QByteArray png;
+
+        static SkinAt2x of(const platform::Picture& picture);
+        bool isNull() const { return image.isNull() && png.isEmpty(); }
+        // A picture of the skin's size and kind carrying the drawing; its own
+        // pixels are blank, as drawing at twice the density never reads them.
+        platform::Picture picture() const;
+        // Keeps the drawing as PNG data from now on.
+        void compress();
+    };
+    // The face of state n (1 to 3) drawn from the skin at twice the density, on
+    // the background colour, at twice the pixels of a face of size: null without
+    // such a skin.
+    QImage renderedAt2x(const SkinAt2x& skin, const QStringList& fields, int n, QSize size) const;
+    // Gives every face its drawing at twice the density, before the button is
+    // painted on a device that has twice the pixels: decoded where the face keeps
+    // it compressed, drawn from the skin where the face has none.
+    void prepareFacesAt2x();
+    // A face with its drawing at twice the density, drawn now if the button keeps
+    // none: what a saved face carries.
+    platform::Picture faceWithDrawingAt2x(int n) const;
+    std::array<platform::Picture*, 3> faces() { return {&picState1_, &picState2_, &picState3_}; }
     const platform::Picture& faceOfState(int state) const;
     QFont ambientFont() const;
     void announce(const QString& key) { emit propertyChanged(key); }
@@ -147,6 +182,7 @@ private:
     platform::Picture picState1_;
     platform::Picture picState2_;
     platform::Picture picState3_;
+    std::array<SkinAt2x, 3> skinsAt2x_;
     QString skinCords_;
     platform::Picture btnPicture_;
     bool picValid_ = false;

@@ -56,16 +56,13 @@ std::optional<int> unescapeText(const QString& line, int pos, QString* out)
 
 QString base64Png(const QImage& image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(png.toBase64());
+    return QString::fromLatin1(writePng(image).toBase64());
 }
 
 // Decodes a base64 PNG of at most FormDefinition::kMostPicturePixels; an empty
-// image with the reason in problem when it cannot.
-QImage decodePng(const QString& base64, QString* problem)
+// image with the reason in problem when it cannot. png, when given, receives the
+// PNG data.
+QImage decodePng(const QString& base64, QString* problem, QByteArray* png = nullptr)
 {
     const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (base64.isEmpty() || !decoded) {
@@ -86,6 +83,8 @@ QImage decodePng(const QString& base64, QString* problem)
                             : QStringLiteral("picture data cannot be decoded");
         return {};
     }
+    if (png)
+        *png = *decoded;
     return image;
 }
 
@@ -101,7 +100,7 @@ QString encodeValue(const QVariant& v)
                 .arg(picture.kind() == Picture::Kind::Icon ? QStringLiteral("icon") : QStringLiteral("bitmap"),
                      base64Png(picture.image()));
         if (picture.hasImageAt2x())
-            text += QStringLiteral(" @2x ") + base64Png(picture.imageAt2x());
+            text += QStringLiteral(" @2x ") + QString::fromLatin1(picture.pngAt2x().toBase64());
         return text;
     }
     if (type == QMetaType::fromType<QFont>()) {
@@ -224,7 +223,8 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
         *pixels += qint64(image.width()) * image.height();
         Picture picture = Picture::fromImage(image, kind);
         if (data.size() == 3) {
-            const QImage imageAt2x = decodePng(data[2], problem);
+            QByteArray pngAt2x;
+            const QImage imageAt2x = decodePng(data[2], problem, &pngAt2x);
             if (imageAt2x.isNull())
                 return {};
             if (imageAt2x.size() != image.size() * 2) {
@@ -236,7 +236,8 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
                 return {};
             }
             *pixels += qint64(imageAt2x.width()) * imageAt2x.height();
-            picture = picture.withImageAt2x(imageAt2x);
+            // Kept as PNG data: a screen at scale 1 never draws it.
+            picture = picture.withImageAt2x(imageAt2x, pngAt2x);
         }
         return QVariant::fromValue(picture);
     }

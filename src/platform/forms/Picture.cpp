@@ -1,5 +1,7 @@
 #include "platform/forms/Picture.h"
+#include "platform/forms/PngFile.h"
 
+#include <QBuffer>
 #include <cmath>
 #include <cstdint>
 
@@ -17,19 +19,58 @@ Picture Picture::fromImage(const QImage& image, Kind kind)
     return picture;
 }
 
-Picture Picture::withImageAt2x(const QImage& image) const
+Picture Picture::withImageAt2x(const QImage& image, const QByteArray& png) const
 {
     if (image_.isNull() || image.isNull() || image.size() != image_.size() * 2)
         return *this;
-    Picture picture = *this;
+    Picture picture = withoutImageAt2x();
+    if (!png.isEmpty()) {
+        picture.pngAt2x_ = png;
+        return picture;
+    }
     picture.imageAt2x_ = image.convertToFormat(image_.format());
     picture.imageAt2x_.setDevicePixelRatio(2);
     return picture;
 }
 
-const QImage& Picture::imageForRatio(double deviceRatio) const
+Picture Picture::withPngAt2x(const QByteArray& png) const
 {
-    return deviceRatio > 1 && hasImageAt2x() ? imageAt2x_ : image_;
+    QBuffer buffer;
+    buffer.setData(png);
+    if (image_.isNull() || png.isEmpty() || pngSize(&buffer) != image_.size() * 2)
+        return *this;
+    Picture picture = withoutImageAt2x();
+    picture.pngAt2x_ = png;
+    return picture;
+}
+
+Picture Picture::withoutImageAt2x() const
+{
+    Picture picture = *this;
+    picture.imageAt2x_ = QImage();
+    picture.pngAt2x_ = QByteArray();
+    return picture;
+}
+
+QImage Picture::imageAt2x() const
+{
+    if (pngAt2x_.isEmpty())
+        return imageAt2x_;
+    QBuffer buffer;
+    buffer.setData(pngAt2x_);
+    QImage image = readPng(&buffer).convertToFormat(image_.format());
+    image.setDevicePixelRatio(2);
+    return image;
+}
+
+QByteArray Picture::pngAt2x() const
+{
+    return pngAt2x_.isEmpty() ? writePng(imageAt2x_) : pngAt2x_;
+}
+
+QImage Picture::imageForRatio(double deviceRatio) const
+{
+    return deviceRatio > 1 && hasImageAt2x() ? imageAt2x() : image_;
 }
 
 int Picture::himetricFromPixels(int pixels)
@@ -58,7 +99,8 @@ int Picture::heightTwips() const
 bool Picture::operator==(const Picture& other) const
 {
     return kind_ == other.kind_ && widthHimetric_ == other.widthHimetric_ && heightHimetric_ == other.heightHimetric_
-           && image_ == other.image_ && imageAt2x_ == other.imageAt2x_;
+           && image_ == other.image_ && hasImageAt2x() == other.hasImageAt2x()
+           && ((!pngAt2x_.isEmpty() && pngAt2x_ == other.pngAt2x_) || imageAt2x() == other.imageAt2x());
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QMetaType>
 
@@ -25,16 +26,30 @@ public:
     // The same picture drawn for a screen of twice the pixel density: twice the
     // image's width and height, in the image's format, with a device pixel ratio
     // of 2. Null when the picture has none; its size in hundredths of a
-    // millimetre is the picture's, whichever image is drawn.
-    const QImage& imageAt2x() const { return imageAt2x_; }
-    bool hasImageAt2x() const { return !imageAt2x_.isNull(); }
+    // millimetre is the picture's, whichever image is drawn. A drawing kept
+    // compressed is decoded again on every call: whoever draws with it holds on to
+    // the image while drawing.
+    QImage imageAt2x() const;
+    bool hasImageAt2x() const { return !imageAt2x_.isNull() || !pngAt2x_.isEmpty(); }
     // This picture with image as its drawing at twice the density. An image that
     // is not exactly twice the picture's size (or a picture without pixels) gives
-    // the picture back unchanged.
-    Picture withImageAt2x(const QImage& image) const;
+    // the picture back unchanged. With png, the PNG data that image was decoded
+    // from, the picture keeps the data instead of the pixels: a screen at scale 1
+    // never draws it, and its pixels take about a hundred times the room.
+    Picture withImageAt2x(const QImage& image, const QByteArray& png = {}) const;
+    // The same with the PNG data of a drawing that another picture kept (see
+    // pngAt2x), checked against the size its header gives without decoding it.
+    Picture withPngAt2x(const QByteArray& png) const;
+    // This picture without its drawing at twice the density.
+    Picture withoutImageAt2x() const;
+    // True while the drawing at twice the density is kept as PNG data.
+    bool keepsImageAt2xCompressed() const { return !pngAt2x_.isEmpty(); }
+    // The drawing at twice the density as PNG data: the data it was given, or its
+    // pixels encoded now. Empty when the picture has none.
+    QByteArray pngAt2x() const;
     // The image to draw on a device of the given pixel ratio: the one at twice the
     // density above a ratio of 1 where the picture has it, the picture's own otherwise.
-    const QImage& imageForRatio(double deviceRatio) const;
+    QImage imageForRatio(double deviceRatio) const;
 
     int widthHimetric() const { return widthHimetric_; }
     int heightHimetric() const { return heightHimetric_; }
@@ -51,7 +66,9 @@ public:
 private:
     Kind kind_ = Kind::None;
     QImage image_;
+    // The drawing at twice the density: its pixels, or its PNG data (never both).
     QImage imageAt2x_;
+    QByteArray pngAt2x_;
     int widthHimetric_ = 0;
     int heightHimetric_ = 0;
 };

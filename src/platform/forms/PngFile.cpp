@@ -1,9 +1,28 @@
 #include "platform/forms/PngFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
 namespace platform {
+
+QByteArray writePng(const QImage& image)
+{
+    QByteArray png;
+    if (image.isNull())
+        return png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+QSize pngSize(QIODevice* device)
+{
+    QImageReader reader(device, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.size();
+}
 
 QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QImage>
 #include <QString>
@@ -18,5 +19,12 @@ QImage readPng(const QString& path);
 // headerSize is given it receives the size the header announces (invalid when
 // there is no readable header), so a caller can tell a refusal from bad data.
 QImage readPng(QIODevice* device, qint64 maxPixels = 0, QSize* headerSize = nullptr);
+
+// The image as PNG data; empty for a null image.
+QByteArray writePng(const QImage& image);
+
+// The size a PNG's header announces, read without decoding; invalid when there
+// is no readable header.
+QSize pngSize(QIODevice* device);
 
 } // namespace platform

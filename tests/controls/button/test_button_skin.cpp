@@ -148,9 +148,12 @@ TEST_F(ButtonTest, BackColourOfALoadedButtonRebuildsItsFaces)
     EXPECT_EQ(colorAt(fresh->surface().image(), 8, 12), 0x009600u);
 }
 
-// A skin drawn also at twice the density gives faces that are too: at twice the
-// button's pixels, with the 8-pixel border of the drawing, on the back colour; a
-// state picture without such a drawing gives a face without one.
+// A skin drawn also at twice the density gives faces that are too, once a screen
+// at scale 2 shows the button: at twice the button's pixels, with the 8-pixel
+// border of the drawing, on the back colour; a state picture without such a
+// drawing gives a face without one. On a screen at scale 1 the button keeps no
+// faces at twice the density, yet one moved to a screen at scale 2, or saved,
+// still has them, drawn from the skin.
 TEST_F(ButtonTest, SkinDrawnAtTwiceTheDensityGivesFacesAtTwiceThePixels)
 {
     auto button = makeButton(105, 25);
@@ -166,22 +169,45 @@ TEST_F(ButtonTest, SkinDrawnAtTwiceTheDensityGivesFacesAtTwiceThePixels)
     skin.normal = skin.normal.withImageAt2x(twice(QColor(0, 90, 0), QColor(0, 150, 0)));
     skin.hover = skin.hover.withImageAt2x(twice(QColor(0, 110, 0), QColor(0, 190, 0)));
     applyStyle(*button, skin);
-    const QImage& normal = button->PicState1().imageAt2x();
+    EXPECT_FALSE(button->PicState1().hasImageAt2x());
+    EXPECT_EQ(colorAt(button->PicState1().image(), 3, 12), 0x005A00u);
+
+    auto paintAtScaleTwo = [](ctlButton& shown) {
+        QImage screen(shown.size() * 2, QImage::Format_RGB32);
+        screen.setDevicePixelRatio(2);
+        shown.render(&screen);
+        return screen;
+    };
+    const QImage screen = paintAtScaleTwo(*button);
+    const QImage normal = button->PicState1().imageAt2x();
     ASSERT_EQ(normal.size(), QSize(210, 50));
     EXPECT_EQ(normal.devicePixelRatio(), 2.0);
     EXPECT_EQ(colorAt(normal, 7, 25), 0x005A00u);
     EXPECT_EQ(colorAt(normal, 8, 25), 0x009600u);
     EXPECT_EQ(colorAt(normal, 202, 25), 0x005A00u);
     EXPECT_EQ(colorAt(normal, 0, 0), platform::resolveColor(button->BackColor()));
-    EXPECT_EQ(colorAt(button->PicState1().image(), 3, 12), 0x005A00u);
     EXPECT_TRUE(button->PicState2().hasImageAt2x());
     EXPECT_FALSE(button->PicState3().hasImageAt2x());
+    // The screen shows the border sharp: eight device pixels, then the fill.
+    EXPECT_EQ(colorAt(screen, 7, 25), 0x005A00u);
+    EXPECT_EQ(colorAt(screen, 8, 25), 0x009600u);
 
-    // A rebuild renders from the faces of the previous size, at both densities.
+    // A rebuild on a screen at scale 1 draws from the skin at twice the density
+    // only when asked: by a screen at scale 2, or by saving.
     button->resize(150, 30);
     button->ResizenSave(false);
+    EXPECT_FALSE(button->PicState1().hasImageAt2x());
+    platform::PropertyBag saved;
+    button->WriteProperties(saved);
+    const Picture savedFace = *saved.readPicture(QStringLiteral("PicState1"));
+    ASSERT_EQ(savedFace.imageAt2x().size(), QSize(300, 60));
+    EXPECT_EQ(colorAt(savedFace.imageAt2x(), 296, 30), 0x005A00u);
+    EXPECT_FALSE(button->PicState1().hasImageAt2x());
+    paintAtScaleTwo(*button);
     ASSERT_EQ(button->PicState1().imageAt2x().size(), QSize(300, 60));
     EXPECT_EQ(colorAt(button->PicState1().imageAt2x(), 296, 30), 0x005A00u);
+    EXPECT_EQ(button->PicState1().imageAt2x(), savedFace.imageAt2x());
+    EXPECT_FALSE(basGeneral::SubBusy);
 }
 
 namespace {
