@@ -345,6 +345,29 @@ struct PiecePlanKey {
 // is k or k + 1 by start's parity, so there are two rows of offsets, one for even
 // starts and one for odd. At a half where the product is off by a rounding step
 // ("inexact"), the value is worked out as the stretch writes it.
+// Position i of a ramp: the offsets for even and odd starts, and whether it is an
+// inexact half (see ChannelRamp).
+struct RampPoint {
+    int32_t even, odd;
+    bool inexact;
+};
+
+RampPoint rampPoint(int count, int difference, double step, int i)
+{
+    const int64_t denominator = 2 * int64_t(count);
+    const int64_t numerator = 2 * int64_t(difference) * i + count;
+    int64_t quotient = numerator / denominator, remainder = numerator % denominator;
+    if (remainder < 0) {
+        --quotient;
+        remainder += denominator;
+    }
+    if (remainder != 0)
+        return {int32_t(quotient), int32_t(quotient), false};
+    // d / count * i = k + 1/2 with k = quotient - 1.
+    const int64_t k = quotient - 1;
+    return {int32_t(k + (k & 1)), int32_t(k + ((k + 1) & 1)), step * double(i) != double(k) + 0.5};
+}
+
 class ChannelRamp {
 public:
     ChannelRamp(int count, int difference)
@@ -353,28 +376,15 @@ public:
         , offsets_(2 * stride_)
         , inexact_(size_t(count))
     {
-        const int64_t denominator = 2 * int64_t(count);
         for (int i = 0; i < count; ++i) {
-            const int64_t numerator = 2 * int64_t(difference) * i + count;
-            int64_t quotient = numerator / denominator, remainder = numerator % denominator;
-            if (remainder < 0) {
-                --quotient;
-                remainder += denominator;
+            const RampPoint point = rampPoint(count, difference, step_, i);
+            if (point.inexact) {
+                inexact_[size_t(i)] = 1;
+                inexactPositions_.push_back(i);
+                inexactBits_ |= i < 64 ? uint64_t(1) << i : ~uint64_t(0);
             }
-            int32_t even = int32_t(quotient), odd = int32_t(quotient);
-            if (remainder == 0) {
-                // d / count * i = k + 1/2 with k = quotient - 1.
-                const int64_t k = quotient - 1;
-                even = int32_t(k + (k & 1));
-                odd = int32_t(k + ((k + 1) & 1));
-                if (step_ * double(i) != double(k) + 0.5) {
-                    inexact_[size_t(i)] = 1;
-                    inexactPositions_.push_back(i);
-                    inexactBits_ |= i < 64 ? uint64_t(1) << i : ~uint64_t(0);
-                }
-            }
-            offsets_[size_t(i)] = even;
-            offsets_[stride_ + size_t(i)] = odd;
+            offsets_[size_t(i)] = point.even;
+            offsets_[stride_ + size_t(i)] = point.odd;
         }
     }
 
@@ -415,7 +425,7 @@ public:
         : count_(count)
     {
         if (count <= kShortBlock)
-            shortOffsets_.assign(size_t(511) * 2 * kShortBlock, 0);
+            makeShortTable();
     }
     int count() const { return count_; }
     const ChannelRamp& forDifference(int difference)
@@ -424,21 +434,10 @@ public:
         return ramp ? *ramp : make(difference);
     }
 
-    // For a count up to kShortBlock, by difference + 255: whether the difference's
-    // offsets are in shortTable() (kShortExact), are not known yet, or have inexact
-    // halves, which the caller works out as the stretch does.
-    enum : uint8_t { kShortUnknown = 0, kShortExact = 1, kShortInexact = 2 };
-    const uint8_t* shortStates() const { return shortState_.data(); }
-    // The offsets of difference d for a start of parity q: kShortBlock of them
-    // (zeros past count) from (2 * (d + 255) + q) * kShortBlock.
-    const int16_t* shortTable() const { return shortOffsets_.data(); }
-    // Makes the offsets of the differences index - 255 known.
-    [[gnu::noinline]] void learnShort(std::initializer_list<size_t> indexes)
-    {
-        for (size_t index : indexes)
-            if (shortState_[index] == kShortUnknown)
-                makeShort(int(index) - 255);
-    }
+    // For a count up to kShortBlock without inexact halves at any difference: the
+    // offsets of difference d for a start of parity q, kShortBlock of them (zeros
+    // past count), from (2 * (d + 255) + q) * kShortBlock. Null otherwise.
+    const int16_t* shortTable() const { return shortTable_.empty() ? nullptr : shortTable_.data(); }
 
 private:
     [[gnu::noinline]] const ChannelRamp& make(int difference)
@@ -448,22 +447,30 @@ private:
         return *ramp;
     }
 
-    uint8_t makeShort(int difference)
+    // Every difference's offsets at once (a few thousand points): a count that has
+    // an inexact half anywhere gets no table, its blocks take the exact path.
+    void makeShortTable()
     {
-        const size_t index = size_t(difference + 255);
-        const ChannelRamp& ramp = forDifference(difference);
-        if (ramp.inexactBits())
-            return shortState_[index] = kShortInexact;
-        for (int parity = 0; parity < 2; ++parity)
-            std::copy_n(ramp.offsets(parity), count_,
-                        shortOffsets_.begin() + ptrdiff_t((2 * index + size_t(parity)) * kShortBlock));
-        return shortState_[index] = kShortExact;
+        shortTable_.assign(size_t(511) * 2 * kShortBlock, 0);
+        for (int difference = -255; difference <= 255; ++difference) {
+            const double step = difference / double(count_);
+            int16_t* even = shortTable_.data() + size_t(2 * (difference + 255)) * kShortBlock;
+            int16_t* odd = even + kShortBlock;
+            for (int i = 0; i < count_; ++i) {
+                const RampPoint point = rampPoint(count_, difference, step, i);
+                if (point.inexact) {
+                    shortTable_.clear();
+                    return;
+                }
+                even[i] = int16_t(point.even);
+                odd[i] = int16_t(point.odd);
+            }
+        }
     }
 
     int count_;
     std::array<std::unique_ptr<ChannelRamp>, 511> ramps_;
-    std::vector<int16_t> shortOffsets_; // [difference][parity][position]
-    std::array<uint8_t, 511> shortState_{};
+    std::vector<int16_t> shortTable_; // [difference + 255][parity][position]
 };
 
 std::vector<std::unique_ptr<RampSet>>& rampCache()
@@ -611,51 +618,110 @@ inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint
         fixHalves(out, begin, end, channels, left);
 }
 
-// The kShortBlock pixels from out of a block of at most that many pixels, between
-// the colours at its ends, from the flat offset tables: base pixel plus each
-// channel's offsets, without a branch on the colours. Pixels past the block's end
-// belong to later blocks, which draw them again. False, with nothing written, when
-// a channel has inexact halves.
-inline bool fillShortBlockRow(uint32_t* out, RampSet& ramps, uint32_t left, uint32_t right)
+// A block of at most RampSet::kShortBlock pixels, whole, between a source column
+// and the next (or the last used column and itself).
+struct ShortBlock {
+    const int16_t* offsets; // RampSet::shortTable() of the block's width
+    int first;              // surface x of the block's first pixel
+    int column;             // its source column, from the first used one
+    int width;
+};
+
+// Where a row's channel offsets start in a short table, by source column from the
+// first used one: the byte offset of (difference to the next column + 255, parity
+// of the column's value), for red, green and blue one after the other.
+struct ColumnPairs {
+    const uint32_t* red;
+    const uint32_t* green;
+    const uint32_t* blue;
+};
+
+// Works out ColumnPairs for the used source colours [0, count) of a row: column k
+// pairs with k + 1, the last with itself (a difference of 0).
+void findColumnPairs(const uint32_t* colours, int count, uint32_t* red, uint32_t* green, uint32_t* blue)
 {
-    const int red = redOf(left), green = greenOf(left), blue = blueOf(left);
-    const size_t redIndex = size_t(redOf(right) - red + 255), greenIndex = size_t(greenOf(right) - green + 255),
-                 blueIndex = size_t(blueOf(right) - blue + 255);
-    const uint8_t* states = ramps.shortStates();
-    if ((states[redIndex] & states[greenIndex] & states[blueIndex]) != RampSet::kShortExact) {
-        ramps.learnShort({redIndex, greenIndex, blueIndex});
-        if ((states[redIndex] & states[greenIndex] & states[blueIndex]) != RampSet::kShortExact)
-            return false;
-    }
-    constexpr size_t n = RampSet::kShortBlock;
-    const int16_t* table = ramps.shortTable();
-    const int16_t* r = table + (2 * redIndex + size_t(red & 1)) * n;
-    const int16_t* g = table + (2 * greenIndex + size_t(green & 1)) * n;
-    const int16_t* b = table + (2 * blueIndex + size_t(blue & 1)) * n;
-    static_assert(n == 8, "two groups of four pixels");
-    const uint32_t base = opaque(left);
+    constexpr uint32_t kRowBytes = RampSet::kShortBlock * sizeof(int16_t);
+    auto place = [](int left, int right) { return uint32_t(2 * (right - left + 255) + (left & 1)) * kRowBytes; };
+    int k = 0;
 #if defined(__SSE2__)
-    const __m128i base4 = _mm_set1_epi32(int(base));
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i rr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
-    const __m128i gg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
-    const __m128i bb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-    // Each offset times 65536, 256 and 1 as 32-bit lanes (sign extended): the packed
-    // sum carries nothing across channels, each of which stays within 0..255.
-    auto group = [&](__m128i redTimes65536, __m128i greenHigh, __m128i blueHigh) {
-        return _mm_add_epi32(
-            _mm_add_epi32(base4, redTimes65536),
-            _mm_add_epi32(_mm_slli_epi32(_mm_srai_epi32(greenHigh, 16), 8), _mm_srai_epi32(blueHigh, 16)));
+    static_assert(kRowBytes == 16, "rows of sixteen bytes");
+    const __m128i low = _mm_set1_epi32(0xFF), one = _mm_set1_epi32(1), bias = _mm_set1_epi32(255);
+    // (2 * (right - left + 255) + (left & 1)) * 16 for one channel of four columns.
+    auto places = [&](__m128i left, __m128i right) {
+        const __m128i difference = _mm_add_epi32(_mm_sub_epi32(right, left), bias);
+        return _mm_add_epi32(_mm_slli_epi32(difference, 5), _mm_slli_epi32(_mm_and_si128(left, one), 4));
     };
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     group(_mm_unpacklo_epi16(zero, rr), _mm_unpacklo_epi16(gg, gg), _mm_unpacklo_epi16(bb, bb)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
-                     group(_mm_unpackhi_epi16(zero, rr), _mm_unpackhi_epi16(gg, gg), _mm_unpackhi_epi16(bb, bb)));
-#else
-    for (size_t i = 0; i < n; ++i)
-        out[i] = base + uint32_t(r[i] * 65536 + g[i] * 256 + b[i]);
+    for (; k + 4 < count; k += 4) {
+        const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + k));
+        const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(colours + k + 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(red + k), places(_mm_and_si128(_mm_srli_epi32(left, 16), low),
+                                                                     _mm_and_si128(_mm_srli_epi32(right, 16), low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(green + k), places(_mm_and_si128(_mm_srli_epi32(left, 8), low),
+                                                                       _mm_and_si128(_mm_srli_epi32(right, 8), low)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(blue + k),
+                         places(_mm_and_si128(left, low), _mm_and_si128(right, low)));
+    }
 #endif
-    return true;
+    for (; k < count; ++k) {
+        const uint32_t left = colours[k], right = colours[k + 1 < count ? k + 1 : k];
+        red[k] = place(redOf(left), redOf(right));
+        green[k] = place(greenOf(left), greenOf(right));
+        blue[k] = place(blueOf(left), blueOf(right));
+    }
+}
+
+// Draws the short blocks [block, end) of a row between their source colours (by
+// column from the first used one): base pixel plus each channel's offsets from the
+// flat table, without a branch on the colours. With wide, each block is drawn
+// kShortBlock pixels wide, the pixels past its end, which belong to later blocks,
+// to be drawn again by them; without, the blocks are four pixels wide and exactly
+// four pixels are drawn.
+template <bool wide>
+[[gnu::noinline]] void drawShortBlocks(uint32_t* row, const uint32_t* colours, const ColumnPairs& pairs,
+                                       const ShortBlock* block, const ShortBlock* end)
+{
+    static_assert(RampSet::kShortBlock == 8, "two groups of four pixels");
+    for (; block != end; ++block) {
+        const size_t k = size_t(block->column);
+        const auto* table = reinterpret_cast<const char*>(block->offsets);
+        const auto* r = reinterpret_cast<const int16_t*>(table + pairs.red[k]);
+        const auto* g = reinterpret_cast<const int16_t*>(table + pairs.green[k]);
+        const auto* b = reinterpret_cast<const int16_t*>(table + pairs.blue[k]);
+        uint32_t* out = row + block->first;
+        const uint32_t base = opaque(colours[k]);
+#if defined(__SSE2__)
+        const __m128i base4 = _mm_set1_epi32(int(base));
+        const __m128i zero = _mm_setzero_si128();
+        // Each offset times 65536, 256 and 1 as 32-bit lanes (sign extended): the
+        // packed sum carries nothing across channels, each of which stays in 0..255.
+        auto group = [&](__m128i redTimes65536, __m128i greenHigh, __m128i blueHigh) {
+            return _mm_add_epi32(
+                _mm_add_epi32(base4, redTimes65536),
+                _mm_add_epi32(_mm_slli_epi32(_mm_srai_epi32(greenHigh, 16), 8), _mm_srai_epi32(blueHigh, 16)));
+        };
+        if constexpr (wide) {
+            const __m128i rr = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+            const __m128i gg = _mm_loadu_si128(reinterpret_cast<const __m128i*>(g));
+            const __m128i bb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out),
+                group(_mm_unpacklo_epi16(zero, rr), _mm_unpacklo_epi16(gg, gg), _mm_unpacklo_epi16(bb, bb)));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out + 4),
+                group(_mm_unpackhi_epi16(zero, rr), _mm_unpackhi_epi16(gg, gg), _mm_unpackhi_epi16(bb, bb)));
+        } else {
+            const __m128i rr = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r));
+            const __m128i gg = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(g));
+            const __m128i bb = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(b));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out),
+                group(_mm_unpacklo_epi16(zero, rr), _mm_unpacklo_epi16(gg, gg), _mm_unpacklo_epi16(bb, bb)));
+        }
+#else
+        for (int i = 0; i < (wide ? RampSet::kShortBlock : 4); ++i)
+            out[i] = base + uint32_t(r[i] * 65536 + g[i] * 256 + b[i]);
+#endif
+    }
 }
 
 // A piece of the smooth mode: the bilinear stretch of SmoothStretch, one row at a
@@ -672,6 +738,7 @@ public:
     {
         current_ = nullptr;
         lastValid_ = false;
+        pairsStale_ = true;
         from_ = &from;
         const PiecePlanKey key{p, from.width(), from.height(), clipWidth, clipHeight, rampGeneration()};
         if (planned_ && key == plannedFor_)
@@ -700,24 +767,50 @@ private:
             const int begin = std::max(0, -first), end = std::min(dx, clipWidth - first);
             if (begin < end)
                 columns_.push_back({first, begin, end, &rampsForCount(dx), std::clamp(p.xS + x, 0, lastColumn),
-                                    std::clamp(p.xS + x + 1, 0, lastColumn), false, false});
+                                    std::clamp(p.xS + x + 1, 0, lastColumn), false});
         }
         if (columns_.empty())
             return;
         const int spanEnd = columns_.back().first + columns_.back().end;
-        oneToOne_ = true;
-        for (Block& block : columns_) {
-            block.overrun = spanEnd - (block.first + block.end) >= 3;
-            block.shortBlock = block.begin == 0 && block.ramps->count() <= RampSet::kShortBlock
-                               && spanEnd - block.first >= RampSet::kShortBlock;
-            oneToOne_ = oneToOne_ && block.ramps->count() == 1;
-        }
         usedBegin_ = lastColumn;
         usedEnd_ = 0;
         for (const Block& block : columns_) {
             usedBegin_ = std::min({usedBegin_, block.c0, block.c1});
             usedEnd_ = std::max({usedEnd_, block.c0 + 1, block.c1 + 1});
         }
+        oneToOne_ = true;
+        shortBlocks_.clear();
+        segments_.clear();
+        for (size_t k = 0; k < columns_.size(); ++k) {
+            Block& block = columns_[k];
+            block.overrun = spanEnd - (block.first + block.end) >= 3;
+            oneToOne_ = oneToOne_ && block.ramps->count() == 1;
+            const int16_t* table = block.ramps->shortTable();
+            const bool pairsWithNext = block.c1 == block.c0 + 1 || (block.c1 == block.c0 && block.c0 + 1 == usedEnd_);
+            const bool isShort =
+                table && pairsWithNext && block.begin == 0 && spanEnd - block.first >= RampSet::kShortBlock;
+            // Runs of short blocks and of other blocks, in the blocks' order.
+            if (segments_.empty() || segments_.back().isShort != isShort)
+                segments_.push_back({isShort, isShort ? shortBlocks_.size() : k, 0, 0});
+            if (isShort)
+                shortBlocks_.push_back({table, block.first, block.c0 - usedBegin_, block.ramps->count()});
+            segments_.back().end = isShort ? shortBlocks_.size() : k + 1;
+        }
+        // In a run of short blocks, the blocks four pixels wide are drawn last,
+        // exactly: the others' pixels past their ends never reach beyond the run's
+        // pixels and those of the blocks after it.
+        for (Segment& segment : segments_) {
+            segment.fours = segment.end;
+            if (!segment.isShort)
+                continue;
+            const auto begin = shortBlocks_.begin() + ptrdiff_t(segment.begin);
+            const auto end = shortBlocks_.begin() + ptrdiff_t(segment.end);
+            segment.fours = size_t(std::stable_partition(begin, end, [](const ShortBlock& b) { return b.width != 4; })
+                                   - shortBlocks_.begin());
+        }
+        const size_t used = size_t(usedEnd_ - usedBegin_);
+        columnPairs_.resize(3 * used);
+        pairs_ = {columnPairs_.data(), columnPairs_.data() + used, columnPairs_.data() + 2 * used};
 
         const int sourceHeight = from.height();
         int top = 0;
@@ -766,11 +859,12 @@ public:
             return false;
         std::memcpy(last_.data(), current_ + usedBegin_, bytes);
         lastValid_ = true;
+        pairsStale_ = true;
         return true;
     }
 
     // Draws the piece's pixels of the current row into row (surface coordinates).
-    void draw(uint32_t* row) const
+    void draw(uint32_t* row)
     {
         if (!current_)
             return;
@@ -780,22 +874,43 @@ public:
                 row[block.first] = opaque(current_[block.c0]);
             return;
         }
-        for (const Block& block : columns_) {
-            const uint32_t left = current_[block.c0], right = current_[block.c1];
-            if (block.shortBlock && fillShortBlockRow(row + block.first, *block.ramps, left, right))
+        if (pairsStale_ && !shortBlocks_.empty()) {
+            findColumnPairs(current_ + usedBegin_, usedEnd_ - usedBegin_, columnPairs_.data(),
+                            columnPairs_.data() + (usedEnd_ - usedBegin_),
+                            columnPairs_.data() + 2 * (usedEnd_ - usedBegin_));
+            pairsStale_ = false;
+        }
+        for (const Segment& segment : segments_) {
+            if (segment.isShort) {
+                const ShortBlock* blocks = shortBlocks_.data();
+                drawShortBlocks<true>(row, current_ + usedBegin_, pairs_, blocks + segment.begin,
+                                      blocks + segment.fours);
+                drawShortBlocks<false>(row, current_ + usedBegin_, pairs_, blocks + segment.fours,
+                                       blocks + segment.end);
                 continue;
-            fillBlockRow(row + block.first, block.begin, block.end, *block.ramps, left, right, block.overrun);
+            }
+            for (size_t k = segment.begin; k < segment.end; ++k) {
+                const Block& block = columns_[k];
+                fillBlockRow(row + block.first, block.begin, block.end, *block.ramps, current_[block.c0],
+                             current_[block.c1], block.overrun);
+            }
         }
     }
 
 private:
     struct Block {
-        int first;       // surface x of the block's first pixel
-        int begin, end;  // visible pixels of the block, [begin, end) from first
-        RampSet* ramps;  // ramps of the block's width
-        int c0, c1;      // the source column and its right neighbour
-        bool overrun;    // whether at least three pixels of later blocks follow
-        bool shortBlock; // whole, at most kShortBlock wide, with kShortBlock pixels of the piece from first
+        int first;      // surface x of the block's first pixel
+        int begin, end; // visible pixels of the block, [begin, end) from first
+        RampSet* ramps; // ramps of the block's width
+        int c0, c1;     // the source column and its right neighbour
+        bool overrun;   // whether at least three pixels of later blocks follow
+    };
+    // A run of blocks drawn the same way: short blocks [begin, end) of shortBlocks_,
+    // or blocks [begin, end) of columns_.
+    struct Segment {
+        bool isShort;
+        size_t begin, end;
+        size_t fours; // short blocks four pixels wide from here to end
     };
     struct Row {
         RampSet* ramps;   // ramps of the block's height
@@ -857,6 +972,11 @@ private:
     bool planned_ = false;
     PiecePlanKey plannedFor_{};
     std::vector<Block> columns_;
+    std::vector<ShortBlock> shortBlocks_;
+    std::vector<Segment> segments_;
+    std::vector<uint32_t> columnPairs_; // the current row's ColumnPairs, red, green, blue
+    ColumnPairs pairs_{};
+    bool pairsStale_ = true;
     bool oneToOne_ = false;           // every block one pixel wide
     int usedBegin_ = 0, usedEnd_ = 0; // source columns the blocks read
     std::vector<Row> rows_;           // one per visible row, from firstRow_
