@@ -266,7 +266,10 @@ void frmconfig::cmd_aceptar_Click()
 void frmconfig::applyTexts(const LanguageTexts& texts)
 {
     lblconfiguracion_title->setText(texts.settingsTitle);
-    lblconfiguracion_title->adjustSize();
+    // Measuring the title loads its bold face; a window not shown yet leaves that
+    // to its showing (below).
+    if (isVisible())
+        lblconfiguracion_title->adjustSize();
     check_iniciarconwindows->setText(texts.startWithSystem);
     lblconfiguracion_tiempodeop->setText(texts.minutesExplained);
     lblconfiguracion_tiempodeop->adjustSize();
@@ -308,6 +311,12 @@ void frmconfig::check_iniciarconwindows_Click()
                                                          "on: %1."))
                                     .arg(error),
                                 platform::MessageBox::Icon::Warning);
+}
+
+void frmconfig::showEvent(QShowEvent* event)
+{
+    lblconfiguracion_title->adjustSize();
+    QDialog::showEvent(event);
 }
 
 // The window has no minimise button, yet a window manager may minimise it anyway
