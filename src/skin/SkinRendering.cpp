@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -554,6 +555,21 @@ inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
         out[i] = pixel;
 }
 
+// Fills a run of count pixels with one pixel value: a run of four to eight pixels
+// with two stores of four that may overlap, others as fillPixels does.
+inline void fillRun(uint32_t* out, int count, uint32_t pixel)
+{
+#if defined(__SSE2__)
+    if (count >= 4 && count <= 8) {
+        const __m128i four = _mm_set1_epi32(int(pixel));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 4), four);
+        return;
+    }
+#endif
+    fillPixels(out, count, pixel);
+}
+
 // Puts the inexact half-way values of a block row in place: at each of a
 // channel's inside [begin, end), the value the double arithmetic gives.
 [[gnu::noinline]] void fixHalves(uint32_t* out, int begin, int end, const ChannelRamp* const ramps[3], uint32_t left)
@@ -863,6 +879,20 @@ public:
         return true;
     }
 
+    // Every pixel of the span is drawn: the blocks follow one another without gaps.
+    static constexpr bool kDrawsWholeSpan = true;
+
+    // The surface columns [begin, end) the piece draws in the current row; false
+    // when it draws none.
+    bool span(int& begin, int& end) const
+    {
+        if (!current_)
+            return false;
+        begin = columns_.front().first + columns_.front().begin;
+        end = columns_.back().first + columns_.back().end;
+        return true;
+    }
+
     // Draws the piece's pixels of the current row into row (surface coordinates).
     void draw(uint32_t* row)
     {
@@ -993,6 +1023,9 @@ private:
 // missing source pixels leave the row as it is.
 class DirectPieceRows {
 public:
+    // Key-coloured source pixels leave the row as it is.
+    static constexpr bool kDrawsWholeSpan = false;
+
     // Plans the piece for a surface clipped to clipWidth x clipHeight. The buffers
     // are kept from one drawing to the next, and so is the plan while it fits.
     void prepare(const QImage& from, const PieceRect& p, int clipWidth, int clipHeight, uint32_t keyPixel)
@@ -1081,7 +1114,7 @@ public:
                     continue;
                 const uint32_t pixel = in[run.sourceColumn];
                 if ((pixel & 0x00FFFFFFu) != key_)
-                    fillPixels(out + run.first, run.length, opaque(pixel));
+                    fillRun(out + run.first, run.length, opaque(pixel));
             }
             return;
         }
@@ -1137,6 +1170,53 @@ SkinComposer& composer()
     return kept;
 }
 
+// Whether any of count pixels is the given pixel (alpha included), eight at a time.
+bool rowHoldsPixel(const uint32_t* row, int count, uint32_t pixel)
+{
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i wanted = _mm_set1_epi32(int(pixel));
+    __m128i found = _mm_setzero_si128();
+    for (; x + 8 <= count; x += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x + 4));
+        found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi32(a, wanted), _mm_cmpeq_epi32(b, wanted)));
+    }
+    if (_mm_movemask_epi8(found))
+        return true;
+#endif
+    for (; x < count; ++x)
+        if (row[x] == pixel)
+            return true;
+    return false;
+}
+
+// Fills the pixels of a row that no piece draws in this row. Pieces that draw
+// every pixel of their span (kDrawsWholeSpan) leave only the gaps between their
+// spans; others, which skip pixels, need the whole row filled.
+template <typename Piece>
+void fillUncovered(uint32_t* row, int columns, uint32_t fill, const Piece* pieces, size_t pieceCount)
+{
+    if constexpr (!Piece::kDrawsWholeSpan) {
+        fillPixels(row, columns, fill);
+    } else {
+        std::array<std::pair<int, int>, 9> spans;
+        size_t count = 0;
+        for (size_t n = 0; n < pieceCount && count < spans.size(); ++n)
+            if (pieces[n].span(spans[count].first, spans[count].second))
+                ++count;
+        std::sort(spans.begin(), spans.begin() + ptrdiff_t(count));
+        int x = 0;
+        for (size_t n = 0; n < count; ++n) {
+            if (spans[n].first > x)
+                fillPixels(row + x, spans[n].first - x, fill);
+            x = std::max(x, spans[n].second);
+        }
+        if (x < columns)
+            fillPixels(row + x, columns - x, fill);
+    }
+}
+
 // Composes rows [0, rows) of the pieces, each row once, in a row that starts as
 // the surface's fill, and copies each onto the target, key colour skipped. A row
 // whose pieces all repeat themselves is copied again as it stands. mayHoldKey
@@ -1156,10 +1236,11 @@ void composeRows(Piece* pieces, size_t pieceCount, QImage& target, int rows, int
         for (size_t n = 0; n < pieceCount; ++n)
             changed = pieces[n].moveTo(r) || changed;
         if (changed) {
-            fillPixels(row, columns, fill);
+            fillUncovered(row, columns, fill, pieces, pieceCount);
             for (size_t n = 0; n < pieceCount; ++n)
                 pieces[n].draw(row);
-            rowHasKey = mayHoldKey && platform::rowHasColor(row, columns, keyPixel);
+            // Every composed pixel is opaque.
+            rowHasKey = mayHoldKey && rowHoldsPixel(row, columns, keyPixel | 0xFF000000u);
             composed = true;
         }
         auto* out = reinterpret_cast<uint32_t*>(targetBits + r * targetStride);
