@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 const QString frmindex::kProductAddress = QStringLiteral("https://www.example.com/kestro/");
@@ -334,6 +335,19 @@ void frmindex::Timerpbar_Timer()
     GetMemoryStatus();
 }
 
+// Qt blends a picture of more than about 96 rows on helper threads, which it
+// starts for the purpose and keeps; in bands of 64 device rows the background is
+// drawn on this thread alone, and Kestro keeps no threads for it.
+static void drawInBands(QPainter& painter, const QRectF& area, const QPixmap& picture)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    const qreal bandHeight = 64 / ratio;
+    for (qreal top = area.top(); top < area.bottom(); top += bandHeight) {
+        const QRectF band(area.left(), top, area.width(), std::min(bandHeight, area.bottom() - top));
+        painter.drawPixmap(band, picture, QRectF(band.topLeft() * ratio, band.size() * ratio));
+    }
+}
+
 // The background picture, decoded when the window is painted and let go while it
 // is hidden: a hidden Kestro holds no picture of a window nobody sees.
 void frmindex::paintEvent(QPaintEvent* event)
@@ -349,11 +363,10 @@ void frmindex::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     const QRectF area(event->rect());
-    const qreal ratio = background_.devicePixelRatio();
     if (background_.isNull())
         painter.fillRect(area, Qt::white);
     else
-        painter.drawPixmap(area, background_, QRectF(area.topLeft() * ratio, area.size() * ratio));
+        drawInBands(painter, area, background_);
 }
 
 void frmindex::hideEvent(QHideEvent* event)
