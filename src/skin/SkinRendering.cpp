@@ -555,19 +555,17 @@ inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
         out[i] = pixel;
 }
 
-// Fills a run of count pixels with one pixel value: a run of four to eight pixels
-// with two stores of four that may overlap, others as fillPixels does.
-inline void fillRun(uint32_t* out, int count, uint32_t pixel)
+// Fills four to eight pixels with one pixel value: two stores of four, which may
+// overlap.
+inline void fillFourToEight(uint32_t* out, int count, uint32_t pixel)
 {
 #if defined(__SSE2__)
-    if (count >= 4 && count <= 8) {
-        const __m128i four = _mm_set1_epi32(int(pixel));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 4), four);
-        return;
-    }
-#endif
+    const __m128i four = _mm_set1_epi32(int(pixel));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 4), four);
+#else
     fillPixels(out, count, pixel);
+#endif
 }
 
 // Puts the inexact half-way values of a block row in place: at each of a
@@ -769,6 +767,8 @@ private:
     {
         columns_.clear();
         rows_.clear();
+        shortBlocks_.clear();
+        segments_.clear();
         // Column x's block runs from the previous block's right edge to
         // nearest(wD / wS * (x + 1)); columns outside the picture repeat its edge.
         const int lastColumn = from.width() - 1;
@@ -795,8 +795,6 @@ private:
             usedEnd_ = std::max({usedEnd_, block.c0 + 1, block.c1 + 1});
         }
         oneToOne_ = true;
-        shortBlocks_.clear();
-        segments_.clear();
         for (size_t k = 0; k < columns_.size(); ++k) {
             Block& block = columns_[k];
             block.overrun = spanEnd - (block.first + block.end) >= 3;
@@ -1093,6 +1091,13 @@ private:
             else
                 runs_.push_back({sx, i - firstColumn_, 1});
         }
+        // Runs outside the source draw nothing; the others write only their own
+        // pixels, so they may be drawn in any order: those of four to eight pixels
+        // (two stores each) first.
+        std::erase_if(runs_, [](const Run& run) { return run.sourceColumn < 0; });
+        shortRuns_ = size_t(std::partition(runs_.begin(), runs_.end(),
+                                           [](const Run& run) { return run.length >= 4 && run.length <= 8; })
+                            - runs_.begin());
         stretched_ = p.wD >= p.wS;
         spread_.resize(columns_.size());
     }
@@ -1109,12 +1114,16 @@ public:
             return;
         }
         if (stretched_) {
-            for (const Run& run : runs_) {
-                if (run.sourceColumn < 0)
-                    continue;
-                const uint32_t pixel = in[run.sourceColumn];
+            const Run* run = runs_.data();
+            for (const Run* end = run + shortRuns_; run != end; ++run) {
+                const uint32_t pixel = in[run->sourceColumn];
                 if ((pixel & 0x00FFFFFFu) != key_)
-                    fillRun(out + run.first, run.length, opaque(pixel));
+                    fillFourToEight(out + run->first, run->length, opaque(pixel));
+            }
+            for (const Run* end = runs_.data() + runs_.size(); run != end; ++run) {
+                const uint32_t pixel = in[run->sourceColumn];
+                if ((pixel & 0x00FFFFFFu) != key_)
+                    fillPixels(out + run->first, run->length, opaque(pixel));
             }
             return;
         }
@@ -1147,7 +1156,8 @@ private:
     };
     bool unscaled_ = false;
     bool stretched_ = false; // every source column covers a run of columns
-    std::vector<Run> runs_;
+    std::vector<Run> runs_;  // inside the source; four to eight pixels long first
+    size_t shortRuns_ = 0;   // runs of four to eight pixels
     bool planned_ = false;
     PiecePlanKey plannedFor_{};
     std::vector<int> columns_;    // source column of each visible column, -1 outside
