@@ -379,8 +379,9 @@ void frmindex::sleepWhileHidden()
 {
     background_ = QPixmap();
     // What the shown window let go of (its picture, the pieces of its last
-    // paints) goes back to the system rather than waiting in the heap.
-    platform::releaseFreeHeap();
+    // paints, what its controls let go of when they hear of the hiding after it)
+    // goes back to the system rather than waiting in the heap.
+    QTimer::singleShot(0, this, [] { platform::releaseFreeHeap(); });
     sleeping_ = true;
     Timerpbar->setInterval(kHiddenSamplingMs);
 }

@@ -1387,4 +1387,12 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
     composeRows(kept.smooth.data(), pieceCount, target, rows, columns, fill, keyPixel, true, kept.row);
 }
 
+void ReleaseSkinWork()
+{
+    composer() = SkinComposer();
+    lastRampSet() = nullptr;
+    rampCache().clear();
+    ++rampGeneration();
+}
+
 } // namespace basGeneral

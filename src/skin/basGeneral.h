@@ -40,6 +40,11 @@ void WaitWhileBusy(int seconds, bool general);
 void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth, int& cornerHeight, int& width,
               int& height, bool smooth, uint32_t bkColor);
 
+// Lets go of what DrawSkin keeps between calls to draw the next call of the same
+// size faster (plans, tables, rows): a program that draws no skins for a while,
+// hidden, holds none of it.
+void ReleaseSkinWork();
+
 // The key colour (0x00BBGGRR) of the bitmap selected into source: its top-left
 // pixel when that is one of the known key colours, magenta otherwise.
 uint32_t GetMaskColor(const platform::DrawingContext* source);

@@ -188,7 +188,8 @@ TEST_F(DrawSkinRowsTest, SameForSmoothRampsStretchedFar)
 }
 
 // A button draws its faces again and again at one size: the calls share their
-// geometry, but the pictures, key colours, backgrounds and targets change.
+// geometry, but the pictures, key colours, backgrounds and targets change; a
+// hidden program lets go of what the calls keep in between.
 TEST_F(DrawSkinRowsTest, SameWhenCallsRepeatOneGeometryWithOtherPictures)
 {
     QRandomGenerator random(1612);
@@ -211,6 +212,8 @@ TEST_F(DrawSkinRowsTest, SameWhenCallsRepeatOneGeometryWithOtherPictures)
                         image.setPixel(x, y, other.pixel(x % other.width(), y % other.height()));
             }
             const Picture picture = Picture::fromImage(image);
+            if (repeat == 2)
+                basGeneral::ReleaseSkinWork();
             const uint32_t bkColor = backgrounds[random.bounded(3)];
             background.fill(rgb(random.bounded(256), 7, 9));
             QImage expected = background, actual = background;

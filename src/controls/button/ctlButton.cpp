@@ -795,6 +795,14 @@ void ctlButton::showEvent(QShowEvent*)
     shown();
 }
 
+// A hidden button shows nothing: its pixels are drawn again from the face and the
+// caption when it is shown, and no skin is drawn until then.
+void ctlButton::hideEvent(QHideEvent*)
+{
+    surface_.releasePixels();
+    basGeneral::ReleaseSkinWork();
+}
+
 void ctlButton::focusInEvent(QFocusEvent* event)
 {
     const Qt::FocusReason reason = event->reason();

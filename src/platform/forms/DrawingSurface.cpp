@@ -11,16 +11,16 @@
 namespace platform {
 
 DrawingSurface::DrawingSurface()
-    : image_(1, 1, QImage::Format_RGB32)
+    : size_(1, 1)
 {
     clear();
 }
 
 void DrawingSurface::resize(QSize pixels)
 {
-    pixels = pixels.expandedTo(QSize(1, 1));
-    if (pixels != image_.size())
-        image_ = QImage(pixels, QImage::Format_RGB32);
+    size_ = pixels.expandedTo(QSize(1, 1));
+    if (!image_.isNull() && size_ != image_.size())
+        image_ = QImage();
     clear();
 }
 
@@ -49,26 +49,58 @@ void DrawingSurface::clear()
     clearPending_ = true;
 }
 
-void DrawingSurface::applyPendingClear() const
+void DrawingSurface::releasePixels()
 {
-    if (!clearPending_)
+    if (!replayable_)
         return;
-    clearPending_ = false;
-    const QImage& picture = picture_.image();
-    if (!picture_.isEmpty() && picture.size() == image_.size() && picture.format() == image_.format()) {
-        image_ = picture; // shared until drawn on
-        return;
+    image_ = QImage();
+    clearPending_ = true;
+}
+
+void DrawingSurface::applyPendingDrawing() const
+{
+    if (clearPending_) {
+        clearPending_ = false;
+        textsDrawn_ = 0;
+        const QImage& picture = picture_.image();
+        if (!picture_.isEmpty() && picture.size() == size_ && picture.format() == QImage::Format_RGB32) {
+            image_ = picture; // shared until drawn on
+        } else {
+            if (image_.isNull())
+                image_ = QImage(size_, QImage::Format_RGB32);
+            image_.fill(toPixel(backColor_));
+            if (!picture_.isEmpty()) {
+                QPainter painter(&image_);
+                painter.drawImage(0, 0, picture);
+            }
+        }
     }
-    image_.fill(toPixel(backColor_));
-    if (picture_.isEmpty())
-        return;
+    for (; textsDrawn_ < printed_.size(); ++textsDrawn_)
+        drawText(printed_[textsDrawn_]);
+}
+
+void DrawingSurface::drawText(const PrintedText& printed) const
+{
     QPainter painter(&image_);
-    painter.drawImage(0, 0, picture);
+    painter.setFont(printed.font);
+    painter.setPen(toQColor(printed.color));
+    const QFontMetricsF metrics = metricsOf(printed.font);
+    const QPointF topLeft(printed.positionTwips.x() / twipsPerPixelX(), printed.positionTwips.y() / twipsPerPixelY());
+    painter.drawText(QPointF(std::round(topLeft.x()), std::round(topLeft.y()) + metrics.ascent()), printed.text);
+}
+
+QFontMetricsF DrawingSurface::metricsOf(const QFont& font) const
+{
+    // Measured on an image, as texts are drawn on one: at the images' resolution.
+    if (!image_.isNull())
+        return QFontMetricsF(font, &image_);
+    const QImage device(1, 1, QImage::Format_RGB32);
+    return QFontMetricsF(font, &device);
 }
 
 QImage& DrawingSurface::pixels()
 {
-    applyPendingClear();
+    applyPendingDrawing();
     return image_;
 }
 
@@ -80,7 +112,7 @@ QImage& DrawingSurface::image()
 
 const QImage& DrawingSurface::image() const
 {
-    applyPendingClear();
+    applyPendingDrawing();
     return image_;
 }
 
@@ -104,44 +136,39 @@ void DrawingSurface::line(double x1Twips, double y1Twips, double x2Twips, double
 void DrawingSurface::print(const QString& text)
 {
     printed_.append({text, QPointF(currentX_, currentY_), foreColor_, font_});
-    QPainter painter(&pixels());
-    painter.setFont(font_);
-    painter.setPen(toQColor(foreColor_));
-    const QFontMetricsF metrics(font_, &image_);
-    const QPointF topLeft(currentX_ / twipsPerPixelX(), currentY_ / twipsPerPixelY());
-    painter.drawText(QPointF(std::round(topLeft.x()), std::round(topLeft.y()) + metrics.ascent()), text);
+    const QFontMetricsF metrics = metricsOf(font_);
     currentX_ = 0;
     currentY_ += metrics.height() * twipsPerPixelY();
 }
 
 void DrawingSurface::paint(QPainter& painter) const
 {
-    const QImage& shown = image();
     const QPaintDevice* target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const double ratio = target ? target->devicePixelRatioF() : 1.0;
     if (ratio <= 1.0) {
-        painter.drawImage(0, 0, shown);
+        painter.drawImage(0, 0, image());
         return;
     }
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    const QRectF area(QPointF(0, 0), QSizeF(size_));
     if (!replayable_) {
-        painter.drawImage(QRectF(QPointF(0, 0), QSizeF(shown.size())), shown);
+        painter.drawImage(area, image());
         painter.restore();
         return;
     }
     // Background and picture as the clear lays them out, then the texts.
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(shown.size())), toQColor(backColor_));
+    painter.fillRect(area, toQColor(backColor_));
     if (!picture_.isEmpty()) {
         // A picture drawn at twice the density lands on the device pixel for pixel.
         const QImage& picture = picture_.imageForRatio(ratio);
         painter.drawImage(QRectF(QPointF(0, 0), QSizeF(picture_.image().size())), picture);
     }
-    painter.setClipRect(QRectF(QPointF(0, 0), QSizeF(shown.size())));
+    painter.setClipRect(area);
     for (const PrintedText& printed : printed_) {
         painter.setFont(printed.font);
         painter.setPen(toQColor(printed.color));
-        const QFontMetricsF metrics(printed.font, &image_);
+        const QFontMetricsF metrics = metricsOf(printed.font);
         const QPointF topLeft(printed.positionTwips.x() / twipsPerPixelX(),
                               printed.positionTwips.y() / twipsPerPixelY());
         painter.drawText(QPointF(std::round(topLeft.x()), std::round(topLeft.y()) + metrics.ascent()), printed.text);

@@ -3,6 +3,7 @@
 #include "platform/forms/Picture.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QImage>
 #include <QPointF>
@@ -31,7 +32,7 @@ public:
 
     // A new size clears the drawing layer.
     void resize(QSize pixels);
-    QSize sizePixels() const { return image_.size(); }
+    QSize sizePixels() const { return size_; }
 
     // Setting the background colour or picture clears the drawing layer.
     void setBackColor(uint32_t color);
@@ -55,7 +56,8 @@ public:
     // A one-pixel line in the drawing colour; the end point itself is not drawn.
     void line(double x1Twips, double y1Twips, double x2Twips, double y2Twips);
     // Prints the text with its top-left corner at the current position, on a
-    // transparent background; the current position moves to the next line.
+    // transparent background; the current position moves to the next line. The
+    // pixels of the text are drawn when the pixels are next needed.
     void print(const QString& text);
 
     // The pixels, for painting and for operations that draw onto the layer. Taking
@@ -72,19 +74,29 @@ public:
     // they are.
     void paint(QPainter& painter) const;
     bool canReplay() const { return replayable_; }
+    // Lets go of the pixels while they can be drawn again from the background and
+    // the printed texts (a control that is hidden shows none of them); they are
+    // drawn again when next needed. Pixels drawn otherwise are kept.
+    void releasePixels();
     // What the surface shows now, as a bitmap picture.
     Picture snapshot() const;
 
     const QVector<PrintedText>& printedTexts() const { return printed_; }
 
 private:
-    // Clearing is done when the pixels are next needed, so that a face swap
-    // followed by a new background colour fills the pixels once.
-    void applyPendingClear() const;
+    // Clearing and printing are done when the pixels are next needed, so that a
+    // face swap followed by a new background colour fills the pixels once, and a
+    // surface that is never shown draws nothing.
+    void applyPendingDrawing() const;
+    void drawText(const PrintedText& printed) const;
+    QFontMetricsF metricsOf(const QFont& font) const;
     QImage& pixels();
 
+    QSize size_;
     mutable QImage image_;
     mutable bool clearPending_ = false;
+    // How many of the printed texts the pixels show.
+    mutable qsizetype textsDrawn_ = 0;
     uint32_t backColor_ = 0x00FFFFFFu;
     Picture picture_;
     uint32_t foreColor_ = 0;

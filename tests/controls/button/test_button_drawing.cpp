@@ -289,6 +289,33 @@ TEST_F(ButtonTest, PictureIsTransparentWhereItHasTheColourOfItsTopLeftPixel)
     EXPECT_EQ(colorAt(drawn, at.x() + 15, at.y() + 15), 0u);
 }
 
+// A hidden button keeps none of the pixels it can draw again from its face and
+// caption; asked for them, or shown again, it has the same ones. Pixels drawn on
+// it otherwise (a button picture) stay through the hiding.
+TEST_F(ButtonTest, HidingLetsGoOfPixelsThatCanBeDrawnAgain)
+{
+    for (const bool withPicture : {false, true}) {
+        auto button = makeButton(120, 30);
+        giveFaces(*button, QColor(0, 128, 0), QColor(0, 160, 0), QColor(0, 96, 0));
+        button->setForeColor(0x00FFFFFF);
+        button->setFont(dejaVu(14));
+        button->setCaption(QStringLiteral("HI"));
+        if (withPicture) {
+            QImage picture = solidImage(12, 12, QColor(255, 0, 255));
+            QPainter(&picture).fillRect(2, 2, 8, 8, QColor(0, 0, 255));
+            button->setButtonPicture(Picture::fromImage(picture));
+        }
+        button->show();
+        const QImage shown = button->grab().toImage();
+        const QImage drawn = button->surface().image().copy();
+        button->hide();
+        EXPECT_EQ(button->surface().image(), drawn) << withPicture;
+        button->hide();
+        button->show();
+        EXPECT_EQ(button->grab().toImage(), shown) << withPicture;
+    }
+}
+
 // The pixels the widget itself shows, in its three states, with caption and picture.
 TEST_F(ButtonTest, WidgetShowsFacePictureAndCaptionOfEachState)
 {
