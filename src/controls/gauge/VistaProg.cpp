@@ -237,7 +237,35 @@ void VistaProg::UpdateBar()
     else if (value_ < max_)
         rightCapPicture_ = Source::rightoff;
 
-    update();
+    requestRepaint();
+}
+
+// Only what changed since the last request is repainted: nothing when the pieces
+// stand as they were (the main window sets the same values every second), and
+// only the strip between the old and the new end while the bar slides. The paint
+// itself always draws every piece; the region merely clips it, so the pixels are
+// those of a full repaint.
+void VistaProg::requestRepaint()
+{
+    const DrawnPieces now{barPicture_,    leftCapPicture_,    rightCapPicture_,
+                          barWidthTwips_, rightCapLeftTwips_, trackWidthTwips_};
+    if (now == requested_)
+        return;
+    const bool onlyTheEndMoved = now.bar == requested_.bar && now.leftCap == requested_.leftCap
+                                 && now.rightCap == requested_.rightCap && now.rightCapLeft == requested_.rightCapLeft
+                                 && now.trackWidth == requested_.trackWidth;
+    const int oldEnd = requested_.barWidth;
+    requested_ = now;
+    if (!onlyTheEndMoved) {
+        update();
+        return;
+    }
+    // A pixel of margin on each side covers the snapping of the ends and any
+    // smoothing of the stretched bar.
+    const double twipsPerPixel = platform::twipsPerPixelX();
+    const int left = static_cast<int>(std::floor(std::min(oldEnd, now.barWidth) / twipsPerPixel)) - 1;
+    const int right = static_cast<int>(std::ceil(std::max(oldEnd, now.barWidth) / twipsPerPixel)) + 1;
+    update(QRect(left, 0, right - left + 1, height()));
 }
 
 void VistaProg::Resize()

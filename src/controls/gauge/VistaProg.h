@@ -91,6 +91,7 @@ private:
     int percentOf(int v) const;
     void stepTowardTarget(QTimer& timer, int direction);
     int fixedHeightPixels() const;
+    void requestRepaint();
 
     int min_ = 0;
     int value_ = 0;
@@ -107,4 +108,16 @@ private:
     int barWidthTwips_ = kEmptyBarWidthTwips;
     double rightCapLeftTwips_ = 0;
     double trackWidthTwips_ = 0;
+
+    // What the last repaint request was for.
+    struct DrawnPieces {
+        Source bar = Source::BarMainTmpGr;
+        Source leftCap = Source::leftoff;
+        Source rightCap = Source::rightoff;
+        int barWidth = -1; // nothing requested yet
+        double rightCapLeft = 0;
+        double trackWidth = 0;
+        bool operator==(const DrawnPieces&) const = default;
+    };
+    DrawnPieces requested_;
 };

@@ -2,7 +2,10 @@
 #include "controls/gauge/VistaProg.h"
 #include "platform/forms/Screen.h"
 
+#include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
+#include <QScreen>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -125,6 +128,59 @@ TEST_F(GaugePaintTest, PiecesAreDrawnPixelExactAtEveryScale)
         EXPECT_EQ(shot.pixel(middle - 1, row), bar.pixel(0, row));
         EXPECT_EQ(shot.pixel(middle, row), track.pixel(0, row));
     }
+}
+
+// Records the region of every paint event the gauge receives.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// The main window sets the same values every second: a value that leaves every
+// piece where it was repaints nothing, and a sliding bar repaints only the strip
+// around its moving end. What reaches the screen is still exactly a full paint.
+TEST_F(GaugePaintTest, RepaintsOnlyWhatChangedAndShowsWhatAFullPaintShows)
+{
+    showValue(40);
+    QApplication::processEvents();
+    PaintRecorder recorder(gauge.get());
+
+    gauge->setValue(40);
+    QApplication::processEvents();
+    EXPECT_TRUE(recorder.regions.empty()) << "the same value repainted the gauge";
+
+    gauge->setValue(60); // rises in steps of 3 (60 / 20)
+    while (gauge->isRisingTimerEnabled()) {
+        gauge->TmrMaduAnimatePlus_Timer();
+        QApplication::processEvents();
+    }
+    ASSERT_FALSE(recorder.regions.empty());
+    for (const QRegion& region : recorder.regions) {
+        const QRect box = region.boundingRect();
+        EXPECT_GE(box.left(), 70) << "repainted from " << box.left();
+        EXPECT_LE(box.right(), 130) << "repainted up to " << box.right();
+        EXPECT_LE(box.width(), 12) << "a step repainted " << box.width() << " columns";
+    }
+    const QImage onScreen = gauge->screen()->grabWindow(gauge->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fullPaint = gauge->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(onScreen.size(), fullPaint.size());
+    EXPECT_EQ(onScreen, fullPaint);
+
+    // A change of colour repaints the whole bar.
+    recorder.regions.clear();
+    showValue(90);
+    QApplication::processEvents();
+    ASSERT_FALSE(recorder.regions.empty());
+    EXPECT_EQ(recorder.regions.front().boundingRect(), gauge->rect());
 }
 
 } // namespace
