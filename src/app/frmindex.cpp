@@ -62,6 +62,10 @@ QLabel* makeMemoryLabel(QWidget* parent, int left, int top)
     label->setPalette(palette);
     label->setAttribute(Qt::WA_TranslucentBackground);
     label->adjustSize();
+    // A memory line reaches the window's right edge, so a new figure never has to
+    // shape its text once more only to size the label: the label is transparent,
+    // and the window clips a long text there as it clips a label sized to it.
+    label->resize(parent->width() - label->x(), label->height());
     return label;
 }
 
@@ -81,13 +85,11 @@ ctlButton* makeButton(QWidget* parent, const QString& name, const QRect& twips)
     return button;
 }
 
-// Sizing a label shapes its text again; an unchanged text keeps the size it has.
+// An unchanged text is not set again, so its label is not repainted.
 void setLabelText(QLabel* label, const QString& text)
 {
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    label->adjustSize();
+    if (label->text() != text)
+        label->setText(text);
 }
 
 // With KESTRO_SHOWN_TEXTS_LOG naming a file, each refresh of the shown memory texts

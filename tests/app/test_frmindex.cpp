@@ -95,6 +95,12 @@ TEST_F(MainWindowTest, OnlyEveryHundredthCallRefreshesAndShowsTheNewestSample)
     EXPECT_EQ(window.lbl_ramusada->text(), QStringLiteral("Memory RAM in use 12342 MB")); // 12341.5 -> 12342
     EXPECT_EQ(settled(window.ProgressBar_memoriadisponible), 50);
     EXPECT_EQ(settled(window.ProgressBar_usada), 50);
+    // Longer figures in longer words still show whole: each line holds its text.
+    for (const QLabel* label : {window.LblMaxPhyicalRam, window.lbl_ramusada, window.lblavailableRAM}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_GE(label->height(), label->sizeHint().height());
+    }
 }
 
 TEST_F(MainWindowTest, HiddenWindowSamplesOncePerSlowTickAndCatchesUpBeforeItIsSeen)
