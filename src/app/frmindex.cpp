@@ -6,6 +6,7 @@
 #include "platform/os/Reclaimer.h"
 
 #include "MemoryFigures.h"
+#include "SettingsFile.h"
 #include "StoredForm.h"
 #include "frmconfig.h"
 
@@ -46,11 +47,25 @@ constexpr int kRefreshPeriod = 100;
 // Kestro then samples and refreshes about once a second instead of waking every 10 ms.
 constexpr int kShownSamplingMs = 10;
 constexpr int kHiddenSamplingMs = 1000;
+// The settings window loads after the main window's first paint, and at the latest
+// this long after the load.
+constexpr int kLatestSettingsWindowLoadMs = 2000;
 const QColor kLabelGrey(0x80, 0x80, 0x80);
 
 QRect place(int left, int top, int width, int height)
 {
     return pixelsFromTwips(QRect(left, top, width, height));
+}
+
+// The language the settings window's load applies: English when the settings file
+// reads, its first line is a check box value and its third line the English key;
+// Spanish otherwise.
+QString storedLanguageKey()
+{
+    const std::optional<SettingsFile::Lines> lines = SettingsFile::read(SettingsFile::path());
+    if (!lines || !SettingsFile::checkBoxValue(lines->startWithSystem) || lines->languageKey != Language::kEnglishKey)
+        return Language::kSpanishKey;
+    return Language::kEnglishKey;
 }
 
 QLabel* makeMemoryLabel(QWidget* parent, int left, int top)
@@ -186,12 +201,30 @@ void frmindex::createTrayMenu()
     modSystray::SetTrayMenu(trayMenu_);
 }
 
-void frmindex::Form_Load()
+void frmindex::Form_Load(SettingsWindowLoad settingsLoad)
 {
     applyStoredForm();
-    // The settings window loads hidden: it reads the settings file and sets the
-    // language of both windows, and its minute timer runs from now on.
-    loadSettingsWindow();
+    if (settingsLoad == SettingsWindowLoad::AtOnce) {
+        // The settings window loads hidden: it reads the settings file and sets the
+        // language of both windows, and its minute timer runs from now on.
+        loadSettingsWindow();
+        return;
+    }
+    // The first frame needs only this window's texts: the language the settings
+    // window's load will apply. That window follows the first paint, or the hiding
+    // of a window never painted; a second clock loads it should neither come.
+    idioma(storedLanguageKey());
+    settingsWindowDeferred_ = true;
+    QTimer::singleShot(kLatestSettingsWindowLoadMs, this, &frmindex::loadDeferredSettingsWindow);
+}
+
+void frmindex::loadDeferredSettingsWindow()
+{
+    if (!settingsWindowDeferred_)
+        return;
+    settingsWindowDeferred_ = false;
+    if (!settingsWindow_)
+        loadSettingsWindow();
 }
 
 void frmindex::loadSettingsWindow()
@@ -271,6 +304,14 @@ void frmindex::english()
 
 void frmindex::apply(const LanguageTexts& texts)
 {
+    // The texts this window shows already need no second setting (the settings
+    // window loaded after the first paint applies the language shown since then).
+    if (appliedTexts_ == &texts) {
+        if (frmconfig* settings = settingsWindow_.get())
+            settings->applyTexts(texts);
+        return;
+    }
+    appliedTexts_ = &texts;
     LabelPrefix = texts.labelPrefix;
     englishTexts = &texts == &Language::english();
     cmd_optimizar->setCaption(texts.optimise);
@@ -354,6 +395,8 @@ static void drawInBands(QPainter& painter, const QRectF& area, const QPixmap& pi
 // is hidden: a hidden Kestro holds no picture of a window nobody sees.
 void frmindex::paintEvent(QPaintEvent* event)
 {
+    if (settingsWindowDeferred_) // loaded once this frame is on the screen
+        QTimer::singleShot(0, this, &frmindex::loadDeferredSettingsWindow);
     if (background_.isNull()) {
         const qreal ratio = devicePixelRatioF();
         background_ = uncachedPixmap(QStringLiteral(":/assets/app/background.png"), ratio);
@@ -379,6 +422,7 @@ void frmindex::hideEvent(QHideEvent* event)
 
 void frmindex::sleepWhileHidden()
 {
+    loadDeferredSettingsWindow(); // no paint comes while hidden
     background_ = QPixmap();
     // What the shown window let go of (its picture, the pieces of its last
     // paints, what its controls let go of when they hear of the hiding after it)

@@ -44,8 +44,13 @@ public:
     // Runs the optimisation; a request while one runs joins it and returns at once.
     void opmitiza() override;
 
+    // When the load brings up the hidden settings window: at once, or once the
+    // main window's first frame is painted (the program's start, so that the first
+    // frame waits for nothing it does not show).
+    enum class SettingsWindowLoad { AtOnce, AfterFirstPaint };
+
     // Handlers.
-    void Form_Load();
+    void Form_Load(SettingsWindowLoad settingsLoad = SettingsWindowLoad::AtOnce);
     void Timerpbar_Timer();
     void cmd_acercade_Click();
     void cmd_configuracion_Click();
@@ -115,6 +120,7 @@ private:
     void showFigures(double totalMB, double availMB, int freePct);
     void refreshNow();
     void loadSettingsWindow();
+    void loadDeferredSettingsWindow();
     void unloadSettingsWindow();
     void createTrayMenu();
     void centreOnScreen();
@@ -126,6 +132,8 @@ private:
     bool optimising_ = false;
     UsageThresholdTrigger usageTrigger_;
     std::unique_ptr<frmconfig> settingsWindow_;
+    bool settingsWindowDeferred_ = false;
+    const LanguageTexts* appliedTexts_ = nullptr;
     bool sleeping_ = false;
     QPixmap background_;
     // The settings window's minute count; it stands still while that window is unloaded.

@@ -66,7 +66,8 @@ int main(int argc, char** argv)
     FirstPaintLog::watch(&mainWindow);
     TooltipLog::watch(&app);
     QObject::connect(&instance, &SingleInstance::showRequested, &mainWindow, &frmindex::restoreWindow);
-    mainWindow.Form_Load();
+    // The hidden settings window loads once the first frame is painted.
+    mainWindow.Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
     if (minimized)
         mainWindow.startHidden();
     else

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
@@ -240,10 +241,43 @@ TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
         EXPECT_EQ(s.usageThreshold(), c.threshold);
         EXPECT_EQ(s.check_umbral->isChecked(), c.threshold != 0);
 
+        // As the program starts: the main window shows the file's language from its
+        // first frame, and the settings window, loaded once that frame is painted,
+        // finds what the load above found.
+        frmindex started(memory, web, allocator, noMemoryLimits());
+        started.Timerpbar->stop();
+        started.Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
+        EXPECT_EQ(started.settingsWindow(), nullptr);
+        EXPECT_EQ(started.cmd_configuracion->Caption(), main.cmd_configuracion->Caption());
+        started.show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!started.settingsWindow() && waited.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_NE(started.settingsWindow(), nullptr) << "no settings window after the first paint";
+        const frmconfig& later = *started.settingsWindow();
+        EXPECT_FALSE(later.isVisible());
+        EXPECT_EQ(later.check_iniciarconwindows->checkState(), c.box);
+        EXPECT_EQ(later.txt_min->text(), c.minutes);
+        EXPECT_EQ(speaksEnglish(started), c.english);
+        EXPECT_EQ(later.LanguageKey, c.key);
+        EXPECT_EQ(later.usageThreshold(), c.threshold);
+
         s.cmd_aceptar_Click();
         EXPECT_EQ(readBytes(configPath()), c.written);
     }
     EXPECT_TRUE(messages.texts.isEmpty()) << messages.texts.join('\n').toStdString();
+}
+
+// A start behind the tray icon paints nothing: the settings window loads at once.
+TEST_F(SettingsTest, AStartBehindTheTrayIconLoadsTheSettingsWindowAtOnce)
+{
+    writeBytes(configPath(), "0\r\n15\r\nenglish\r\n");
+    window->Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
+    window->startHidden();
+    ASSERT_NE(settings(), nullptr);
+    EXPECT_EQ(settings()->txt_min->text(), QStringLiteral("15"));
+    EXPECT_TRUE(speaksEnglish(*window));
 }
 
 TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidden)
