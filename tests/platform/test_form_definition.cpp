@@ -77,9 +77,17 @@ TEST(FormDefinition, RoundTripsEveryValueKindAndKeepsUnreadableEntriesAsWritten)
     EXPECT_EQ(c->properties.readInt(QStringLiteral("theme_file_no"), 0), 19);
     EXPECT_EQ(c->properties.readBool(QStringLiteral("toolbarmode"), true), false);
     EXPECT_EQ(c->properties.readText(QStringLiteral("caption"), QString()), QStringLiteral("Say \"hi\"\\ \n tab\t é"));
-    EXPECT_EQ(c->properties.readPicture(QStringLiteral("picstate1"))->image(), checkerboard()); // lossless
+    // Pictures come back packed (their PNG data, decoded when drawn), lossless, and
+    // are written again as they were read.
+    const Picture read = *c->properties.readPicture(QStringLiteral("picstate1"));
+    EXPECT_TRUE(read.isPacked());
+    EXPECT_EQ(read.sizePixels(), checkerboard().size());
+    EXPECT_EQ(read.image(), checkerboard());
+    EXPECT_EQ(read, Picture::fromImage(checkerboard()));
+    EXPECT_EQ(read.packed().image(), read.image());
     EXPECT_FALSE(c->properties.readPicture(QStringLiteral("picstate2")).has_value());
     EXPECT_TRUE(again->serialize().contains("picstate2 = picture bitmap !!"));
+    EXPECT_EQ(again->serialize(), form.serialize());
 }
 
 TEST(FormDefinition, DamagedFilesFailWithTheLineAndBadValuesAreSkippable)

@@ -571,7 +571,7 @@ ctlButton::SkinAt2x ctlButton::SkinAt2x::of(const platform::Picture& picture)
     if (!picture.hasImageAt2x())
         return {};
     const bool compressed = picture.keepsImageAt2xCompressed();
-    return {picture.image().size(), picture.kind(), compressed ? QImage() : picture.imageAt2x(),
+    return {picture.sizePixels(), picture.kind(), compressed ? QImage() : picture.imageAt2x(),
             compressed ? picture.pngAt2x() : QByteArray()};
 }
 
@@ -795,10 +795,15 @@ void ctlButton::showEvent(QShowEvent*)
     shown();
 }
 
-// A hidden button shows nothing: its pixels are drawn again from the face and the
-// caption when it is shown, and no skin is drawn until then.
+// A hidden button shows nothing: its faces are packed, its pixels are drawn again
+// from the face and the caption when it is shown, and no skin is drawn until then.
 void ctlButton::hideEvent(QHideEvent*)
 {
+    if (!basGeneral::SubBusy) {
+        for (platform::Picture* face : faces())
+            *face = face->packed();
+        drawState(false, 0); // the surface takes the packed face
+    }
     surface_.releasePixels();
     basGeneral::ReleaseSkinWork();
 }

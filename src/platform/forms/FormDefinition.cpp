@@ -54,11 +54,6 @@ std::optional<int> unescapeText(const QString& line, int pos, QString* out)
     return std::nullopt;
 }
 
-QString base64Png(const QImage& image)
-{
-    return QString::fromLatin1(writePng(image).toBase64());
-}
-
 // Decodes a base64 PNG of at most FormDefinition::kMostPicturePixels; an empty
 // image with the reason in problem when it cannot. png, when given, receives the
 // PNG data.
@@ -98,7 +93,7 @@ QString encodeValue(const QVariant& v)
         QString text =
             QStringLiteral("picture %1 %2")
                 .arg(picture.kind() == Picture::Kind::Icon ? QStringLiteral("icon") : QStringLiteral("bitmap"),
-                     base64Png(picture.image()));
+                     QString::fromLatin1(picture.png().toBase64()));
         if (picture.hasImageAt2x())
             text += QStringLiteral(" @2x ") + QString::fromLatin1(picture.pngAt2x().toBase64());
         return text;
@@ -217,11 +212,13 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
             *problem = QStringLiteral("picture data cannot be decoded");
             return {};
         }
-        const QImage image = decodePng(data[0], problem);
+        QByteArray png;
+        const QImage image = decodePng(data[0], problem, &png);
         if (image.isNull())
             return {};
         *pixels += qint64(image.width()) * image.height();
-        Picture picture = Picture::fromImage(image, kind);
+        // Kept as PNG data until drawn: a window not shown yet holds no pixels.
+        Picture picture = Picture::fromPng(png, image, kind);
         if (data.size() == 3) {
             QByteArray pngAt2x;
             const QImage imageAt2x = decodePng(data[2], problem, &pngAt2x);

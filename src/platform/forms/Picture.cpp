@@ -19,16 +19,74 @@ Picture Picture::fromImage(const QImage& image, Kind kind)
     return picture;
 }
 
+Picture Picture::fromPng(const QByteArray& png, const QImage& image, Kind kind)
+{
+    Picture picture = fromImage(image, kind);
+    if (picture.isEmpty() || png.isEmpty())
+        return picture;
+    picture.image_ = QImage();
+    picture.png_ = png;
+    return picture;
+}
+
+namespace {
+
+QImage::Format formatOf(Picture::Kind kind)
+{
+    return kind == Picture::Kind::Bitmap ? QImage::Format_RGB32 : QImage::Format_ARGB32;
+}
+
+QImage decoded(const QByteArray& png, QImage::Format format)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    return readPng(&buffer).convertToFormat(format);
+}
+
+} // namespace
+
+const QImage& Picture::image() const
+{
+    if (image_.isNull() && !png_.isEmpty())
+        image_ = decoded(png_, formatOf(kind_));
+    return image_;
+}
+
+Picture Picture::packed() const
+{
+    if (!hasPixels() || isPacked())
+        return *this;
+    Picture picture = *this;
+    if (picture.png_.isEmpty())
+        picture.png_ = writePng(image_);
+    picture.image_ = QImage();
+    return picture;
+}
+
+QSize Picture::sizePixels() const
+{
+    if (!isPacked())
+        return image_.size();
+    QBuffer buffer;
+    buffer.setData(png_);
+    return pngSize(&buffer);
+}
+
+QByteArray Picture::png() const
+{
+    return png_.isEmpty() ? writePng(image_) : png_;
+}
+
 Picture Picture::withImageAt2x(const QImage& image, const QByteArray& png) const
 {
-    if (image_.isNull() || image.isNull() || image.size() != image_.size() * 2)
+    if (isEmpty() || image.isNull() || image.size() != sizePixels() * 2)
         return *this;
     Picture picture = withoutImageAt2x();
     if (!png.isEmpty()) {
         picture.pngAt2x_ = png;
         return picture;
     }
-    picture.imageAt2x_ = image.convertToFormat(image_.format());
+    picture.imageAt2x_ = image.convertToFormat(formatOf(kind_));
     picture.imageAt2x_.setDevicePixelRatio(2);
     return picture;
 }
@@ -37,7 +95,7 @@ Picture Picture::withPngAt2x(const QByteArray& png) const
 {
     QBuffer buffer;
     buffer.setData(png);
-    if (image_.isNull() || png.isEmpty() || pngSize(&buffer) != image_.size() * 2)
+    if (isEmpty() || png.isEmpty() || pngSize(&buffer) != sizePixels() * 2)
         return *this;
     Picture picture = withoutImageAt2x();
     picture.pngAt2x_ = png;
@@ -56,9 +114,7 @@ QImage Picture::imageAt2x() const
 {
     if (pngAt2x_.isEmpty())
         return imageAt2x_;
-    QBuffer buffer;
-    buffer.setData(pngAt2x_);
-    QImage image = readPng(&buffer).convertToFormat(image_.format());
+    QImage image = decoded(pngAt2x_, formatOf(kind_));
     image.setDevicePixelRatio(2);
     return image;
 }
@@ -70,7 +126,7 @@ QByteArray Picture::pngAt2x() const
 
 QImage Picture::imageForRatio(double deviceRatio) const
 {
-    return deviceRatio > 1 && hasImageAt2x() ? imageAt2x() : image_;
+    return deviceRatio > 1 && hasImageAt2x() ? imageAt2x() : image();
 }
 
 int Picture::himetricFromPixels(int pixels)
@@ -99,7 +155,8 @@ int Picture::heightTwips() const
 bool Picture::operator==(const Picture& other) const
 {
     return kind_ == other.kind_ && widthHimetric_ == other.widthHimetric_ && heightHimetric_ == other.heightHimetric_
-           && image_ == other.image_ && hasImageAt2x() == other.hasImageAt2x()
+           && ((!png_.isEmpty() && png_ == other.png_) || image() == other.image())
+           && hasImageAt2x() == other.hasImageAt2x()
            && ((!pngAt2x_.isEmpty() && pngAt2x_ == other.pngAt2x_) || imageAt2x() == other.imageAt2x());
 }
 

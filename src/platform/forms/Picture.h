@@ -18,10 +18,25 @@ public:
     // A bitmap picture of the image's pixels, sized as a 96-dpi bitmap.
     static Picture fromImage(const QImage& image, Kind kind = Kind::Bitmap);
 
+    // A picture of the PNG data png, whose decoding is image, that keeps the data
+    // and decodes it again when its pixels are asked for (see packed).
+    static Picture fromPng(const QByteArray& png, const QImage& image, Kind kind = Kind::Bitmap);
+
     Kind kind() const { return kind_; }
-    bool isBitmap() const { return kind_ == Kind::Bitmap && !image_.isNull(); }
-    bool isEmpty() const { return kind_ == Kind::None || image_.isNull(); }
-    const QImage& image() const { return image_; }
+    bool isBitmap() const { return kind_ == Kind::Bitmap && hasPixels(); }
+    bool isEmpty() const { return kind_ == Kind::None || !hasPixels(); }
+    // The pixels; a packed picture decodes them here and keeps them from then on.
+    const QImage& image() const;
+
+    // The same picture with its pixels kept as PNG data, about a hundredth of their
+    // room, until they are next asked for: what a window nobody sees holds of the
+    // faces it will show again.
+    Picture packed() const;
+    bool isPacked() const { return image_.isNull() && !png_.isEmpty(); }
+    // The size of the pixels, read without decoding packed ones.
+    QSize sizePixels() const;
+    // The pixels as PNG data: the data the picture keeps, or the pixels encoded now.
+    QByteArray png() const;
 
     // The same picture drawn for a screen of twice the pixel density: twice the
     // image's width and height, in the image's format, with a device pixel ratio
@@ -64,8 +79,12 @@ public:
     bool operator==(const Picture& other) const;
 
 private:
+    bool hasPixels() const { return !image_.isNull() || !png_.isEmpty(); }
+
     Kind kind_ = Kind::None;
-    QImage image_;
+    // The pixels, or (while packed) their PNG data; decoded on demand, so mutable.
+    mutable QImage image_;
+    QByteArray png_;
     // The drawing at twice the density: its pixels, or its PNG data (never both).
     QImage imageAt2x_;
     QByteArray pngAt2x_;

@@ -289,9 +289,10 @@ TEST_F(ButtonTest, PictureIsTransparentWhereItHasTheColourOfItsTopLeftPixel)
     EXPECT_EQ(colorAt(drawn, at.x() + 15, at.y() + 15), 0u);
 }
 
-// A hidden button keeps none of the pixels it can draw again from its face and
-// caption; asked for them, or shown again, it has the same ones. Pixels drawn on
-// it otherwise (a button picture) stay through the hiding.
+// A hidden button keeps its faces packed and none of the pixels it can draw again
+// from its face and caption; asked for them, or shown again, it has the same ones,
+// in every state. Pixels drawn on it otherwise (a button picture) stay through
+// the hiding.
 TEST_F(ButtonTest, HidingLetsGoOfPixelsThatCanBeDrawnAgain)
 {
     for (const bool withPicture : {false, true}) {
@@ -308,11 +309,17 @@ TEST_F(ButtonTest, HidingLetsGoOfPixelsThatCanBeDrawnAgain)
         button->show();
         const QImage shown = button->grab().toImage();
         const QImage drawn = button->surface().image().copy();
+        button->Draw(false, 1);
+        const QImage hovered = button->grab().toImage();
         button->hide();
+        for (const Picture* face : {&button->PicState1(), &button->PicState2(), &button->PicState3()})
+            EXPECT_TRUE(face->isPacked()) << withPicture;
         EXPECT_EQ(button->surface().image(), drawn) << withPicture;
         button->hide();
         button->show();
         EXPECT_EQ(button->grab().toImage(), shown) << withPicture;
+        button->Draw(false, 1);
+        EXPECT_EQ(button->grab().toImage(), hovered) << withPicture;
     }
 }
 
