@@ -1,9 +1,11 @@
+#include <app/Fonts.h>
 #include <app/frmindex.h>
 
 #include <support/FakeMemory.h>
 #include <support/Recorders.h>
 #include <support/ScopedExecutableFolder.h>
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLocale>
 #include <controls/gauge/VistaProg.h>
@@ -218,3 +220,20 @@ TEST(MainWindowGauges, SlideFromZeroToTheStoredValuesWhenTheWindowOpens)
     }
 }
 } // namespace
+
+// A classic family that is missing gets its stand-in where that one is installed.
+TEST(ClassicFonts, MissingFamiliesGetTheirStandIns)
+{
+    substituteClassicFonts();
+    const QStringList installed = QFontDatabase::families();
+    const struct {
+        const char* family;
+        const char* standIn;
+    } pairs[] = {{"Tahoma", "Liberation Sans Narrow"}, {"MS Sans Serif", "DejaVu Sans Condensed"}};
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.family);
+        const bool expected = !installed.contains(pair.family, Qt::CaseInsensitive)
+                              && installed.contains(pair.standIn, Qt::CaseInsensitive);
+        EXPECT_EQ(QFont::substitutes(pair.family).contains(pair.standIn, Qt::CaseInsensitive), expected);
+    }
+}
