@@ -3,6 +3,7 @@
 
 #include <QBuffer>
 #include <cmath>
+#include <cstring>
 #include <cstdint>
 
 namespace platform {
@@ -47,18 +48,33 @@ QImage decoded(const QByteArray& png, QImage::Format format)
 
 const QImage& Picture::image() const
 {
-    if (image_.isNull() && !png_.isEmpty())
+    if (!image_.isNull() || !isPacked())
+        return image_;
+    if (!png_.isEmpty()) {
         image_ = decoded(png_, formatOf(kind_));
+        return image_;
+    }
+    QImage image(packedSize_, formatOf(kind_));
+    const QByteArray pixels = qUncompress(packedPixels_);
+    if (!image.isNull() && pixels.size() == image.sizeInBytes()) {
+        std::memcpy(image.bits(), pixels.constData(), size_t(pixels.size()));
+        image_ = image;
+    }
     return image_;
 }
 
+// Pixels that came as PNG data keep it; others are compressed as they are, which
+// needs no image writer (Qt's loads every image format plugin to find PNG's).
 Picture Picture::packed() const
 {
     if (!hasPixels() || isPacked())
         return *this;
     Picture picture = *this;
-    if (picture.png_.isEmpty())
-        picture.png_ = writePng(image_);
+    if (picture.png_.isEmpty() && picture.packedPixels_.isEmpty()) {
+        picture.packedPixels_ = qCompress(image_.constBits(), qsizetype(image_.sizeInBytes()));
+        picture.packedPixels_.squeeze(); // qCompress leaves room for the worst case
+        picture.packedSize_ = image_.size();
+    }
     picture.image_ = QImage();
     return picture;
 }
@@ -67,6 +83,8 @@ QSize Picture::sizePixels() const
 {
     if (!isPacked())
         return image_.size();
+    if (png_.isEmpty())
+        return packedSize_;
     QBuffer buffer;
     buffer.setData(png_);
     return pngSize(&buffer);
@@ -74,7 +92,7 @@ QSize Picture::sizePixels() const
 
 QByteArray Picture::png() const
 {
-    return png_.isEmpty() ? writePng(image_) : png_;
+    return png_.isEmpty() ? writePng(image()) : png_;
 }
 
 Picture Picture::withImageAt2x(const QImage& image, const QByteArray& png) const

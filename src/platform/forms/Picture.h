@@ -28,14 +28,14 @@ public:
     // The pixels; a packed picture decodes them here and keeps them from then on.
     const QImage& image() const;
 
-    // The same picture with its pixels kept as PNG data, about a hundredth of their
-    // room, until they are next asked for: what a window nobody sees holds of the
-    // faces it will show again.
+    // The same picture with its pixels kept compressed (as the PNG data it came
+    // as, if it did), a small part of their room, until they are next asked for:
+    // what a window nobody sees holds of the faces it will show again.
     Picture packed() const;
-    bool isPacked() const { return image_.isNull() && !png_.isEmpty(); }
+    bool isPacked() const { return image_.isNull() && (!png_.isEmpty() || !packedPixels_.isEmpty()); }
     // The size of the pixels, read without decoding packed ones.
     QSize sizePixels() const;
-    // The pixels as PNG data: the data the picture keeps, or the pixels encoded now.
+    // The pixels as PNG data: the data the picture came as, or its pixels encoded now.
     QByteArray png() const;
 
     // The same picture drawn for a screen of twice the pixel density: twice the
@@ -79,12 +79,15 @@ public:
     bool operator==(const Picture& other) const;
 
 private:
-    bool hasPixels() const { return !image_.isNull() || !png_.isEmpty(); }
+    bool hasPixels() const { return !image_.isNull() || isPacked(); }
 
     Kind kind_ = Kind::None;
-    // The pixels, or (while packed) their PNG data; decoded on demand, so mutable.
+    // The pixels, or (while packed) their PNG data or the pixels compressed;
+    // decoded on demand, so mutable.
     mutable QImage image_;
     QByteArray png_;
+    QByteArray packedPixels_;
+    QSize packedSize_;
     // The drawing at twice the density: its pixels, or its PNG data (never both).
     QImage imageAt2x_;
     QByteArray pngAt2x_;
