@@ -220,15 +220,13 @@ void frmindex::Form_Load(SettingsWindowLoad settingsLoad)
 
 void frmindex::loadDeferredSettingsWindow()
 {
-    if (!settingsWindowDeferred_)
-        return;
-    settingsWindowDeferred_ = false;
-    if (!settingsWindow_)
+    if (settingsWindowDeferred_)
         loadSettingsWindow();
 }
 
 void frmindex::loadSettingsWindow()
 {
+    settingsWindowDeferred_ = false; // a click on the settings button may come first
     settingsWindow_ = std::make_unique<frmconfig>(*this, settingsMinuteCount_);
     settingsWindow_->Form_Load();
 }

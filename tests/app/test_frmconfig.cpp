@@ -280,6 +280,24 @@ TEST_F(SettingsTest, AStartBehindTheTrayIconLoadsTheSettingsWindowAtOnce)
     EXPECT_TRUE(speaksEnglish(*window));
 }
 
+// Opened from its button before the first paint and closed with its close box, the
+// settings window stays unloaded until its next show, as at any other time.
+TEST_F(SettingsTest, ASettingsWindowClosedBeforeTheFirstPaintStaysUnloaded)
+{
+    window->Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
+    bool shown = false;
+    showSettings([&](frmconfig&) { shown = true; });
+    ASSERT_TRUE(shown);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(settings(), nullptr);
+    window->show();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(settings(), nullptr);
+}
+
 TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidden)
 {
     load();
