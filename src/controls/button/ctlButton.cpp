@@ -4,7 +4,6 @@
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MouseButtons.h"
-#include "platform/forms/PngFile.h"
 #include "platform/os/PointerProbe.h"
 #include "platform/forms/Raster.h"
 #include "platform/forms/Screen.h"
@@ -571,7 +570,8 @@ ctlButton::SkinAt2x ctlButton::SkinAt2x::of(const platform::Picture& picture)
     if (!picture.hasImageAt2x())
         return {};
     const bool compressed = picture.keepsImageAt2xCompressed();
-    return {picture.sizePixels(), picture.kind(), compressed ? QImage() : picture.imageAt2x(),
+    return {picture.sizePixels(), picture.kind(),
+            compressed ? platform::Picture() : platform::Picture::fromImage(picture.imageAt2x(), picture.kind()),
             compressed ? picture.pngAt2x() : QByteArray()};
 }
 
@@ -580,15 +580,14 @@ platform::Picture ctlButton::SkinAt2x::picture() const
     QImage blank(size, QImage::Format_RGB32);
     blank.fill(0);
     const platform::Picture own = platform::Picture::fromImage(blank, kind);
-    return png.isEmpty() ? own.withImageAt2x(image) : own.withPngAt2x(png);
+    return png.isEmpty() ? own.withImageAt2x(drawing.image()) : own.withPngAt2x(png);
 }
 
+// Packed rather than written as PNG data: Qt's image writer loads every image
+// format plugin to find its PNG writer.
 void ctlButton::SkinAt2x::compress()
 {
-    if (!png.isEmpty() || image.isNull())
-        return;
-    png = platform::writePng(image);
-    image = QImage();
+    drawing = drawing.packed();
 }
 
 // Faces drawn from a skin at twice the density show what a screen at scale 2

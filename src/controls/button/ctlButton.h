@@ -138,21 +138,22 @@ private:
 
     // What the faces at twice the density are drawn from, by state: the size and
     // kind of the last skin picture of that state that had a drawing at that
-    // density, and the drawing (its pixels, or its PNG data while the button is on
-    // a screen at scale 1). The button keeps faces at twice the density only while
-    // a screen at scale 2 shows it; they are drawn from these when it does.
+    // density, and the drawing (as the PNG data it came as, or its pixels, packed
+    // while the button is on a screen at scale 1). The button keeps faces at twice
+    // the density only while a screen at scale 2 shows it; they are drawn from
+    // these when it does.
     struct SkinAt2x {
         QSize size;
         platform::Picture::Kind kind = platform::Picture::Kind::None;
-        QImage image;
+        platform::Picture drawing;
         QByteArray png;
 
         static SkinAt2x of(const platform::Picture& picture);
-        bool isNull() const { return image.isNull() && png.isEmpty(); }
+        bool isNull() const { return drawing.isEmpty() && png.isEmpty(); }
         // A picture of the skin's size and kind carrying the drawing; its own
         // pixels are blank, as drawing at twice the density never reads them.
         platform::Picture picture() const;
-        // Keeps the drawing as PNG data from now on.
+        // Keeps the drawing packed from now on.
         void compress();
     };
     // The face of state n (1 to 3) drawn from the skin at twice the density, on
