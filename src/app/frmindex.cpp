@@ -17,6 +17,7 @@
 #include <tray/modSystray.h>
 
 #include "platform/forms/EventPump.h"
+#include "platform/forms/MeasurementLog.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/PngFile.h"
 #include "platform/forms/Screen.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
@@ -112,14 +112,11 @@ void setLabelText(QLabel* label, const QString& text)
 // desktop test can read what the window shows. Without the variable nothing is written.
 void logShownTexts(const QLabel* total, const QLabel* inUse, const QLabel* freeMemory)
 {
-    static const QString path = qEnvironmentVariable("KESTRO_SHOWN_TEXTS_LOG");
-    if (path.isEmpty())
-        return;
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-        file.write((total->text() + QLatin1Char('\t') + inUse->text() + QLatin1Char('\t') + freeMemory->text()
-                    + QLatin1Char('\n'))
-                       .toUtf8());
+    static const bool wanted = qEnvironmentVariableIsSet("KESTRO_SHOWN_TEXTS_LOG");
+    if (wanted)
+        platform::writeMeasurementLog(
+            "KESTRO_SHOWN_TEXTS_LOG",
+            (total->text() + QLatin1Char('\t') + inUse->text() + QLatin1Char('\t') + freeMemory->text()).toUtf8());
 }
 } // namespace
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/forms/MeasurementLog.h"
+
 #include <QEvent>
-#include <QFile>
 #include <QObject>
 #include <QTimer>
 #include <QWidget>
@@ -40,9 +41,9 @@ private:
     {
         timespec now{};
         clock_gettime(CLOCK_REALTIME, &now);
-        QFile file(qEnvironmentVariable("KESTRO_FIRST_PAINT_LOG"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(QByteArray::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec) + '\n');
+        platform::writeMeasurementLog("KESTRO_FIRST_PAINT_LOG",
+                                      QByteArray::number(qint64(now.tv_sec) * 1000000000 + now.tv_nsec),
+                                      platform::LogWrite::Replace);
     }
 
     bool seen_ = false;

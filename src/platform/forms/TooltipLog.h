@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/forms/MeasurementLog.h"
+
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QObject>
 
@@ -39,8 +40,7 @@ private:
 
     static void append(QString text)
     {
-        QFile file(qEnvironmentVariable("KESTRO_TOOLTIP_LOG"));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.write(text.replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8() + '\n');
+        platform::writeMeasurementLog("KESTRO_TOOLTIP_LOG",
+                                      text.replace(QLatin1Char('\n'), QLatin1String("\\n")).toUtf8());
     }
 };
