@@ -27,6 +27,7 @@ Picture Picture::fromPng(const QByteArray& png, const QImage& image, Kind kind)
         return picture;
     picture.image_ = QImage();
     picture.png_ = png;
+    picture.packedSize_ = image.size();
     return picture;
 }
 
@@ -73,21 +74,15 @@ Picture Picture::packed() const
     if (picture.png_.isEmpty() && picture.packedPixels_.isEmpty()) {
         picture.packedPixels_ = qCompress(image_.constBits(), qsizetype(image_.sizeInBytes()));
         picture.packedPixels_.squeeze(); // qCompress leaves room for the worst case
-        picture.packedSize_ = image_.size();
     }
+    picture.packedSize_ = image_.size();
     picture.image_ = QImage();
     return picture;
 }
 
 QSize Picture::sizePixels() const
 {
-    if (!isPacked())
-        return image_.size();
-    if (png_.isEmpty())
-        return packedSize_;
-    QBuffer buffer;
-    buffer.setData(png_);
-    return pngSize(&buffer);
+    return isPacked() ? packedSize_ : image_.size();
 }
 
 QByteArray Picture::png() const

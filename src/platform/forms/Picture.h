@@ -87,7 +87,7 @@ private:
     mutable QImage image_;
     QByteArray png_;
     QByteArray packedPixels_;
-    QSize packedSize_;
+    QSize packedSize_; // the pixels' size while packed, kept so it needs no decoding
     // The drawing at twice the density: its pixels, or its PNG data (never both).
     QImage imageAt2x_;
     QByteArray pngAt2x_;
