@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "Language.h"
+
 #include "platform/os/SafeFile.h"
 #include "platform/os/ProgramFiles.h"
 
@@ -108,6 +110,13 @@ std::optional<int> checkBoxValue(const QString& line)
     if (rounded == 0 || rounded == 1 || rounded == 2)
         return static_cast<int>(rounded);
     return std::nullopt;
+}
+
+QString shownLanguageKey(const std::optional<Lines>& lines)
+{
+    if (!lines || !checkBoxValue(lines->startWithSystem))
+        return Language::kSpanishKey;
+    return lines->languageKey;
 }
 
 int usageThresholdValue(const QString& line)

@@ -41,6 +41,11 @@ std::optional<Lines> read(const QString& path);
 // that is 0 (clear), 1 (ticked) or 2 (greyed). Anything else gives nothing.
 std::optional<int> checkBoxValue(const QString& line);
 
+// The language key the interface goes by for what read() gave: the file's own key
+// when the file read and its first line is a check box value; otherwise the
+// interface speaks Spanish, the key Language::kSpanishKey.
+QString shownLanguageKey(const std::optional<Lines>& lines);
+
 // The percentage a fourth line stands for: digits only, within the range above.
 // Anything else gives 0, off.
 int usageThresholdValue(const QString& line);

@@ -190,29 +190,18 @@ void frmconfig::applyStoredForm()
 
 void frmconfig::Form_Load()
 {
+    // A missing or damaged settings file leaves what it cannot give as it stands
+    // and the interface speaks Spanish.
     const std::optional<SettingsFile::Lines> lines = SettingsFile::read(SettingsFile::path());
-    if (!lines) {
-        loadFailed();
-        return;
+    if (lines) {
+        txt_min->setText(lines->minutes);
+        if (const std::optional<int> value = SettingsFile::checkBoxValue(lines->startWithSystem)) {
+            setCheckBoxValue(*value);
+            setUsageThreshold(lines->usageThreshold);
+        }
     }
-    LanguageKey = lines->languageKey;
-    txt_min->setText(lines->minutes);
-    const std::optional<int> value = SettingsFile::checkBoxValue(lines->startWithSystem);
-    if (!value) {
-        loadFailed();
-        return;
-    }
-    setCheckBoxValue(*value);
-    setUsageThreshold(lines->usageThreshold);
+    LanguageKey = SettingsFile::shownLanguageKey(lines);
     main_.idioma(LanguageKey);
-}
-
-// A missing or damaged settings file: the interface speaks Spanish, and whatever
-// the load had set already stays.
-void frmconfig::loadFailed()
-{
-    main_.idioma(Language::kSpanishKey);
-    LanguageKey = Language::kSpanishKey;
 }
 
 int frmconfig::checkBoxValue() const

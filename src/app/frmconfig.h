@@ -76,7 +76,6 @@ private:
     void createControls();
     void setCheckBoxValue(int value);
     void setUsageThreshold(int threshold);
-    void loadFailed();
     void applyStoredForm();
 
     MainWindowLink& main_;

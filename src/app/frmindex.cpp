@@ -57,17 +57,6 @@ QRect place(int left, int top, int width, int height)
     return pixelsFromTwips(QRect(left, top, width, height));
 }
 
-// The language the settings window's load applies: English when the settings file
-// reads, its first line is a check box value and its third line the English key;
-// Spanish otherwise.
-QString storedLanguageKey()
-{
-    const std::optional<SettingsFile::Lines> lines = SettingsFile::read(SettingsFile::path());
-    if (!lines || !SettingsFile::checkBoxValue(lines->startWithSystem) || lines->languageKey != Language::kEnglishKey)
-        return Language::kSpanishKey;
-    return Language::kEnglishKey;
-}
-
 QLabel* makeMemoryLabel(QWidget* parent, int left, int top)
 {
     auto* label = new QLabel(QStringLiteral("Loading..."), parent);
@@ -210,7 +199,7 @@ void frmindex::Form_Load(SettingsWindowLoad settingsLoad)
     // The first frame needs only this window's texts: the language the settings
     // window's load will apply. That window follows the first paint, or the hiding
     // of a window never painted; a second clock loads it should neither come.
-    idioma(storedLanguageKey());
+    idioma(SettingsFile::shownLanguageKey(SettingsFile::read(SettingsFile::path())));
     settingsWindowDeferred_ = true;
     QTimer::singleShot(kLatestSettingsWindowLoadMs, this, &frmindex::loadDeferredSettingsWindow);
 }

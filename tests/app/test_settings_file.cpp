@@ -39,6 +39,27 @@ TEST(SettingsFile, FirstLineGivesACheckBoxValueOnlyForZeroOneOrTwo)
 }
 
 // Files as editors on any system leave them, built here byte by byte.
+TEST(SettingsFile, TheFileGivesItsLanguageOnlyWhenItReadsWithACheckBoxValue)
+{
+    const auto lines = [](const char* first, const char* key) {
+        return std::optional<SettingsFile::Lines>(
+            SettingsFile::Lines{QString::fromLatin1(first), QStringLiteral("5"), QString::fromLatin1(key)});
+    };
+    const struct {
+        std::optional<SettingsFile::Lines> lines;
+        const char* shown;
+    } cases[] = {
+        {lines("1", "english"), "english"},
+        {lines("0", "spanish"), "spanish"},
+        // an unknown key is kept, so saving writes it back as it was
+        {lines("2", "french"), "french"},
+        {lines("x", "english"), "spanish"},
+        {std::nullopt, "spanish"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SettingsFile::shownLanguageKey(c.lines), QString::fromLatin1(c.shown)) << c.shown;
+}
+
 TEST(SettingsFile, LinesEndAtCrLfCrOrLfAndAControlCharacterSpoilsTheFile)
 {
     QTemporaryDir temp;
