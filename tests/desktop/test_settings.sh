@@ -38,6 +38,10 @@ start_program() {
   pid=$!
   DESKTOP_PIDS+=($pid)
   main=$(wait_for_window Kestro)
+  # A person clicks a window the window manager has made active; on a loaded machine
+  # that can come well after the window shows, and a button that takes the focus
+  # between its press and its release goes back to its normal face without a Click.
+  wait_until 10 "[ \"\$(xdotool getactivewindow)\" = $main ]" || log "main window $main never became active"
   sleep 1
 }
 
