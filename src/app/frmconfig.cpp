@@ -73,119 +73,180 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QRect& twips, co
 }
 
 // The language labels: underlined, with their own pointer, and reachable with Tab.
-LanguageLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left, int top, const QString& text)
+LanguageLabel* makeLanguageLabel(QWidget* parent, const QString& name, int left, int top, const QString& text,
+                                 const QCursor& pointer)
 {
     auto* label = new LanguageLabel(text, parent);
     placeLabel(label, name, left, top);
     QFont font = label->font();
     font.setUnderline(true);
     label->setFont(font);
-    label->setCursor(
-        QCursor(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/language_pointer.png"))), 1, 1));
+    label->setCursor(pointer);
     label->adjustSize();
     return label;
 }
+Qt::CheckState checkStateOf(int checkBoxValue)
+{
+    return checkBoxValue == 1 ? Qt::Checked : checkBoxValue == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
 } // namespace
+
+// The controls, owned by the window as their parent.
+struct frmconfig::Controls {
+    QLabel* lblconfiguracion_title = nullptr;
+    QCheckBox* check_iniciarconwindows = nullptr;
+    QLabel* lblconfiguracion_tiempodeop = nullptr;
+    QLineEdit* txt_min = nullptr;
+    QCheckBox* check_umbral = nullptr;
+    QSpinBox* txt_umbral = nullptr;
+    QLabel* lblconfig_mininfo = nullptr;
+    QLabel* ico_optrabajando = nullptr;
+    QLabel* img_spanish = nullptr;
+    LanguageLabel* lbl_spanish = nullptr;
+    QLabel* img_english = nullptr;
+    LanguageLabel* lbl_english = nullptr;
+    ctlButton* cmd_aceptar = nullptr;
+};
 
 frmconfig::frmconfig(MainWindowLink& mainWindow, qint64& minuteCount)
     : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , MinuteCount(minuteCount)
     , main_(mainWindow)
-    , workingIcon_(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/working_icon.png"))))
 {
     setObjectName(QStringLiteral("frmconfig"));
     setWindowTitle(QStringLiteral("Kestro"));
-    setWindowIcon(QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/kestro_icon.png")))));
     setFont(windowFont());
     setFixedSize(pixelsFromTwips(QRect(0, 0, kWindowWidthTwips, kWindowHeightTwips)).size());
-    createControls();
-}
-
-frmconfig::~frmconfig() = default;
-
-void frmconfig::createControls()
-{
-    lblconfiguracion_title = makeLabel(this, QStringLiteral("lblconfiguracion_title"), 120, 120);
-    QFont bold = font();
-    bold.setBold(true);
-    lblconfiguracion_title->setFont(bold);
-    setTextColour(lblconfiguracion_title, Qt::black);
-
-    check_iniciarconwindows = new QCheckBox(this);
-    check_iniciarconwindows->setObjectName(QStringLiteral("check_iniciarconwindows"));
-    check_iniciarconwindows->setGeometry(pixelsFromTwips(QRect(240, 600, 4935, 255)));
-    setTextColour(check_iniciarconwindows, kLabelGrey);
-
-    // Between the start-up box and the minutes explanation: optimise when memory in
-    // use reaches a percentage. Off until the box is ticked.
-    check_umbral = new QCheckBox(this);
-    check_umbral->setObjectName(QStringLiteral("check_umbral"));
-    check_umbral->setGeometry(pixelsFromTwips(QRect(240, 900, 3600, 255)));
-    setTextColour(check_umbral, kLabelGrey);
-    txt_umbral = new QSpinBox(this);
-    txt_umbral->setObjectName(QStringLiteral("txt_umbral"));
-    txt_umbral->setGeometry(pixelsFromTwips(QRect(3840, 870, 900, 300)));
-    txt_umbral->setRange(SettingsFile::kMinUsageThreshold, SettingsFile::kMaxUsageThreshold);
-    txt_umbral->setValue(kDefaultUsageThreshold);
-    txt_umbral->setSuffix(QStringLiteral(" %"));
-    txt_umbral->setEnabled(false);
-    connect(check_umbral, &QCheckBox::toggled, txt_umbral, &QWidget::setEnabled);
-
-    lblconfiguracion_tiempodeop = makeLabel(this, QStringLiteral("lblconfiguracion_tiempodeop"), 240, 1200);
-
-    txt_min = new QLineEdit(QStringLiteral("0"), this);
-    txt_min->setObjectName(QStringLiteral("txt_min"));
-    txt_min->setGeometry(pixelsFromTwips(QRect(240, 1560, 615, 285)));
-    txt_min->setAlignment(Qt::AlignCenter);
-    // The limit of 3 is on typed characters (the key filter); a longer value loaded
-    // from the settings file is kept whole.
-    txt_min->setMaxLength(static_cast<int>(SettingsFile::kMaxLineLength));
-    // Every character goes through the key filter: no input method, no pasting,
-    // no dropping and no X selection pasting around it.
-    txt_min->setAttribute(Qt::WA_InputMethodEnabled, false);
-    txt_min->setContextMenuPolicy(Qt::NoContextMenu);
-    txt_min->setAcceptDrops(false);
-    txt_min->installEventFilter(this);
-
-    lblconfig_mininfo = makeLabel(this, QStringLiteral("lblconfig_mininfo"), 960, 1620, QStringLiteral("Min(s)."));
-
-    ico_optrabajando = makePicture(this, QStringLiteral("ico_optrabajando"), QRect(4440, 1560, 240, 240),
-                                   QStringLiteral(":/assets/app/working_icon.png"));
-    ico_optrabajando->hide();
-
-    img_spanish = makePicture(this, QStringLiteral("img_spanish"), QRect(240, 2160, 240, 165),
-                              QStringLiteral(":/assets/app/flag_spanish.png"));
-    LanguageLabel* spanish =
-        makeLanguageLabel(this, QStringLiteral("lbl_spanish"), 600, 2160, QStringLiteral("Español"));
-    lbl_spanish = spanish;
-    img_english = makePicture(this, QStringLiteral("img_english"), QRect(1560, 2160, 240, 165),
-                              QStringLiteral(":/assets/app/flag_english.png"));
-    LanguageLabel* english =
-        makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"));
-    lbl_english = english;
-    lbl_spanish->installEventFilter(this);
-    lbl_english->installEventFilter(this);
-    connect(spanish, &LanguageLabel::chosenByKey, this, &frmconfig::lbl_spanish_Click);
-    connect(english, &LanguageLabel::chosenByKey, this, &frmconfig::lbl_english_Click);
-
-    cmd_aceptar = new ctlButton(this);
-    cmd_aceptar->setObjectName(QStringLiteral("cmd_aceptar"));
-    cmd_aceptar->setGeometry(pixelsFromTwips(QRect(3600, 2520, 1575, 375)));
-    applyStoredForm();
-
-    connect(cmd_aceptar, &ctlButton::Click, this, &frmconfig::cmd_aceptar_Click);
-    connect(check_iniciarconwindows, &QCheckBox::stateChanged, this, &frmconfig::check_iniciarconwindows_Click);
-
     timer_optimiza = new QTimer(this);
     timer_optimiza->setInterval(kMinuteMilliseconds);
     connect(timer_optimiza, &QTimer::timeout, this, &frmconfig::timer_optimiza_Timer);
     timer_optimiza->start();
 }
 
+frmconfig::~frmconfig() = default;
+
+frmconfig::Controls& frmconfig::controls()
+{
+    if (!controls_)
+        createControls();
+    return *controls_;
+}
+
+// clang-format off
+QLabel* frmconfig::lblconfiguracion_title() { return controls().lblconfiguracion_title; }
+QCheckBox* frmconfig::check_iniciarconwindows() { return controls().check_iniciarconwindows; }
+QLabel* frmconfig::lblconfiguracion_tiempodeop() { return controls().lblconfiguracion_tiempodeop; }
+QLineEdit* frmconfig::txt_min() { return controls().txt_min; }
+QCheckBox* frmconfig::check_umbral() { return controls().check_umbral; }
+QSpinBox* frmconfig::txt_umbral() { return controls().txt_umbral; }
+QLabel* frmconfig::lblconfig_mininfo() { return controls().lblconfig_mininfo; }
+QLabel* frmconfig::ico_optrabajando() { return controls().ico_optrabajando; }
+QLabel* frmconfig::img_spanish() { return controls().img_spanish; }
+QLabel* frmconfig::lbl_spanish() { return controls().lbl_spanish; }
+QLabel* frmconfig::img_english() { return controls().img_english; }
+QLabel* frmconfig::lbl_english() { return controls().lbl_english; }
+ctlButton* frmconfig::cmd_aceptar() { return controls().cmd_aceptar; }
+// clang-format on
+
+void frmconfig::setVisible(bool visible)
+{
+    if (visible)
+        controls();
+    QDialog::setVisible(visible);
+}
+
+// The controls take over the settings the window held without them.
+void frmconfig::createControls()
+{
+    controls_ = std::make_unique<Controls>();
+    Controls& c = *controls_;
+    setWindowIcon(QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/kestro_icon.png")))));
+
+    c.lblconfiguracion_title = makeLabel(this, QStringLiteral("lblconfiguracion_title"), 120, 120);
+    QFont bold = font();
+    bold.setBold(true);
+    c.lblconfiguracion_title->setFont(bold);
+    setTextColour(c.lblconfiguracion_title, Qt::black);
+
+    c.check_iniciarconwindows = new QCheckBox(this);
+    c.check_iniciarconwindows->setObjectName(QStringLiteral("check_iniciarconwindows"));
+    c.check_iniciarconwindows->setGeometry(pixelsFromTwips(QRect(240, 600, 4935, 255)));
+    setTextColour(c.check_iniciarconwindows, kLabelGrey);
+    // The greyed state comes only from a stored 2.
+    c.check_iniciarconwindows->setTristate(settings_.checkBox == 2);
+    c.check_iniciarconwindows->setCheckState(checkStateOf(settings_.checkBox));
+
+    // Between the start-up box and the minutes explanation: optimise when memory in
+    // use reaches a percentage. Off until the box is ticked.
+    c.check_umbral = new QCheckBox(this);
+    c.check_umbral->setObjectName(QStringLiteral("check_umbral"));
+    c.check_umbral->setGeometry(pixelsFromTwips(QRect(240, 900, 3600, 255)));
+    setTextColour(c.check_umbral, kLabelGrey);
+    c.txt_umbral = new QSpinBox(this);
+    c.txt_umbral->setObjectName(QStringLiteral("txt_umbral"));
+    c.txt_umbral->setGeometry(pixelsFromTwips(QRect(3840, 870, 900, 300)));
+    c.txt_umbral->setRange(SettingsFile::kMinUsageThreshold, SettingsFile::kMaxUsageThreshold);
+    c.txt_umbral->setValue(settings_.usageThreshold != 0 ? settings_.usageThreshold : kDefaultUsageThreshold);
+    c.txt_umbral->setSuffix(QStringLiteral(" %"));
+    c.check_umbral->setChecked(settings_.usageThreshold != 0);
+    c.txt_umbral->setEnabled(settings_.usageThreshold != 0);
+    connect(c.check_umbral, &QCheckBox::toggled, c.txt_umbral, &QWidget::setEnabled);
+
+    c.lblconfiguracion_tiempodeop = makeLabel(this, QStringLiteral("lblconfiguracion_tiempodeop"), 240, 1200);
+
+    c.txt_min = new QLineEdit(this);
+    c.txt_min->setObjectName(QStringLiteral("txt_min"));
+    c.txt_min->setGeometry(pixelsFromTwips(QRect(240, 1560, 615, 285)));
+    c.txt_min->setAlignment(Qt::AlignCenter);
+    // The limit of 3 is on typed characters (the key filter); a longer value loaded
+    // from the settings file is kept whole.
+    c.txt_min->setMaxLength(static_cast<int>(SettingsFile::kMaxLineLength));
+    c.txt_min->setText(settings_.minutes);
+    // Every character goes through the key filter: no input method, no pasting,
+    // no dropping and no X selection pasting around it.
+    c.txt_min->setAttribute(Qt::WA_InputMethodEnabled, false);
+    c.txt_min->setContextMenuPolicy(Qt::NoContextMenu);
+    c.txt_min->setAcceptDrops(false);
+    c.txt_min->installEventFilter(this);
+
+    c.lblconfig_mininfo = makeLabel(this, QStringLiteral("lblconfig_mininfo"), 960, 1620, QStringLiteral("Min(s)."));
+
+    c.ico_optrabajando = makePicture(this, QStringLiteral("ico_optrabajando"), QRect(4440, 1560, 240, 240),
+                                     QStringLiteral(":/assets/app/working_icon.png"));
+    c.ico_optrabajando->hide();
+
+    // One pointer picture for both language labels.
+    const QCursor pointer(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/language_pointer.png"))), 1,
+                          1);
+    c.img_spanish = makePicture(this, QStringLiteral("img_spanish"), QRect(240, 2160, 240, 165),
+                                QStringLiteral(":/assets/app/flag_spanish.png"));
+    c.lbl_spanish =
+        makeLanguageLabel(this, QStringLiteral("lbl_spanish"), 600, 2160, QStringLiteral("Español"), pointer);
+    c.img_english = makePicture(this, QStringLiteral("img_english"), QRect(1560, 2160, 240, 165),
+                                QStringLiteral(":/assets/app/flag_english.png"));
+    c.lbl_english =
+        makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"), pointer);
+    c.lbl_spanish->installEventFilter(this);
+    c.lbl_english->installEventFilter(this);
+    connect(c.lbl_spanish, &LanguageLabel::chosenByKey, this, &frmconfig::lbl_spanish_Click);
+    connect(c.lbl_english, &LanguageLabel::chosenByKey, this, &frmconfig::lbl_english_Click);
+
+    c.cmd_aceptar = new ctlButton(this);
+    c.cmd_aceptar->setObjectName(QStringLiteral("cmd_aceptar"));
+    c.cmd_aceptar->setGeometry(pixelsFromTwips(QRect(3600, 2520, 1575, 375)));
+    applyStoredForm();
+
+    connect(c.cmd_aceptar, &ctlButton::Click, this, &frmconfig::cmd_aceptar_Click);
+    // Connected once the box shows the loaded value: building it runs no handler.
+    connect(c.check_iniciarconwindows, &QCheckBox::stateChanged, this, &frmconfig::check_iniciarconwindows_Click);
+    if (settings_.texts)
+        applyTexts(*settings_.texts);
+}
+
 // The accept button's look and settings come from the window's stored form.
 void frmconfig::applyStoredForm()
 {
-    applyStoredProperties(loadStoredForm(QStringLiteral("frmconfig"), this), cmd_aceptar);
+    applyStoredProperties(loadStoredForm(QStringLiteral("frmconfig"), this), controls_->cmd_aceptar);
 }
 
 void frmconfig::Form_Load()
@@ -194,7 +255,7 @@ void frmconfig::Form_Load()
     // and the interface speaks Spanish.
     const std::optional<SettingsFile::Lines> lines = SettingsFile::read(SettingsFile::path());
     if (lines) {
-        txt_min->setText(lines->minutes);
+        setMinutesText(lines->minutes);
         if (const std::optional<int> value = SettingsFile::checkBoxValue(lines->startWithSystem)) {
             setCheckBoxValue(*value);
             setUsageThreshold(lines->usageThreshold);
@@ -206,39 +267,67 @@ void frmconfig::Form_Load()
 
 int frmconfig::checkBoxValue() const
 {
-    switch (check_iniciarconwindows->checkState()) {
+    if (!controls_)
+        return settings_.checkBox;
+    switch (controls_->check_iniciarconwindows->checkState()) {
     case Qt::Checked: return 1;
     case Qt::PartiallyChecked: return 2;
     default: return 0;
     }
 }
 
+void frmconfig::setMinutesText(const QString& minutes)
+{
+    if (controls_)
+        controls_->txt_min->setText(minutes);
+    else
+        settings_.minutes = minutes;
+}
+
+QString frmconfig::minutesText() const
+{
+    return controls_ ? controls_->txt_min->text() : settings_.minutes;
+}
+
 int frmconfig::usageThreshold() const
 {
-    return check_umbral->isChecked() ? txt_umbral->value() : 0;
+    if (!controls_)
+        return settings_.usageThreshold;
+    return controls_->check_umbral->isChecked() ? controls_->txt_umbral->value() : 0;
 }
 
 void frmconfig::setUsageThreshold(int threshold)
 {
-    check_umbral->setChecked(threshold != 0);
+    if (!controls_) {
+        settings_.usageThreshold = threshold;
+        return;
+    }
+    controls_->check_umbral->setChecked(threshold != 0);
     if (threshold != 0)
-        txt_umbral->setValue(threshold);
+        controls_->txt_umbral->setValue(threshold);
 }
 
+// A change of the value runs the box's Click handling, as a change of the box does.
 void frmconfig::setCheckBoxValue(int value)
 {
+    if (!controls_) {
+        if (value == settings_.checkBox)
+            return;
+        settings_.checkBox = value;
+        check_iniciarconwindows_Click();
+        return;
+    }
+    QCheckBox* box = controls_->check_iniciarconwindows;
     if (value == 2)
-        check_iniciarconwindows->setTristate(true);
-    check_iniciarconwindows->setCheckState(value == 1   ? Qt::Checked
-                                           : value == 2 ? Qt::PartiallyChecked
-                                                        : Qt::Unchecked);
+        box->setTristate(true);
+    box->setCheckState(checkStateOf(value));
 }
 
 void frmconfig::cmd_aceptar_Click()
 {
     platform::processEvents();
     const QString file = SettingsFile::path();
-    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), txt_min->text(), LanguageKey, usageThreshold());
+    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold());
     QString reason;
     if (!SettingsFile::write(file, bytes, &reason)) {
         platform::messageBox().show(this, QStringLiteral("Kestro"),
@@ -254,19 +343,23 @@ void frmconfig::cmd_aceptar_Click()
 
 void frmconfig::applyTexts(const LanguageTexts& texts)
 {
-    lblconfiguracion_title->setText(texts.settingsTitle);
+    settings_.texts = &texts;
+    if (!controls_)
+        return;
+    Controls& c = *controls_;
+    c.lblconfiguracion_title->setText(texts.settingsTitle);
     // Measuring the title loads its bold face; a window not shown yet leaves that
     // to its showing (below).
     if (isVisible())
-        lblconfiguracion_title->adjustSize();
-    check_iniciarconwindows->setText(texts.startWithSystem);
-    lblconfiguracion_tiempodeop->setText(texts.minutesExplained);
-    lblconfiguracion_tiempodeop->adjustSize();
-    cmd_aceptar->setCaption(texts.accept);
-    check_umbral->setText(texts.usageThreshold);
+        c.lblconfiguracion_title->adjustSize();
+    c.check_iniciarconwindows->setText(texts.startWithSystem);
+    c.lblconfiguracion_tiempodeop->setText(texts.minutesExplained);
+    c.lblconfiguracion_tiempodeop->adjustSize();
+    c.cmd_aceptar->setCaption(texts.accept);
+    c.check_umbral->setText(texts.usageThreshold);
     // The percentage follows the text, whose length depends on the language.
-    check_umbral->adjustSize();
-    txt_umbral->move(check_umbral->geometry().right() + 4, txt_umbral->y());
+    c.check_umbral->adjustSize();
+    c.txt_umbral->move(c.check_umbral->geometry().right() + 4, c.txt_umbral->y());
 }
 
 void frmconfig::lbl_english_Click()
@@ -285,8 +378,8 @@ void frmconfig::lbl_spanish_Click()
 void frmconfig::check_iniciarconwindows_Click()
 {
     // The greyed state comes only from a stored 2; a click never leads back to it.
-    if (check_iniciarconwindows->checkState() != Qt::PartiallyChecked)
-        check_iniciarconwindows->setTristate(false);
+    if (controls_ && controls_->check_iniciarconwindows->checkState() != Qt::PartiallyChecked)
+        controls_->check_iniciarconwindows->setTristate(false);
 
     QString error;
     const bool ticked = checkBoxValue() == 1;
@@ -304,7 +397,7 @@ void frmconfig::check_iniciarconwindows_Click()
 
 void frmconfig::showEvent(QShowEvent* event)
 {
-    lblconfiguracion_title->adjustSize();
+    controls().lblconfiguracion_title->adjustSize();
     QDialog::showEvent(event);
 }
 
@@ -328,7 +421,7 @@ void frmconfig::changeEvent(QEvent* event)
 void frmconfig::timer_optimiza_Timer()
 {
     ++MinuteCount;
-    if (!AutoOptimisation::minuteRunDue(MinuteCount, txt_min->text()))
+    if (!AutoOptimisation::minuteRunDue(MinuteCount, minutesText()))
         return;
     runAutomaticOptimisation();
     MinuteCount = 0;
@@ -336,26 +429,33 @@ void frmconfig::timer_optimiza_Timer()
 
 void frmconfig::runAutomaticOptimisation()
 {
+    if (workingIcon_.isNull())
+        workingIcon_ = QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/working_icon.png"))));
     modSystray::ChangeTrayIcon(workingIcon_);
     main_.opmitiza();
 }
 
-bool frmconfig::txt_min_KeyPress(int keyAscii) const
+bool frmconfig::txt_min_KeyPress(int keyAscii)
 {
+    const QLineEdit* field = txt_min();
     const bool allowed = keyAscii == 8 || keyAscii == 45 || keyAscii == 46 || (keyAscii >= 48 && keyAscii <= 57);
     if (!allowed)
         return false;
     // At most 3 typed characters; backspace always passes.
-    const qsizetype keptLength = txt_min->text().size() - txt_min->selectedText().size();
+    const qsizetype keptLength = field->text().size() - field->selectedText().size();
     if (keyAscii != 8 && keptLength >= kMinutesMaxLength)
         return false;
-    const int caret = txt_min->hasSelectedText() ? txt_min->selectionStart() : txt_min->cursorPosition();
+    const int caret = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
     return !(keyAscii == 45 && caret != 0);
 }
 
+// Installed on the controls, so they exist when it runs.
 bool frmconfig::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == txt_min) {
+    if (!controls_)
+        return QDialog::eventFilter(watched, event);
+    const Controls& c = *controls_;
+    if (watched == c.txt_min) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if (key->matches(QKeySequence::Paste))
@@ -371,11 +471,11 @@ bool frmconfig::eventFilter(QObject* watched, QEvent* event)
             && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
         return middleButton; // the X selection would be pasted past the filter
     }
-    if ((watched == lbl_english || watched == lbl_spanish) && event->type() == QEvent::MouseButtonRelease) {
+    if ((watched == c.lbl_english || watched == c.lbl_spanish) && event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* label = static_cast<QLabel*>(watched);
         if (mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint())) {
-            if (label == lbl_english)
+            if (label == c.lbl_english)
                 lbl_english_Click();
             else
                 lbl_spanish_Click();

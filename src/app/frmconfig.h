@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QIcon>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -33,23 +34,27 @@ public:
     void check_iniciarconwindows_Click();
     void timer_optimiza_Timer();
     // The key filter of txt_min: true when the typed character may go in.
-    bool txt_min_KeyPress(int keyAscii) const;
+    bool txt_min_KeyPress(int keyAscii);
 
-    // The window's controls; the main window sets their texts, tests reach them by name.
-    QLabel* lblconfiguracion_title = nullptr;
-    QCheckBox* check_iniciarconwindows = nullptr;
-    QLabel* lblconfiguracion_tiempodeop = nullptr;
-    QLineEdit* txt_min = nullptr;
-    QCheckBox* check_umbral = nullptr; // optimise when memory in use reaches txt_umbral
-    QSpinBox* txt_umbral = nullptr;
-    QLabel* lblconfig_mininfo = nullptr;
-    QLabel* ico_optrabajando = nullptr;
-    QLabel* img_spanish = nullptr;
-    QLabel* lbl_spanish = nullptr;
-    QLabel* img_english = nullptr;
-    QLabel* lbl_english = nullptr;
-    ctlButton* cmd_aceptar = nullptr;
+    // The window's controls, built the first time the window is shown or anything
+    // reaches for one: a loaded, hidden settings window keeps its settings and runs
+    // its timer without them (see Settings below).
+    QLabel* lblconfiguracion_title();
+    QCheckBox* check_iniciarconwindows();
+    QLabel* lblconfiguracion_tiempodeop();
+    QLineEdit* txt_min();
+    QCheckBox* check_umbral(); // optimise when memory in use reaches txt_umbral
+    QSpinBox* txt_umbral();
+    QLabel* lblconfig_mininfo();
+    QLabel* ico_optrabajando();
+    QLabel* img_spanish();
+    QLabel* lbl_spanish();
+    QLabel* img_english();
+    QLabel* lbl_english();
+    ctlButton* cmd_aceptar();
     QTimer* timer_optimiza = nullptr;
+    // Whether the controls have been built.
+    bool hasControls() const { return controls_ != nullptr; }
 
     // Window state.
     QString LanguageKey;
@@ -66,6 +71,11 @@ public:
 
     // The check box value as the settings file stores it: 0 clear, 1 ticked, 2 greyed.
     int checkBoxValue() const;
+    // The text of the minutes field.
+    QString minutesText() const;
+
+    // Built before the window first shows.
+    void setVisible(bool visible) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,11 +83,24 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    struct Controls;
+    // The settings while the controls are not built; the controls hold them after.
+    struct Settings {
+        int checkBox = 0;
+        QString minutes = QStringLiteral("0");
+        int usageThreshold = 0;
+        const LanguageTexts* texts = nullptr;
+    };
+
+    Controls& controls();
     void createControls();
     void setCheckBoxValue(int value);
+    void setMinutesText(const QString& minutes);
     void setUsageThreshold(int threshold);
     void applyStoredForm();
 
     MainWindowLink& main_;
+    Settings settings_;
+    std::unique_ptr<Controls> controls_;
     QIcon workingIcon_;
 };

@@ -70,7 +70,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 bool speaksEnglish(frmindex& window)
 {
     return window.cmd_configuracion->Caption() == QStringLiteral("Configuration")
-           && window.settingsWindow()->cmd_aceptar->Caption() == QStringLiteral("Ok");
+           && window.settingsWindow()->cmd_aceptar()->Caption() == QStringLiteral("Ok");
 }
 
 void typeKey(QWidget* widget, int key, const QString& text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -234,12 +234,12 @@ TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
         main.Form_Load();
         frmconfig& s = *main.settingsWindow();
         EXPECT_FALSE(s.isVisible());
-        EXPECT_EQ(s.check_iniciarconwindows->checkState(), c.box);
-        EXPECT_EQ(s.txt_min->text(), c.minutes);
+        EXPECT_EQ(s.check_iniciarconwindows()->checkState(), c.box);
+        EXPECT_EQ(s.txt_min()->text(), c.minutes);
         EXPECT_EQ(speaksEnglish(main), c.english);
         EXPECT_EQ(s.LanguageKey, c.key);
         EXPECT_EQ(s.usageThreshold(), c.threshold);
-        EXPECT_EQ(s.check_umbral->isChecked(), c.threshold != 0);
+        EXPECT_EQ(s.check_umbral()->isChecked(), c.threshold != 0);
 
         // As the program starts: the main window shows the file's language from its
         // first frame, and the settings window, loaded once that frame is painted,
@@ -255,14 +255,24 @@ TEST_F(SettingsTest, EachSettingsFileLoadsAndIsWrittenBackByTheNextAccept)
         while (!started.settingsWindow() && waited.elapsed() < 1000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_NE(started.settingsWindow(), nullptr) << "no settings window after the first paint";
-        const frmconfig& later = *started.settingsWindow();
+        // Never shown, it holds the settings without building its controls, and
+        // its accept writes them as the window with controls does.
+        frmconfig& later = *started.settingsWindow();
         EXPECT_FALSE(later.isVisible());
-        EXPECT_EQ(later.check_iniciarconwindows->checkState(), c.box);
-        EXPECT_EQ(later.txt_min->text(), c.minutes);
-        EXPECT_EQ(speaksEnglish(started), c.english);
+        EXPECT_EQ(later.checkBoxValue(), c.box == Qt::Checked ? 1 : c.box == Qt::PartiallyChecked ? 2 : 0);
+        EXPECT_EQ(later.minutesText(), c.minutes);
         EXPECT_EQ(later.LanguageKey, c.key);
         EXPECT_EQ(later.usageThreshold(), c.threshold);
+        EXPECT_FALSE(later.hasControls());
+        EXPECT_TRUE(later.findChildren<QWidget*>().isEmpty());
+        QFile::remove(configPath());
+        later.cmd_aceptar_Click();
+        EXPECT_EQ(readBytes(configPath()), c.written);
+        EXPECT_FALSE(later.hasControls());
+        EXPECT_EQ(later.check_iniciarconwindows()->checkState(), c.box);
+        EXPECT_EQ(speaksEnglish(started), c.english);
 
+        QFile::remove(configPath());
         s.cmd_aceptar_Click();
         EXPECT_EQ(readBytes(configPath()), c.written);
     }
@@ -276,7 +286,7 @@ TEST_F(SettingsTest, AStartBehindTheTrayIconLoadsTheSettingsWindowAtOnce)
     window->Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
     window->startHidden();
     ASSERT_NE(settings(), nullptr);
-    EXPECT_EQ(settings()->txt_min->text(), QStringLiteral("15"));
+    EXPECT_EQ(settings()->txt_min()->text(), QStringLiteral("15"));
     EXPECT_TRUE(speaksEnglish(*window));
 }
 
@@ -304,15 +314,15 @@ TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidd
     frmconfig& s = *settings();
     EXPECT_EQ(s.windowTitle(), QStringLiteral("Kestro"));
     EXPECT_EQ(s.size(), QSize(357, 202));
-    EXPECT_EQ(s.lblconfig_mininfo->text(), QStringLiteral("Min(s)."));
-    EXPECT_EQ(s.lbl_english->text(), QStringLiteral("English"));
-    EXPECT_EQ(s.lbl_spanish->text(), QStringLiteral("Espa\u00f1ol"));
+    EXPECT_EQ(s.lblconfig_mininfo()->text(), QStringLiteral("Min(s)."));
+    EXPECT_EQ(s.lbl_english()->text(), QStringLiteral("English"));
+    EXPECT_EQ(s.lbl_spanish()->text(), QStringLiteral("Espa\u00f1ol"));
     // our pictures are found: the flags, the working icon and the labels' pointer
-    EXPECT_EQ(s.img_spanish->pixmap().size(), QSize(16, 11));
-    EXPECT_EQ(s.img_english->pixmap().size(), QSize(16, 11));
-    EXPECT_EQ(s.ico_optrabajando->pixmap().size(), QSize(16, 16));
-    EXPECT_FALSE(s.ico_optrabajando->isVisibleTo(&s));
-    for (QLabel* label : {s.lbl_spanish, s.lbl_english}) {
+    EXPECT_EQ(s.img_spanish()->pixmap().size(), QSize(16, 11));
+    EXPECT_EQ(s.img_english()->pixmap().size(), QSize(16, 11));
+    EXPECT_EQ(s.ico_optrabajando()->pixmap().size(), QSize(16, 16));
+    EXPECT_FALSE(s.ico_optrabajando()->isVisibleTo(&s));
+    for (QLabel* label : {s.lbl_spanish(), s.lbl_english()}) {
         EXPECT_EQ(label->cursor().pixmap().size(), QSize(32, 32));
         EXPECT_EQ(label->cursor().hotSpot(), QPoint(1, 1));
     }
@@ -321,22 +331,22 @@ TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidd
         QLabel* label;
         QString key, title, box, minutes, accept, mainButton;
     } cases[] = {
-        {s.lbl_english, "english", "Configuration", "Start Kestro with the system",
+        {s.lbl_english(), "english", "Configuration", "Start Kestro with the system",
          "Optimize automatically , for deactivate 0 Min(s).", "Ok", "Configuration"},
-        {s.lbl_spanish, "spanish", QStringLiteral("Configuraci\u00f3n"), "Iniciar Kestro con el sistema.",
+        {s.lbl_spanish(), "spanish", QStringLiteral("Configuraci\u00f3n"), "Iniciar Kestro con el sistema.",
          "Optimizar automaticamente , para desactivar 0 Min(s).", "Aceptar", "Configuracion"},
     };
     for (const auto& c : cases) {
         clickLabel(c.label);
         EXPECT_EQ(s.LanguageKey, c.key);
-        EXPECT_EQ(s.lblconfiguracion_title->text(), c.title);
-        EXPECT_EQ(s.check_iniciarconwindows->text(), c.box);
-        EXPECT_EQ(s.lblconfiguracion_tiempodeop->text(), c.minutes);
-        EXPECT_EQ(s.cmd_aceptar->Caption(), c.accept);
+        EXPECT_EQ(s.lblconfiguracion_title()->text(), c.title);
+        EXPECT_EQ(s.check_iniciarconwindows()->text(), c.box);
+        EXPECT_EQ(s.lblconfiguracion_tiempodeop()->text(), c.minutes);
+        EXPECT_EQ(s.cmd_aceptar()->Caption(), c.accept);
         EXPECT_EQ(window->cmd_configuracion->Caption(), c.mainButton);
         // auto-sized labels grow with their text
-        EXPECT_GE(s.lblconfiguracion_tiempodeop->width(),
-                  s.lblconfiguracion_tiempodeop->fontMetrics().horizontalAdvance(c.minutes));
+        EXPECT_GE(s.lblconfiguracion_tiempodeop()->width(),
+                  s.lblconfiguracion_tiempodeop()->fontMetrics().horizontalAdvance(c.minutes));
     }
     EXPECT_FALSE(QFile::exists(configPath())) << "only accept writes the file";
 }
@@ -360,10 +370,10 @@ TEST_F(SettingsTest, SettingsButtonShowsTheWindowModallyWhileSamplingGoesOnAndAc
         window->Timerpbar->stop();
         EXPECT_GE(memory.reads, 3) << "sampling stopped under the modal window";
 
-        s.txt_min->setText(QStringLiteral("7"));
-        clickLabel(s.lbl_english);
+        s.txt_min()->setText(QStringLiteral("7"));
+        clickLabel(s.lbl_english());
         EXPECT_TRUE(speaksEnglish(*window));
-        s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
+        s.cmd_aceptar()->keyDown(ctlButton::kEnterKey);
         EXPECT_FALSE(s.isVisible());
     });
     EXPECT_EQ(settings(), loaded.data()) << "accept keeps the window loaded";
@@ -380,9 +390,9 @@ TEST_F(SettingsTest, CloseBoxUnloadsWithoutWritingAndTheNextShowLoadsTheFileAgai
     ASSERT_TRUE(QFile::exists(entry));
 
     showSettings([&](frmconfig& s) {
-        s.txt_min->setText(QStringLiteral("9"));
-        clickLabel(s.lbl_spanish);
-        s.check_iniciarconwindows->click(); // clears the box: the entry goes at once
+        s.txt_min()->setText(QStringLiteral("9"));
+        clickLabel(s.lbl_spanish());
+        s.check_iniciarconwindows()->click(); // clears the box: the entry goes at once
         EXPECT_FALSE(QFile::exists(entry));
         s.close();
     });
@@ -397,8 +407,8 @@ TEST_F(SettingsTest, CloseBoxUnloadsWithoutWritingAndTheNextShowLoadsTheFileAgai
 
     showSettings([&](frmconfig& s) {
         EXPECT_NE(&s, first.data());
-        EXPECT_EQ(s.txt_min->text(), QStringLiteral("15"));
-        EXPECT_EQ(s.check_iniciarconwindows->checkState(), Qt::Checked);
+        EXPECT_EQ(s.txt_min()->text(), QStringLiteral("15"));
+        EXPECT_EQ(s.check_iniciarconwindows()->checkState(), Qt::Checked);
         EXPECT_TRUE(QFile::exists(entry)) << "the stored tick writes the entry again";
         EXPECT_TRUE(speaksEnglish(*window));
         EXPECT_EQ(s.MinuteCount, 3) << "the count stood still while unloaded";
@@ -410,7 +420,7 @@ TEST_F(SettingsTest, ClosingTheSettingsWindowFromInsideItsOwnRunIsSafe)
 {
     load();
     QPointer<frmconfig> running = settings();
-    running->txt_min->setText(QStringLiteral("1"));
+    running->txt_min()->setText(QStringLiteral("1"));
     allocator.onRun = [&] {
         allocator.onRun = nullptr;
         // the user opens the settings window and closes it while the run lets events in
@@ -449,7 +459,7 @@ TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReachesTheFieldAsA
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         s.MinuteCount = 0;
-        s.txt_min->setText(QString::fromLatin1(c.field));
+        s.txt_min()->setText(QString::fromLatin1(c.field));
         std::vector<int> runTicks;
         for (int t = 1; t <= 20; ++t) {
             const int before = allocator.runs;
@@ -461,15 +471,28 @@ TEST_F(SettingsTest, MinuteTicksRunTheOptimisationWhenTheCountReachesTheFieldAsA
     }
 }
 
+// A settings window loaded at start-up and never shown counts its minutes from the
+// file's field without building its controls.
+TEST_F(SettingsTest, AHiddenSettingsWindowRunsItsTimerFromTheFileWithoutControls)
+{
+    writeBytes(configPath(), "0\r\n2\r\nspanish\r\n");
+    load();
+    tick(1);
+    EXPECT_EQ(allocator.runs, 0);
+    tick(1);
+    EXPECT_EQ(allocator.runs, 1);
+    EXPECT_FALSE(settings()->hasControls());
+}
+
 // The count is neither reset by a change of the field nor lost when the field drops
 // below it: a field set below the count runs at the next tick.
 TEST_F(SettingsTest, AFieldSetBelowTheCountRunsAtTheNextTickAndARaisedOneWhenTheCountReachesIt)
 {
     load();
     frmconfig& s = *settings();
-    s.txt_min->setText(QStringLiteral("20"));
+    s.txt_min()->setText(QStringLiteral("20"));
     tick(12);
-    s.txt_min->setText(QStringLiteral("10"));
+    s.txt_min()->setText(QStringLiteral("10"));
     EXPECT_EQ(allocator.runs, 0);
     tick(1);
     EXPECT_EQ(allocator.runs, 1);
@@ -479,10 +502,10 @@ TEST_F(SettingsTest, AFieldSetBelowTheCountRunsAtTheNextTickAndARaisedOneWhenThe
     tick(1);
     EXPECT_EQ(allocator.runs, 2);
 
-    s.txt_min->setText(QStringLiteral("0"));
+    s.txt_min()->setText(QStringLiteral("0"));
     tick(12);
     EXPECT_EQ(s.MinuteCount, 12);
-    s.txt_min->setText(QStringLiteral("15"));
+    s.txt_min()->setText(QStringLiteral("15"));
     tick(2);
     EXPECT_EQ(allocator.runs, 2);
     tick(1);
@@ -502,10 +525,10 @@ TEST_F(SettingsTest, MemoryInUseAtTheThresholdRunsAtADisplayRefreshAtMostEveryTe
     };
     refresh();
     EXPECT_EQ(allocator.runs, 0) << "off by default";
-    EXPECT_FALSE(s.txt_umbral->isEnabled());
+    EXPECT_FALSE(s.txt_umbral()->isEnabled());
 
-    s.check_umbral->setChecked(true);
-    s.txt_umbral->setValue(85);
+    s.check_umbral()->setChecked(true);
+    s.txt_umbral()->setValue(85);
     for (int i = 0; i < 99; ++i)
         window->GetMemoryStatus();
     EXPECT_EQ(allocator.runs, 0) << "checked at the display refresh only";
@@ -518,12 +541,12 @@ TEST_F(SettingsTest, MemoryInUseAtTheThresholdRunsAtADisplayRefreshAtMostEveryTe
     refresh();
     EXPECT_EQ(allocator.runs, 2);
 
-    s.txt_umbral->setValue(95); // above the memory in use
+    s.txt_umbral()->setValue(95); // above the memory in use
     clock.now += 30 * kMinute;
     refresh();
     EXPECT_EQ(allocator.runs, 2);
     EXPECT_EQ(s.usageThreshold(), 95);
-    s.check_umbral->setChecked(false);
+    s.check_umbral()->setChecked(false);
     EXPECT_EQ(s.usageThreshold(), 0);
 }
 
@@ -543,7 +566,7 @@ TEST_F(SettingsTest, TheTrayShowsTheWorkingIconDuringARunAndTheWindowIconAfterIt
         duringRun = tray.shownIcon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
         countDuringRun = s.MinuteCount;
     };
-    s.txt_min->setText(QStringLiteral("2"));
+    s.txt_min()->setText(QStringLiteral("2"));
     tick(2);
     EXPECT_EQ(allocator.runs, 1);
     EXPECT_EQ(duringRun, working);
@@ -555,7 +578,7 @@ TEST_F(SettingsTest, TheTrayShowsTheWorkingIconDuringARunAndTheWindowIconAfterIt
 TEST_F(SettingsTest, MinutesFieldLetsThroughDigitsPointsBackspaceAndALeadingMinusOnly)
 {
     load();
-    QLineEdit* field = settings()->txt_min;
+    QLineEdit* field = settings()->txt_min();
     const struct {
         const char* start;
         int caret;
@@ -599,10 +622,10 @@ TEST_F(SettingsTest, TheBoxWritesAndRemovesTheAutostartEntryAtOnce)
     load();
     frmconfig& s = *settings();
     const QString entry = platform::autostartEntryPath();
-    s.check_iniciarconwindows->click();
+    s.check_iniciarconwindows()->click();
     EXPECT_EQ(readBytes(entry), platform::autostartEntryText(folder.filePath(QStringLiteral("kestro"))));
     EXPECT_FALSE(QFile::exists(configPath())) << "the box does not wait for accept";
-    s.check_iniciarconwindows->click();
+    s.check_iniciarconwindows()->click();
     EXPECT_FALSE(QFile::exists(entry));
     EXPECT_TRUE(messages.texts.isEmpty());
 }
@@ -634,7 +657,7 @@ TEST_F(SettingsTest, AGreyedBoxIsNeverReachedByClicking)
 {
     writeBytes(configPath(), "2\r\n0\r\nspanish\r\n");
     load();
-    QCheckBox* box = settings()->check_iniciarconwindows;
+    QCheckBox* box = settings()->check_iniciarconwindows();
     ASSERT_EQ(box->checkState(), Qt::PartiallyChecked);
     std::vector<Qt::CheckState> states;
     for (int i = 0; i < 4; ++i) {
@@ -648,11 +671,11 @@ TEST_F(SettingsTest, AnAutostartEntryThatCannotBeWrittenIsReported)
 {
     writeBytes(folder.filePath(QStringLiteral("xdg")), "a file where the folder should be");
     load();
-    settings()->check_iniciarconwindows->click();
+    settings()->check_iniciarconwindows()->click();
     ASSERT_EQ(messages.texts.size(), 1);
     EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("log on"))) << messages.texts[0].toStdString();
     EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("xdg/autostart"))));
-    EXPECT_EQ(settings()->check_iniciarconwindows->checkState(), Qt::Checked);
+    EXPECT_EQ(settings()->check_iniciarconwindows()->checkState(), Qt::Checked);
 }
 
 // Makes writes past a few bytes fail, as on a full disk; root is no exception.
@@ -683,20 +706,20 @@ TEST_F(SettingsTest, AFullDiskAtAcceptKeepsTheOldFileAndTheShownWindow)
     writeBytes(configPath(), good);
     load();
     showSettings([&](frmconfig& s) {
-        s.txt_min->setText(QStringLiteral("30"));
+        s.txt_min()->setText(QStringLiteral("30"));
         {
             FullDisk full;
-            s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
+            s.cmd_aceptar()->keyDown(ctlButton::kEnterKey);
         }
         EXPECT_TRUE(s.isVisible());
-        EXPECT_EQ(s.txt_min->text(), QStringLiteral("30"));
+        EXPECT_EQ(s.txt_min()->text(), QStringLiteral("30"));
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts[0].contains(configPath())) << messages.texts[0].toStdString();
         EXPECT_EQ(readBytes(configPath()), good);
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"})
             << "no temporary file left behind";
 
-        s.cmd_aceptar->keyDown(ctlButton::kEnterKey); // room again: the same values are saved
+        s.cmd_aceptar()->keyDown(ctlButton::kEnterKey); // room again: the same values are saved
         EXPECT_FALSE(s.isVisible());
     });
     EXPECT_EQ(readBytes(configPath()), QByteArray("1\r\n30\r\nenglish\r\n"));
@@ -712,8 +735,8 @@ TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
     load();
     EXPECT_EQ(window->cmd_configuracion->Caption(), QStringLiteral("Configuracion"));
     showSettings([&](frmconfig& s) {
-        s.txt_min->setText(QStringLiteral("4"));
-        s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
+        s.txt_min()->setText(QStringLiteral("4"));
+        s.cmd_aceptar()->keyDown(ctlButton::kEnterKey);
         EXPECT_TRUE(s.isVisible());
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("notafolder/Kestro/config.ini"))));
@@ -736,9 +759,9 @@ TEST_F(SettingsTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
     load();
     bool refused = false;
     showSettings([&](frmconfig& s) {
-        s.txt_min->setText(QStringLiteral("30"));
+        s.txt_min()->setText(QStringLiteral("30"));
         refused = runUnprivileged([&] {
-            s.cmd_aceptar->keyDown(ctlButton::kEnterKey);
+            s.cmd_aceptar()->keyDown(ctlButton::kEnterKey);
             EXPECT_TRUE(s.isVisible());
             EXPECT_EQ(messages.texts.size(), 1);
             EXPECT_TRUE(messages.texts.value(0).contains(configPath())) << messages.texts.value(0).toStdString();

@@ -139,11 +139,11 @@ TEST_F(KeyboardTest, TheSettingsWindowTabsThroughItsFieldsAndLanguagesAndEscapeC
     QTimer::singleShot(0, [&] {
         frmconfig* settings = window.settingsWindow();
         activate(settings);
-        settings->check_iniciarconwindows->setFocus(Qt::OtherFocusReason);
+        settings->check_iniciarconwindows()->setFocus(Qt::OtherFocusReason);
         order = walkTabs(settings, 6);
         // The English label has the focus after four presses; Enter chooses it.
-        settings->lbl_english->setFocus(Qt::TabFocusReason);
-        pressKey(settings->lbl_english, Qt::Key_Return, QStringLiteral("\r"));
+        settings->lbl_english()->setFocus(Qt::TabFocusReason);
+        pressKey(settings->lbl_english(), Qt::Key_Return, QStringLiteral("\r"));
         englishByKey = window.cmd_configuracion->Caption() == QStringLiteral("Configuration");
         pressKey(settings->focusWidget(), Qt::Key_Escape);
         closedByEscape = !settings->isVisible();

@@ -212,8 +212,8 @@ TEST_F(ScaleTwoTest, LanguageFlagsAreDrawnFromTheirPicturesAtTwiceTheDensity)
 {
     frmconfig* settings = window.settingsWindow();
     ASSERT_TRUE(settings);
-    const std::pair<QLabel*, const char*> flags[] = {{settings->img_spanish, ":/assets/app/flag_spanish@2x.png"},
-                                                     {settings->img_english, ":/assets/app/flag_english@2x.png"}};
+    const std::pair<QLabel*, const char*> flags[] = {{settings->img_spanish(), ":/assets/app/flag_spanish@2x.png"},
+                                                     {settings->img_english(), ":/assets/app/flag_english@2x.png"}};
     for (const auto& [label, resource] : flags) {
         const QImage expected =
             QImage(QString::fromLatin1(resource)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
