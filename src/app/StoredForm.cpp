@@ -2,10 +2,11 @@
 
 #include "platform/forms/MessageBox.h"
 
-std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window)
+std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window,
+                                                       platform::FormDefinition::DecodedPixels keeping)
 {
     QString error;
-    auto form = platform::FormDefinition::load(QStringLiteral(":/forms/%1.kfm").arg(formName), &error);
+    auto form = platform::FormDefinition::load(QStringLiteral(":/forms/%1.kfm").arg(formName), &error, keeping);
     if (!form) {
         platform::messageBox().show(window, QStringLiteral("Kestro"),
                                     QStringLiteral("The stored form \"%1\" cannot be read (%2).\n"

@@ -9,8 +9,11 @@ class QWidget;
 
 // Loads one of the program's stored form definitions (":/forms/<name>.kfm"). A
 // damaged definition is reported once, in plain words, and the window goes on with
-// its controls' defaults.
-std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window);
+// its controls' defaults. keeping: whether its pictures keep the pixels decoded to
+// check them (a window about to be shown draws them next).
+std::optional<platform::FormDefinition>
+loadStoredForm(const QString& formName, QWidget* window,
+               platform::FormDefinition::DecodedPixels keeping = platform::FormDefinition::DecodedPixels::Drop);
 
 // Gives a user control its stored properties, or a new control's defaults when the
 // form has no entry for it (or could not be read).

@@ -237,7 +237,9 @@ void frmindex::cmd_configuracion_Click()
 
 void frmindex::applyStoredForm()
 {
-    const auto form = loadStoredForm(QStringLiteral("frmindex"), this);
+    // The buttons draw their faces when the window is first shown, from the
+    // pixels the load decoded to check them.
+    const auto form = loadStoredForm(QStringLiteral("frmindex"), this, platform::FormDefinition::DecodedPixels::Keep);
     for (ctlButton* button : {cmd_configuracion, cmd_acercade, cmd_optimizar})
         applyStoredProperties(form, button);
     for (VistaProg* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible})
@@ -266,6 +268,10 @@ void frmindex::startHidden()
         return;
     }
     modSystray::AddTrayIcon(this, windowIcon(), QStringLiteral("Kestro"));
+    // The buttons hold the faces the load decoded for a first frame that is not
+    // coming now.
+    for (ctlButton* button : {cmd_configuracion, cmd_acercade, cmd_optimizar})
+        button->releasePixels();
     sleepWhileHidden();
 }
 

@@ -1280,20 +1280,27 @@ void DrawSkin(const platform::Picture* picture, QImage& target, int& cornerWidth
         return;
 
     const double targetDensity = std::max(1.0, target.devicePixelRatio());
-    const bool drawsAt2x = targetDensity > 1 && picture->hasImageAt2x();
+    bool drawsAt2x = targetDensity > 1 && picture->hasImageAt2x();
     const PixelMapping px(targetDensity);
-    const PixelMapping ps(drawsAt2x ? 2.0 : 1.0);
 
-    // The source context holds the picture's bitmap (a shared, read-only copy).
+    // The source context holds the picture's bitmap (a shared, read-only copy). A
+    // drawing at twice the density that does not decode is left out, and the
+    // picture's own bitmap is stretched instead.
     std::optional<DrawingContext> source;
     QImage sourceBitmap;
     if (picture->kind() == platform::Picture::Kind::Bitmap) {
-        sourceBitmap = picture->imageForRatio(targetDensity);
+        if (drawsAt2x)
+            sourceBitmap = picture->imageAt2x();
+        if (sourceBitmap.isNull()) {
+            drawsAt2x = false;
+            sourceBitmap = picture->image();
+        }
         if (sourceBitmap.isNull())
             return; // no bitmap to describe: nothing is drawn
         source = platform::CreateCompatibleDC();
         platform::SelectObject(*source, &sourceBitmap);
     }
+    const PixelMapping ps(drawsAt2x ? 2.0 : 1.0);
     const DrawingContext* sourceContext = source ? &*source : nullptr;
 
     // The work surface's size, from the values as passed, and its fill: a fresh

@@ -272,6 +272,62 @@ TEST(FormDefinition, PicturesKeepTheirDrawingAtTwiceTheDensity)
     EXPECT_TRUE(wrong->serialize().contains(wrongLine.toUtf8()));
 }
 
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// PNG data whose header reads but whose pixels do not decode: its first data
+// chunk is damaged.
+QByteArray damagedPng(const QImage& image)
+{
+    QByteArray png = pngOf(image);
+    const qsizetype data = png.indexOf("IDAT") + 4;
+    for (qsizetype i = data; i < data + 6; ++i)
+        png[i] = char(png[i] ^ 0x5A);
+    return png;
+}
+
+// A drawing at twice the density is drawn only on a screen at scale 2, so the
+// parse checks it by the size its header gives: data that does not decode is
+// kept as written, and left out when drawn (the picture's own pixels are drawn).
+TEST(FormDefinition, ADrawingAtTwiceTheDensityThatDoesNotDecodeIsLeftOutWhenDrawn)
+{
+    const QImage once = checkerboard();
+    const QByteArray damaged = damagedPng(once.scaled(10, 6));
+    const QString line = pictureLine(once).trimmed() + QStringLiteral(" @2x ") + QString::fromLatin1(damaged.toBase64());
+    QString error;
+    const auto form = FormDefinition::parse(("form f\ncontrol a B 0 0 1 1\n  " + line + "\nend\n").toUtf8(), &error);
+    ASSERT_TRUE(form) << error.toStdString();
+    const auto picture = form->controls[0].properties.readPicture(QStringLiteral("picstate1"));
+    ASSERT_TRUE(picture);
+    EXPECT_TRUE(picture->hasImageAt2x());
+    EXPECT_TRUE(picture->imageAt2x().isNull());
+    EXPECT_EQ(picture->imageForRatio(2), once);
+    EXPECT_TRUE(form->serialize().contains(line.toUtf8())) << "written back as it was read";
+}
+
+// Every picture is decoded once to check it; a form about to be shown keeps those
+// pixels for its first frame, any other keeps only the PNG data.
+TEST(FormDefinition, OnlyAFormAboutToBeShownKeepsThePixelsItsCheckDecoded)
+{
+    const QByteArray text = ("form f\ncontrol a B 0 0 1 1\n" + pictureLine(checkerboard()) + "end\n").toUtf8();
+    QString error;
+    for (const auto keeping : {FormDefinition::DecodedPixels::Drop, FormDefinition::DecodedPixels::Keep}) {
+        const auto form = FormDefinition::parse(text, &error, keeping);
+        ASSERT_TRUE(form) << error.toStdString();
+        const auto picture = form->controls[0].properties.readPicture(QStringLiteral("picstate1"));
+        ASSERT_TRUE(picture);
+        EXPECT_EQ(picture->isPacked(), keeping == FormDefinition::DecodedPixels::Drop);
+        EXPECT_EQ(picture->image(), checkerboard());
+        EXPECT_EQ(form->serialize(), FormDefinition::parse(text, &error)->serialize());
+    }
+}
+
 // A few kilobytes of compressed picture must not become gigabytes: sizes are read
 // from the picture's header first.
 TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)

@@ -3,6 +3,7 @@
 #include "platform/forms/Colors.h"
 #include "platform/forms/Raster.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <cmath>
 
@@ -423,4 +424,21 @@ TEST_F(DrawSkinTest, ATargetOfRatioTwoIsDrawnFromThePictureAtTwiceTheDensity)
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x)
             ASSERT_EQ(fromOnce.pixel(x, y), once.pixel(x / 2, y / 2)) << x << "," << y;
+
+    // Kept PNG data whose header reads but whose pixels do not decode is left out:
+    // the picture itself is drawn, as if it had no such drawing.
+    QByteArray damaged;
+    QBuffer buffer(&damaged);
+    buffer.open(QIODevice::WriteOnly);
+    twice.save(&buffer, "PNG");
+    const qsizetype data = damaged.indexOf("IDAT") + 4;
+    for (qsizetype i = data; i < data + 6; ++i)
+        damaged[i] = char(damaged[i] ^ 0x5A);
+    const Picture withDamaged = plain.withPngAt2x(damaged);
+    ASSERT_TRUE(withDamaged.hasImageAt2x());
+    for (bool smooth : {true, false}) {
+        Sizes sizes{75, 75, 300, 300}, same{75, 75, 300, 300};
+        EXPECT_EQ(drawn(withDamaged, sizes, smooth, atRatio(40, 2)), drawn(plain, same, smooth, atRatio(40, 2)))
+            << "smooth " << smooth;
+    }
 }

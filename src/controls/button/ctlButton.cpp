@@ -580,7 +580,9 @@ platform::Picture ctlButton::SkinAt2x::picture() const
     QImage blank(size, QImage::Format_RGB32);
     blank.fill(0);
     const platform::Picture own = platform::Picture::fromImage(blank, kind);
-    return png.isEmpty() ? own.withImageAt2x(drawing.image()) : own.withPngAt2x(png);
+    // Decoded here, once a drawing: data that does not decode leaves the picture
+    // without one.
+    return own.withImageAt2x(png.isEmpty() ? drawing.image() : own.withPngAt2x(png).imageAt2x());
 }
 
 // Packed rather than written as PNG data: Qt's image writer loads every image
@@ -597,10 +599,12 @@ QImage ctlButton::renderedAt2x(const SkinAt2x& skin, const QStringList& fields, 
 {
     if (skin.isNull())
         return {};
+    const platform::Picture picture = skin.picture();
+    if (!picture.hasImageAt2x())
+        return {}; // a drawing that does not decode is left out
     QImage face(size * 2, QImage::Format_RGB32);
     face.setDevicePixelRatio(2);
     face.fill(platform::toPixel(backColor_));
-    const platform::Picture picture = skin.picture();
     SkinCall call = skinCall(fields, n);
     basGeneral::DrawSkin(&picture, face, call.cornerWidth, call.cornerHeight, call.width, call.height, true,
                          platform::kButtonFaceColor);
@@ -621,7 +625,9 @@ void ctlButton::prepareFacesAt2x()
         if (face.isEmpty())
             continue;
         if (face.keepsImageAt2xCompressed()) {
-            face = face.withImageAt2x(face.imageAt2x());
+            // A drawing that does not decode is left out: the face is scaled instead.
+            const QImage drawing = face.imageAt2x();
+            face = drawing.isNull() ? face.withoutImageAt2x() : face.withImageAt2x(drawing);
             changed = true;
         } else if (!face.hasImageAt2x() && !skinsAt2x_[i].isNull()) {
             face = face.withImageAt2x(renderedAt2x(skinsAt2x_[i], fields, int(i) + 1, face.image().size()));
@@ -794,9 +800,14 @@ void ctlButton::showEvent(QShowEvent*)
     shown();
 }
 
+void ctlButton::hideEvent(QHideEvent*)
+{
+    releasePixels();
+}
+
 // A hidden button shows nothing: its faces are packed, its pixels are drawn again
 // from the face and the caption when it is shown, and no skin is drawn until then.
-void ctlButton::hideEvent(QHideEvent*)
+void ctlButton::releasePixels()
 {
     if (!basGeneral::SubBusy) {
         for (platform::Picture* face : faces())

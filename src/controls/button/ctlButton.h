@@ -70,6 +70,10 @@ public:
                  bool InControlCall);
     // Renders the three faces at the button's size; Save announces them.
     void ResizenSave(bool Save);
+    // What hiding the button does: its faces are packed and its pixels let go of,
+    // until it is next shown. For a button that stays hidden without ever having
+    // been shown, which hears of no hiding.
+    void releasePixels();
 
     // The host's property notifications.
     void InitProperties();

@@ -54,33 +54,58 @@ std::optional<int> unescapeText(const QString& line, int pos, QString* out)
     return std::nullopt;
 }
 
-// Decodes a base64 PNG of at most FormDefinition::kMostPicturePixels; an empty
-// image with the reason in problem when it cannot. png, when given, receives the
-// PNG data.
-QImage decodePng(const QString& base64, QString* problem, QByteArray* png = nullptr)
+// The PNG data of a base64 text; the reason in problem when it has none.
+std::optional<QByteArray> pngData(const QString& base64, QString* problem)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (base64.isEmpty() || !decoded) {
         *problem = QStringLiteral("picture data cannot be decoded");
-        return {};
+        return std::nullopt;
     }
+    return std::move(*decoded);
+}
+
+// The reason a picture of the size a header gave cannot be kept: no header, or
+// more than FormDefinition::kMostPicturePixels.
+QString refusal(QSize size)
+{
+    if (!size.isValid())
+        return QStringLiteral("picture data cannot be decoded");
+    return QStringLiteral("picture of %1 x %2 pixels, more than %3")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(FormDefinition::kMostPicturePixels);
+}
+
+bool withinPictureBound(QSize size)
+{
+    return size.isValid() && qint64(size.width()) * size.height() <= FormDefinition::kMostPicturePixels;
+}
+
+// Decodes PNG data of at most FormDefinition::kMostPicturePixels; an empty image
+// with the reason in problem when it cannot.
+QImage decodePng(const QByteArray& png, QString* problem)
+{
     QBuffer buffer;
-    buffer.setData(*decoded);
+    buffer.setData(png);
     QSize size;
     QImage image = readPng(&buffer, FormDefinition::kMostPicturePixels, &size);
-    if (image.isNull()) {
-        const bool tooLarge =
-            size.isValid() && qint64(size.width()) * size.height() > FormDefinition::kMostPicturePixels;
-        *problem = tooLarge ? QStringLiteral("picture of %1 x %2 pixels, more than %3")
-                                  .arg(size.width())
-                                  .arg(size.height())
-                                  .arg(FormDefinition::kMostPicturePixels)
-                            : QStringLiteral("picture data cannot be decoded");
-        return {};
-    }
-    if (png)
-        *png = *decoded;
+    if (image.isNull())
+        *problem = withinPictureBound(size) ? QStringLiteral("picture data cannot be decoded") : refusal(size);
     return image;
+}
+
+// The size PNG data's header gives, within FormDefinition::kMostPicturePixels;
+// nothing is decoded. Invalid, with the reason in problem, when it is not.
+QSize checkedPngSize(const QByteArray& png, QString* problem)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    const QSize size = pngSize(&buffer);
+    if (withinPictureBound(size))
+        return size;
+    *problem = refusal(size);
+    return {};
 }
 
 QString encodeValue(const QVariant& v)
@@ -128,8 +153,9 @@ QString encodeValue(const QVariant& v)
 }
 
 // Decodes one value; an error message when it cannot be read. pixels counts the
-// pixels of the pictures decoded.
-QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
+// pixels of the pictures read; keeping says whether a picture keeps the pixels
+// its check decoded.
+QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, FormDefinition::DecodedPixels keeping)
 {
     const int space = text.indexOf(QLatin1Char(' '));
     const QString type = space < 0 ? text : text.left(space);
@@ -212,29 +238,36 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels)
             *problem = QStringLiteral("picture data cannot be decoded");
             return {};
         }
-        QByteArray png;
-        const QImage image = decodePng(data[0], problem, &png);
+        // The picture is decoded to check it; its drawing at twice the density,
+        // drawn only on a screen at scale 2, is checked by the size its header
+        // gives. Should that drawing not decode when it is drawn, it is left out.
+        const std::optional<QByteArray> png = pngData(data[0], problem);
+        if (!png)
+            return {};
+        const QImage image = decodePng(*png, problem);
         if (image.isNull())
             return {};
         *pixels += qint64(image.width()) * image.height();
-        // Kept as PNG data until drawn: a window not shown yet holds no pixels.
-        Picture picture = Picture::fromPng(png, image, kind);
+        Picture picture = Picture::fromPng(*png, image, kind);
+        if (keeping == FormDefinition::DecodedPixels::Drop)
+            picture = picture.packed(); // kept as PNG data until drawn: a window not shown holds no pixels
         if (data.size() == 3) {
-            QByteArray pngAt2x;
-            const QImage imageAt2x = decodePng(data[2], problem, &pngAt2x);
-            if (imageAt2x.isNull())
+            const std::optional<QByteArray> pngAt2x = pngData(data[2], problem);
+            if (!pngAt2x)
                 return {};
-            if (imageAt2x.size() != image.size() * 2) {
+            const QSize sizeAt2x = checkedPngSize(*pngAt2x, problem);
+            if (!sizeAt2x.isValid())
+                return {};
+            if (sizeAt2x != image.size() * 2) {
                 *problem = QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
-                               .arg(imageAt2x.width())
-                               .arg(imageAt2x.height())
+                               .arg(sizeAt2x.width())
+                               .arg(sizeAt2x.height())
                                .arg(image.width())
                                .arg(image.height());
                 return {};
             }
-            *pixels += qint64(imageAt2x.width()) * imageAt2x.height();
-            // Kept as PNG data: a screen at scale 1 never draws it.
-            picture = picture.withImageAt2x(imageAt2x, pngAt2x);
+            *pixels += qint64(sizeAt2x.width()) * sizeAt2x.height();
+            picture = picture.withPngAt2x(*pngAt2x);
         }
         return QVariant::fromValue(picture);
     }
@@ -289,7 +322,7 @@ FormDefinition::Control* FormDefinition::control(const QString& name)
     return const_cast<Control*>(std::as_const(*this).control(name));
 }
 
-std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QString* error)
+std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QString* error, DecodedPixels keeping)
 {
     FormDefinition form;
     const QString text = QString::fromUtf8(bytes);
@@ -333,7 +366,7 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
             return fail(lineNo, QStringLiteral("expected \"key = type value\" or \"end\""));
         const QString key = line.left(eq).trimmed();
         QString problem;
-        const QVariant value = decodeValue(line.mid(eq + 1).trimmed(), &problem, &pixels);
+        const QVariant value = decodeValue(line.mid(eq + 1).trimmed(), &problem, &pixels, keeping);
         if (pixels > kMostFormPixels)
             return fail(lineNo, QStringLiteral("the form's pictures pass %1 pixels in all").arg(kMostFormPixels));
         if (problem.isEmpty())
@@ -368,7 +401,7 @@ QByteArray FormDefinition::serialize() const
     return out.toUtf8();
 }
 
-std::optional<FormDefinition> FormDefinition::load(const QString& path, QString* error)
+std::optional<FormDefinition> FormDefinition::load(const QString& path, QString* error, DecodedPixels keeping)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -383,7 +416,7 @@ std::optional<FormDefinition> FormDefinition::load(const QString& path, QString*
         return std::nullopt;
     }
     QString why;
-    auto form = parse(file.readAll(), &why);
+    auto form = parse(file.readAll(), &why, keeping);
     if (!form && error)
         *error = QStringLiteral("%1, %2").arg(path, why);
     return form;

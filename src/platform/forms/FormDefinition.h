@@ -46,6 +46,13 @@ public:
         PropertyBag properties;
     };
 
+    // What a parse keeps of each stored picture besides its PNG data: every
+    // picture is decoded once to check it, and a form about to be shown keeps
+    // those pixels, since it draws them next; any other form drops them, so a
+    // window not shown holds none. A drawing at twice the density is checked by
+    // its header alone and kept as PNG data either way.
+    enum class DecodedPixels { Drop, Keep };
+
     QString formName;
     QVector<Control> controls;
 
@@ -54,12 +61,16 @@ public:
 
     // Parses a form file. A structural fault (a line that fits nowhere, a missing
     // "end") fails the whole parse with a message naming the line; a value that
-    // cannot be decoded is kept as an unreadable entry and the parse goes on.
-    static std::optional<FormDefinition> parse(const QByteArray& text, QString* error);
+    // cannot be decoded is kept as an unreadable entry and the parse goes on (a
+    // drawing at twice the density whose header reads but whose data does not
+    // decode is found out when drawn, and left out then).
+    static std::optional<FormDefinition> parse(const QByteArray& text, QString* error,
+                                               DecodedPixels keeping = DecodedPixels::Drop);
     QByteArray serialize() const;
 
     // Loads from a file or a resource path (":/forms/frmindex.kfm").
-    static std::optional<FormDefinition> load(const QString& path, QString* error);
+    static std::optional<FormDefinition> load(const QString& path, QString* error,
+                                              DecodedPixels keeping = DecodedPixels::Drop);
     // Writes through a temporary file and a rename, so a failed save leaves the
     // old file whole.
     bool save(const QString& path, QString* error) const;

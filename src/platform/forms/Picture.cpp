@@ -23,11 +23,8 @@ Picture Picture::fromImage(const QImage& image, Kind kind)
 Picture Picture::fromPng(const QByteArray& png, const QImage& image, Kind kind)
 {
     Picture picture = fromImage(image, kind);
-    if (picture.isEmpty() || png.isEmpty())
-        return picture;
-    picture.image_ = QImage();
-    picture.png_ = png;
-    picture.packedSize_ = image.size();
+    if (!picture.isEmpty())
+        picture.png_ = png;
     return picture;
 }
 
@@ -139,7 +136,12 @@ QByteArray Picture::pngAt2x() const
 
 QImage Picture::imageForRatio(double deviceRatio) const
 {
-    return deviceRatio > 1 && hasImageAt2x() ? imageAt2x() : image();
+    if (deviceRatio > 1 && hasImageAt2x()) {
+        const QImage drawing = imageAt2x();
+        if (!drawing.isNull())
+            return drawing;
+    }
+    return image();
 }
 
 int Picture::himetricFromPixels(int pixels)

@@ -18,8 +18,9 @@ public:
     // A bitmap picture of the image's pixels, sized as a 96-dpi bitmap.
     static Picture fromImage(const QImage& image, Kind kind = Kind::Bitmap);
 
-    // A picture of the PNG data png, whose decoding is image, that keeps the data
-    // and decodes it again when its pixels are asked for (see packed).
+    // A picture of the PNG data png, whose decoding is image, that keeps both:
+    // packed, it keeps the data alone and decodes it again when its pixels are
+    // next asked for.
     static Picture fromPng(const QByteArray& png, const QImage& image, Kind kind = Kind::Bitmap);
 
     Kind kind() const { return kind_; }
@@ -43,7 +44,8 @@ public:
     // of 2. Null when the picture has none; its size in hundredths of a
     // millimetre is the picture's, whichever image is drawn. A drawing kept
     // compressed is decoded again on every call: whoever draws with it holds on to
-    // the image while drawing.
+    // the image while drawing. Kept PNG data that does not decode (only its header
+    // was checked) gives a null image too: that drawing is left out.
     QImage imageAt2x() const;
     bool hasImageAt2x() const { return !imageAt2x_.isNull() || !pngAt2x_.isEmpty(); }
     // This picture with image as its drawing at twice the density. An image that
@@ -63,7 +65,8 @@ public:
     // pixels encoded now. Empty when the picture has none.
     QByteArray pngAt2x() const;
     // The image to draw on a device of the given pixel ratio: the one at twice the
-    // density above a ratio of 1 where the picture has it, the picture's own otherwise.
+    // density above a ratio of 1 where the picture has one that decodes, the
+    // picture's own otherwise.
     QImage imageForRatio(double deviceRatio) const;
 
     int widthHimetric() const { return widthHimetric_; }

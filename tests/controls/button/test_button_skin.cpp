@@ -4,6 +4,7 @@
 #include "platform/forms/PropertyBag.h"
 #include <support/FolderWatch.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,57 @@ TEST_F(ButtonTest, StoredSkinLoadsWithoutRenderingAndRebuildsOnResize)
     EXPECT_EQ(button->Skin_Cords(), QStringLiteral("1995,405,60,60,60,60,60,60"));
     EXPECT_EQ(button->PicState3().image().size(), QSize(133, 27));
     EXPECT_TRUE(announced.isEmpty());
+}
+
+// A stored face's drawing at twice the density is checked by its header only; one
+// whose data does not decode is left out when a screen at scale 2 draws it: the
+// face's own pixels are drawn, doubled, now and after a rebuild, and saved as
+// they are.
+TEST_F(ButtonTest, AStoredDrawingAtTwiceTheDensityThatDoesNotDecodeIsLeftOut)
+{
+    auto designer = makeButton(105, 25);
+    applyStyle(*designer, Skin());
+    const Picture face = designer->PicState1();
+    QByteArray damaged;
+    QBuffer buffer(&damaged);
+    buffer.open(QIODevice::WriteOnly);
+    face.image().scaled(210, 50).save(&buffer, "PNG");
+    const qsizetype data = damaged.indexOf("IDAT") + 4;
+    for (qsizetype i = data; i < data + 6; ++i)
+        damaged[i] = char(damaged[i] ^ 0x5A);
+    const Picture stored = face.withPngAt2x(damaged);
+    ASSERT_TRUE(stored.keepsImageAt2xCompressed());
+    platform::PropertyBag bag;
+    designer->WriteProperties(bag);
+    for (const char* key : {"PicState1", "PicState2", "PicState3"})
+        bag.write(QString::fromLatin1(key), QVariant::fromValue(stored), QVariant());
+
+    auto button = makeButton(105, 25);
+    button->ReadProperties(bag);
+    auto paintAtScaleTwo = [](ctlButton& shown) {
+        QImage screen(shown.size() * 2, QImage::Format_RGB32);
+        screen.setDevicePixelRatio(2);
+        shown.render(&screen);
+        return screen;
+    };
+    // As stored, then rebuilt at a new size from the skin that carries that data.
+    for (const QSize size : {QSize(105, 25), QSize(133, 27)}) {
+        if (size != button->size()) {
+            button->resize(size);
+            button->ResizenSave(false);
+        }
+        const QImage screen = paintAtScaleTwo(*button);
+        EXPECT_FALSE(button->PicState1().hasImageAt2x()) << size.width();
+        const QImage own = button->PicState1().image();
+        // Points amid pixels of one colour (border, fill), which smooth scaling keeps.
+        for (const QPoint at : {QPoint(2, size.height() / 2), QPoint(size.width() / 2, 2),
+                                QPoint(size.width() / 2, size.height() / 2)})
+            EXPECT_EQ(colorAt(screen, 2 * at.x(), 2 * at.y()), colorAt(own, at.x(), at.y())) << size.width();
+        EXPECT_FALSE(basGeneral::SubBusy);
+    }
+    platform::PropertyBag saved;
+    button->WriteProperties(saved);
+    EXPECT_FALSE(saved.readPicture(QStringLiteral("PicState1"))->hasImageAt2x());
 }
 
 TEST_F(ButtonTest, NewButtonOnlyRedrawsOnResize)
