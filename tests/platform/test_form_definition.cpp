@@ -299,7 +299,8 @@ TEST(FormDefinition, ADrawingAtTwiceTheDensityThatDoesNotDecodeIsLeftOutWhenDraw
 {
     const QImage once = checkerboard();
     const QByteArray damaged = damagedPng(once.scaled(10, 6));
-    const QString line = pictureLine(once).trimmed() + QStringLiteral(" @2x ") + QString::fromLatin1(damaged.toBase64());
+    const QString line =
+        pictureLine(once).trimmed() + QStringLiteral(" @2x ") + QString::fromLatin1(damaged.toBase64());
     QString error;
     const auto form = FormDefinition::parse(("form f\ncontrol a B 0 0 1 1\n  " + line + "\nend\n").toUtf8(), &error);
     ASSERT_TRUE(form) << error.toStdString();

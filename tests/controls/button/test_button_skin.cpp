@@ -151,8 +151,8 @@ TEST_F(ButtonTest, AStoredDrawingAtTwiceTheDensityThatDoesNotDecodeIsLeftOut)
         EXPECT_FALSE(button->PicState1().hasImageAt2x()) << size.width();
         const QImage own = button->PicState1().image();
         // Points amid pixels of one colour (border, fill), which smooth scaling keeps.
-        for (const QPoint at : {QPoint(2, size.height() / 2), QPoint(size.width() / 2, 2),
-                                QPoint(size.width() / 2, size.height() / 2)})
+        for (const QPoint at :
+             {QPoint(2, size.height() / 2), QPoint(size.width() / 2, 2), QPoint(size.width() / 2, size.height() / 2)})
             EXPECT_EQ(colorAt(screen, 2 * at.x(), 2 * at.y()), colorAt(own, at.x(), at.y())) << size.width();
         EXPECT_FALSE(basGeneral::SubBusy);
     }
