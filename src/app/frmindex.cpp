@@ -142,7 +142,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
 // The icon's figures and menu were this window's: the tray forgets them with it.
 frmindex::~frmindex()
 {
-    modSystray::SetTrayMenu(nullptr);
+    modSystray::SetTrayMenu({});
     modSystray::ClearTrayFigures();
 }
 
@@ -175,16 +175,24 @@ void frmindex::createControls()
 
     reclaimStage = new ReclaimStage(this);
     connect(reclaimStage, &ReclaimStage::finished, this, &frmindex::showReclaimReport);
-    createTrayMenu();
+    modSystray::SetTrayMenu([this] { return trayMenu(); });
+}
+
+TrayMenu* frmindex::trayMenu()
+{
+    if (!trayMenu_)
+        createTrayMenu();
+    return trayMenu_;
 }
 
 void frmindex::createTrayMenu()
 {
     trayMenu_ = new TrayMenu(this);
+    if (appliedTexts_)
+        trayMenu_->setTexts(appliedTexts_->trayShow, appliedTexts_->trayOptimise, appliedTexts_->trayQuit);
     connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreWindow);
     connect(trayMenu_->optimiseAction, &QAction::triggered, this, &frmindex::opmitiza);
     connect(trayMenu_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    modSystray::SetTrayMenu(trayMenu_);
 }
 
 void frmindex::Form_Load(SettingsWindowLoad settingsLoad)
@@ -307,7 +315,8 @@ void frmindex::apply(const LanguageTexts& texts)
     cmd_optimizar->setCaption(texts.optimise);
     cmd_configuracion->setCaption(texts.settings);
     cmd_acercade->setCaption(texts.website);
-    trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
+    if (trayMenu_)
+        trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
     trayFiguresFormat_ = texts.trayInUse;
     trayLocale_ = texts.numberLocale;
     if (frmconfig* settings = settingsWindow_.get())

@@ -101,8 +101,9 @@ public:
 
     // The settings window while it is loaded; null after its close box unloads it.
     frmconfig* settingsWindow() const { return settingsWindow_.get(); }
-    // The menu on the notification-area icon.
-    TrayMenu* trayMenu() const { return trayMenu_; }
+    // The menu on the notification-area icon, built when first asked for (a right
+    // press on the icon, or a desktop that shows the menu itself).
+    TrayMenu* trayMenu();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

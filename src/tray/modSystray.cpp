@@ -103,9 +103,9 @@ void SetTrayFigures(int percentInUse, const QString& line)
     platform::trayHost().notify(NIM_MODIFY, shown(TrayIconData));
 }
 
-void SetTrayMenu(QMenu* menu)
+void SetTrayMenu(platform::TrayHost::MenuSource menu)
 {
-    platform::trayHost().setMenu(menu);
+    platform::trayHost().setMenuSource(std::move(menu));
 }
 
 void ClearTrayFigures()

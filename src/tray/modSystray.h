@@ -41,8 +41,9 @@ QString TrayMouseEvent(float x);
 // Any other icon (the working icon of an optimisation) is shown as it is. The host
 // hears of a change only when the line or the whole per cent changed.
 void SetTrayFigures(int percentInUse, const QString& line);
-// The menu on the icon; it stays the caller's.
-void SetTrayMenu(QMenu* menu);
+// The menu on the icon, built by `menu` when the icon first needs it; it stays the
+// caller's. An empty function for none.
+void SetTrayMenu(platform::TrayHost::MenuSource menu);
 // Forgets the figures and the first line (a new run of the module, for tests).
 void ClearTrayFigures();
 

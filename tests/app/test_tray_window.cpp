@@ -42,7 +42,7 @@ protected:
             window.GetMemoryStatus();
     }
     QString tip() const { return tray.requests.last().data.szTip.section(QChar(0), 0, 0); }
-    QStringList menuTexts() const
+    QStringList menuTexts()
     {
         TrayMenu* menu = window.trayMenu();
         return {menu->showAction->text(), menu->optimiseAction->text(), menu->quitAction->text()};
@@ -68,7 +68,10 @@ TEST_F(TrayWindowFiguresTest, TheTipFollowsTheRefreshInTheInterfaceLanguageAndTh
     refresh();
     hideBehindIcon();
     EXPECT_EQ(tip(), QStringLiteral("Kestro\nIn use: 514 MB of 1028 MB (50 %)"));
-    EXPECT_EQ(tray.menu, window.trayMenu());
+    // The menu is built when the icon first needs it, in the language shown then.
+    EXPECT_EQ(window.findChild<TrayMenu*>(), nullptr);
+    ASSERT_TRUE(tray.menuSource);
+    EXPECT_EQ(tray.menuSource(), window.trayMenu());
     EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("Show"), QStringLiteral("Optimise"), QStringLiteral("Quit")}));
 
     window.spanish();

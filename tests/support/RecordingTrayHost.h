@@ -34,7 +34,7 @@ public:
     }
 
     bool showsIcon() const override { return iconShown; }
-    void setMenu(QMenu* m) override { menu = m; }
+    void setMenuSource(MenuSource m) override { menuSource = std::move(m); }
 
     struct Request {
         uint32_t action;
@@ -43,7 +43,7 @@ public:
     QList<Request> requests;
     bool iconShown = false;
     QIcon shownIcon;
-    QPointer<QMenu> menu;
+    MenuSource menuSource;
 
 private:
     bool available_;

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <algorithm>
+#include <utility>
 
 namespace platform {
 
@@ -66,17 +68,20 @@ public:
             && qstrcmp(watched->metaObject()->className(), "QSystemTrayIconSys") == 0) {
             sawIconWidget_ = true;
             const auto* mouse = static_cast<QMouseEvent*>(event);
+            // The embedded icon opens its menu on this very press, after this filter.
+            if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton)
+                attachMenu();
             if (const uint32_t message = messageFor(event->type(), mouse->button()))
                 post(message);
         }
         return false;
     }
 
-    void setMenu(QMenu* menu) override
+    void setMenuSource(MenuSource menu) override
     {
-        menu_ = menu;
+        menuSource_ = std::move(menu);
         if (icon_)
-            icon_->setContextMenu(menu);
+            icon_->setContextMenu(nullptr);
     }
 
 private:
@@ -94,12 +99,29 @@ private:
                              [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
             qApp->installEventFilter(this);
         }
-        if (icon_->contextMenu() != menu_)
-            icon_->setContextMenu(menu_);
         window_ = data.hWnd;
         icon_->setIcon(data.hIcon);
         icon_->setToolTip(tipText(data.szTip));
         icon_->show();
+        // A desktop that shows the menu itself (over D-Bus) may ask for it at any
+        // time; an embedded icon, drawn by a widget of Qt's, needs it only at a
+        // right press, and a Kestro never asked for it builds none.
+        if (!hasEmbeddedIconWidget())
+            attachMenu();
+    }
+
+    static bool hasEmbeddedIconWidget()
+    {
+        const QWidgetList windows = QApplication::topLevelWidgets();
+        return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+            return qstrcmp(window->metaObject()->className(), "QSystemTrayIconSys") == 0;
+        });
+    }
+
+    void attachMenu()
+    {
+        if (icon_ && !icon_->contextMenu() && menuSource_)
+            icon_->setContextMenu(menuSource_());
     }
 
     void modify(const NotifyIconData& data)
@@ -145,7 +167,7 @@ private:
 
     QSystemTrayIcon* icon_ = nullptr;
     QPointer<QWidget> window_;
-    QPointer<QMenu> menu_;
+    MenuSource menuSource_;
     bool sawIconWidget_ = false;
 };
 

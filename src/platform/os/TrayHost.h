@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -39,8 +40,11 @@ public:
     // removed since.
     virtual bool showsIcon() const = 0;
     // The menu the icon offers (the right button on an embedded icon, the host's
-    // menu over D-Bus elsewhere); null for none. The menu stays the caller's.
-    virtual void setMenu(QMenu* menu) = 0;
+    // menu over D-Bus elsewhere), built by `menu` when first needed: at the first
+    // right press on an embedded icon, or when the icon is added where the desktop
+    // shows the menu itself. An empty function for none; the menu stays the caller's.
+    using MenuSource = std::function<QMenu*()>;
+    virtual void setMenuSource(MenuSource menu) = 0;
 };
 
 TrayHost& trayHost();
