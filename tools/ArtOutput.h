@@ -2,7 +2,10 @@
 
 // What the art programs here share: their one argument, the folder to draw into
 // (made if it is missing), and writing a PNG that names the file it could not write.
+#include "platform/forms/PngFile.h"
+
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 #include <cstdio>
@@ -28,9 +31,12 @@ inline std::optional<QDir> outputFolder(int argc, char** argv, const char* usage
     return folder;
 }
 
+// Written by the program's own PNG writer, whose rows decode fastest.
 inline bool savePng(const QImage& image, const QString& path)
 {
-    if (image.save(path, "PNG"))
+    QFile file(path);
+    const QByteArray png = platform::writePng(image);
+    if (!png.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(png) == png.size() && file.flush())
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;

@@ -20,7 +20,8 @@ QImage readPng(const QString& path);
 // there is no readable header), so a caller can tell a refusal from bad data.
 QImage readPng(QIODevice* device, qint64 maxPixels = 0, QSize* headerSize = nullptr);
 
-// The image as PNG data; empty for a null image.
+// The image as PNG data, RGB for an opaque image and RGBA otherwise, its rows
+// unfiltered, which decodes fastest; empty for a null image.
 QByteArray writePng(const QImage& image);
 
 // The size a PNG's header announces, read without decoding; invalid when there
