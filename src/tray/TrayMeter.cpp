@@ -1,5 +1,6 @@
 #include "TrayMeter.h"
 
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <algorithm>
@@ -10,8 +11,43 @@ const QRgb TrayMeter::kRed = qRgb(0xd8, 0x25, 0x25);
 const QRgb TrayMeter::kTrack = qRgb(0x20, 0x20, 0x20);
 
 namespace {
-// The sizes notification areas ask for, from a 16-pixel slot to a 64-pixel one.
-constexpr int kSizes[] = {16, 22, 24, 32, 48, 64};
+// The program's icon with the bar, drawn at whatever size is asked for: an embedded
+// icon paints it at its slot's size, a desktop that shows icons itself takes it at
+// the sizes below. Nothing is kept between drawings.
+class MeterIconEngine : public QIconEngine {
+public:
+    MeterIconEngine(const QIcon& programIcon, int percent)
+        : programIcon_(programIcon)
+        , percent_(percent)
+    {
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const QImage picture = programIcon_.pixmap(size, 1.0).toImage();
+        return picture.isNull() ? QPixmap() : QPixmap::fromImage(TrayMeter::draw(picture, percent_));
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QPixmap drawn = pixmap((QSizeF(rect.size()) * ratio).toSize(), mode, state);
+        if (drawn.isNull())
+            return;
+        // The program's picture may come smaller than asked: centred, as QIcon does.
+        const QSizeF logical = QSizeF(drawn.size()) / ratio;
+        const QRectF target(rect.x() + (rect.width() - logical.width()) / 2,
+                            rect.y() + (rect.height() - logical.height()) / 2, logical.width(), logical.height());
+        painter->drawPixmap(target, drawn, QRectF(drawn.rect()));
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return programIcon_.availableSizes(); }
+    QIconEngine* clone() const override { return new MeterIconEngine(programIcon_, percent_); }
+
+private:
+    QIcon programIcon_;
+    int percent_;
+};
 } // namespace
 
 QIcon TrayMeter::icon(const QIcon& programIcon, int percentInUse)
@@ -19,13 +55,7 @@ QIcon TrayMeter::icon(const QIcon& programIcon, int percentInUse)
     const int percent = std::clamp(percentInUse, 0, 100);
     if (percent == percent_ && programIcon.cacheKey() == programIconKey_)
         return icon_;
-    QIcon drawn;
-    for (int size : kSizes) {
-        const QImage picture = programIcon.pixmap(size, size).toImage();
-        if (!picture.isNull())
-            drawn.addPixmap(QPixmap::fromImage(draw(picture, percent)));
-    }
-    icon_ = drawn;
+    icon_ = QIcon(new MeterIconEngine(programIcon, percent));
     percent_ = percent;
     programIconKey_ = programIcon.cacheKey();
     ++drawings_;

@@ -5,8 +5,9 @@
 
 // The icon shown while the main window is hidden: the program's icon with a bar
 // along its foot that fills with the memory in use, green below 80 per cent and
-// red from 80 up, as the gauges are. Pictures are drawn again only when the whole
-// per cent (or the program's icon) changes.
+// red from 80 up, as the gauges are. A new icon is made only when the whole per
+// cent (or the program's icon) changes, and it holds no pictures of its own: each
+// is drawn at the size the notification area asks for, when it asks.
 class TrayMeter {
 public:
     static constexpr int kRedFromPercent = 80;
@@ -16,7 +17,7 @@ public:
 
     // The icon for a per cent of memory in use, 0 to 100 (others are clamped).
     QIcon icon(const QIcon& programIcon, int percentInUse);
-    // How many times the pictures were drawn.
+    // How many icons were made.
     int drawings() const { return drawings_; }
 
     // One picture: the program's picture with the bar over its foot.
