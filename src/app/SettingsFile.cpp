@@ -77,7 +77,8 @@ QString path()
 std::optional<Lines> read(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read in one piece: the device's own buffer would only copy it once more.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
     // Four lines of the longest allowed length, with their ends, fit in this much.
     const qsizetype window = 4 * (kMaxLineLength + 2);

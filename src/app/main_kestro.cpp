@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <optional>
 
 namespace {
 
@@ -27,21 +28,33 @@ int optimiseWithoutWindow(int argc, char** argv)
     return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, OptimiseCommand::settingsSayEnglish(), out);
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// Read before the application object exists: --help, --version and a wrong option
+// need no display. Whether to start hidden, or nothing when the program ends here
+// with the exit code it gives.
+std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
 {
-    // Read before the application object exists: --help, --version and a wrong
-    // option need no display.
     KestroCommandLine commandLine;
     const CommandLine::Outcome outcome = commandLine.parse(CommandLine::argumentsOf(argc, argv));
     if (outcome.exitNow) {
         CommandLine::print(outcome);
         return outcome.exitCode;
     }
-    const bool minimized = commandLine.isSet(commandLine.minimized);
+    minimized = commandLine.isSet(commandLine.minimized);
     if (commandLine.isSet(commandLine.optimise))
         return optimiseWithoutWindow(argc, argv);
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // A plain start has no argument and needs no parser.
+    bool minimized = false;
+    if (argc > 1) {
+        if (const std::optional<int> exitCode = readCommandLine(argc, argv, minimized))
+            return *exitCode;
+    }
     SessionPlatform::applyBeforeStart(argc, argv);
 
     QApplication app(argc, argv);

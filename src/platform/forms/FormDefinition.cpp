@@ -404,7 +404,8 @@ QByteArray FormDefinition::serialize() const
 std::optional<FormDefinition> FormDefinition::load(const QString& path, QString* error, DecodedPixels keeping)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Read whole at once: the device's own buffer would only copy it once more.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (error)
             *error = QStringLiteral("%1: %2").arg(path, file.errorString());
         return std::nullopt;

@@ -82,8 +82,17 @@ QByteArray writePng(const QImage& image)
     return png;
 }
 
+// A device the reader opens itself is opened unbuffered: the decoder reads in
+// chunks of its own, and a copy through the device's buffer would only cost.
+void openForReading(QIODevice* device)
+{
+    if (!device->isOpen())
+        device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
 QSize pngSize(QIODevice* device)
 {
+    openForReading(device);
     QImageReader reader(device, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.size();
@@ -91,6 +100,7 @@ QSize pngSize(QIODevice* device)
 
 QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
 {
+    openForReading(device);
     QImageReader reader(device, "png");
     reader.setAutoDetectImageFormat(false); // the built-in decoder, no plugin asked
     const QSize size = reader.size();       // from the header, before any decoding
@@ -105,7 +115,7 @@ QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
 QImage readPng(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QImage();
     return readPng(&file);
 }
