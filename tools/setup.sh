@@ -8,6 +8,8 @@ PACKAGES=(
   g++ cmake ninja-build pkg-config
   # Qt 6
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # our own pictures decode with zlib alone
+  zlib1g-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # the sanitiser runtime and libFuzzer for the theme fuzz target

@@ -1,6 +1,8 @@
 #include "platform/forms/PngFile.h"
 
 #include <QBuffer>
+#include <QDirIterator>
+#include <QImageReader>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -67,4 +69,84 @@ TEST(PngFile, WrittenPicturesDecodeToTheSamePixels)
             EXPECT_EQ(filter, 0);
     }
     EXPECT_TRUE(writePng(QImage()).isEmpty());
+}
+
+namespace {
+
+// What Qt's own PNG decoder makes of the data.
+QImage decodedByQt(const QByteArray& png)
+{
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QByteArray withByte(QByteArray png, qsizetype at, char value)
+{
+    png[at] = value;
+    return png;
+}
+
+} // namespace
+
+// Our pictures decode without Qt's decoder to exactly what it gives, and every
+// other PNG (filtered rows, other chunks, other depths, damaged data) goes to it:
+// the results never differ.
+TEST(PngFile, EveryPngDecodesAsQtsOwnDecoderDecodesIt)
+{
+    QList<QPair<QString, QByteArray>> cases;
+    QDirIterator shipped(QStringLiteral(KESTRO_SOURCE_DIR "/assets"), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+    while (shipped.hasNext()) {
+        QFile file(shipped.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        cases.append({file.fileName(), file.readAll()});
+    }
+    ASSERT_GT(cases.size(), 10);
+    const QByteArray own = writePng(gradient(QImage::Format_ARGB32, 37, 23));
+    const qsizetype idat = own.indexOf("IDAT");
+    QBuffer qtWritten;
+    qtWritten.open(QIODevice::WriteOnly);
+    gradient(QImage::Format_RGB32, 40, 30).save(&qtWritten, "PNG"); // libpng's filtered rows
+    QImage grey(9, 5, QImage::Format_Grayscale8);
+    grey.fill(77);
+    QBuffer greyWritten;
+    greyWritten.open(QIODevice::WriteOnly);
+    grey.save(&greyWritten, "PNG");
+    cases.append({QStringLiteral("filtered rows"), qtWritten.data()});
+    cases.append({QStringLiteral("grey"), greyWritten.data()});
+    cases.append({QStringLiteral("a damaged pixel byte"), withByte(own, idat + 30, char(own[idat + 30] ^ 0x5A))});
+    cases.append({QStringLiteral("a damaged header CRC"), withByte(own, 29, char(own[29] ^ 1))});
+    cases.append({QStringLiteral("cut in the pixels"), own.left(idat + 40)});
+    cases.append({QStringLiteral("no end chunk"), own.left(own.size() - 12)});
+    cases.append({QStringLiteral("signature only"), own.left(8)});
+    cases.append({QStringLiteral("empty"), QByteArray()});
+    for (const auto& [name, png] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage ours = decoded(png);
+        const QImage qts = decodedByQt(png);
+        EXPECT_EQ(ours.isNull(), qts.isNull());
+        EXPECT_EQ(ours.format(), qts.format());
+        EXPECT_EQ(ours, qts);
+        QBuffer forQt;
+        forQt.setData(png);
+        QImageReader reader(&forQt, "png");
+        reader.setAutoDetectImageFormat(false);
+        QBuffer buffer;
+        buffer.setData(png);
+        EXPECT_EQ(pngSize(&buffer), reader.size());
+    }
+}
+
+// A header that announces more pixels than allowed is refused before anything is
+// decoded, and says what it announced.
+TEST(PngFile, APictureAboveTheLimitIsRefusedWithItsSize)
+{
+    QBuffer buffer;
+    buffer.setData(writePng(gradient(QImage::Format_RGB32, 40, 30)));
+    QSize announced;
+    EXPECT_TRUE(readPng(&buffer, 40 * 30 - 1, &announced).isNull());
+    EXPECT_EQ(announced, QSize(40, 30));
 }

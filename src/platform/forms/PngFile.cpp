@@ -3,7 +3,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QtEndian>
 #include <array>
+#include <optional>
+#include <zlib.h>
 
 namespace platform {
 
@@ -41,6 +44,101 @@ void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
     out.append(type, 4);
     out.append(data);
     appendBigEndian(out, crc32(out.constData() + start, out.size() - start));
+}
+
+quint32 bigEndianAt(const QByteArray& data, qsizetype at)
+{
+    return qFromBigEndian<quint32>(data.constData() + at);
+}
+
+constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+constexpr qsizetype kSignatureBytes = 8;
+// What libpng accepts by default, and what Qt's reader allocates at most.
+constexpr quint32 kMostSide = 1000000;
+constexpr qsizetype kMostRowData = 256 * 1024 * 1024;
+
+// The header of a picture as writePng writes it: 8 bits a channel, RGB or RGBA,
+// not interlaced. Nothing for any other PNG, or for data that is not one.
+struct OwnHeader {
+    QSize size;
+    int pixelBytes = 0;
+};
+std::optional<OwnHeader> ownHeader(const QByteArray& png)
+{
+    constexpr qsizetype kHeaderEnd = kSignatureBytes + 8 + 13 + 4;
+    if (png.size() < kHeaderEnd || !png.startsWith(QByteArrayView(kSignature, kSignatureBytes))
+        || bigEndianAt(png, kSignatureBytes) != 13 || png.mid(kSignatureBytes + 4, 4) != "IHDR"
+        || crc32(png.constData() + kSignatureBytes + 4, 17) != bigEndianAt(png, kSignatureBytes + 21))
+        return std::nullopt;
+    const quint32 width = bigEndianAt(png, 16);
+    const quint32 height = bigEndianAt(png, 20);
+    const auto depth = quint8(png[24]), colour = quint8(png[25]);
+    const auto method = quint8(png[26]), filter = quint8(png[27]), interlace = quint8(png[28]);
+    if (width == 0 || height == 0 || width > kMostSide || height > kMostSide || depth != 8
+        || (colour != 2 && colour != 6) || method != 0 || filter != 0 || interlace != 0)
+        return std::nullopt;
+    return OwnHeader{QSize(int(width), int(height)), colour == 6 ? 4 : 3};
+}
+
+// Our own pictures (the header above, then IDAT chunks and IEND, every row
+// unfiltered) decode with zlib alone, to the pixels and formats Qt's decoder
+// gives: RGB32 for RGB, ARGB32 for RGBA. Nothing for any other PNG (another
+// chunk, a filtered row, damaged data), which Qt's decoder then reads.
+std::optional<QImage> decodeOwnPng(const QByteArray& png, const OwnHeader& header)
+{
+    QByteArray compressed;
+    qsizetype at = kSignatureBytes + 25;
+    for (;;) {
+        if (png.size() - at < 12)
+            return std::nullopt;
+        const quint32 length = bigEndianAt(png, at);
+        if (length > quint32(png.size() - at - 12))
+            return std::nullopt;
+        const QByteArray type = png.mid(at + 4, 4);
+        if (crc32(png.constData() + at + 4, qsizetype(length) + 4) != bigEndianAt(png, at + 8 + length))
+            return std::nullopt;
+        if (type == "IEND")
+            break;
+        if (type != "IDAT")
+            return std::nullopt;
+        compressed.append(png.constData() + at + 8, length);
+        at += 12 + qsizetype(length);
+    }
+    const int width = header.size.width(), height = header.size.height();
+    const qsizetype rowBytes = 1 + qsizetype(width) * header.pixelBytes;
+    if (rowBytes * height > kMostRowData)
+        return std::nullopt;
+    QByteArray rows(rowBytes * height, Qt::Uninitialized);
+    uLongf written = uLongf(rows.size());
+    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &written,
+                   reinterpret_cast<const Bytef*>(compressed.constData()), uLong(compressed.size()))
+            != Z_OK
+        || written != uLongf(rows.size()))
+        return std::nullopt;
+
+    const bool alpha = header.pixelBytes == 4;
+    QImage image(header.size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uchar*>(rows.constData()) + y * rowBytes;
+        if (row[0] != 0)
+            return std::nullopt;
+        const uchar* pixel = row + 1;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x, pixel += header.pixelBytes)
+            out[x] = qRgba(pixel[0], pixel[1], pixel[2], alpha ? pixel[3] : 0xFF);
+    }
+    return image;
+}
+
+// The whole PNG data a device holds from where it stands: a buffer's own bytes,
+// or what is read.
+QByteArray pngData(QIODevice* device)
+{
+    if (auto* buffer = qobject_cast<QBuffer*>(device); buffer && buffer->pos() == 0)
+        return buffer->data();
+    return device->readAll();
 }
 
 } // namespace
@@ -93,7 +191,12 @@ void openForReading(QIODevice* device)
 QSize pngSize(QIODevice* device)
 {
     openForReading(device);
-    QImageReader reader(device, "png");
+    const QByteArray png = pngData(device);
+    if (const std::optional<OwnHeader> header = ownHeader(png))
+        return header->size;
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.size();
 }
@@ -101,7 +204,18 @@ QSize pngSize(QIODevice* device)
 QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
 {
     openForReading(device);
-    QImageReader reader(device, "png");
+    const QByteArray png = pngData(device);
+    if (const std::optional<OwnHeader> header = ownHeader(png)) {
+        if (headerSize)
+            *headerSize = header->size;
+        if (maxPixels > 0 && qint64(header->size.width()) * header->size.height() > maxPixels)
+            return QImage();
+        if (std::optional<QImage> image = decodeOwnPng(png, *header))
+            return *image;
+    }
+    QBuffer buffer;
+    buffer.setData(png);
+    QImageReader reader(&buffer, "png");
     reader.setAutoDetectImageFormat(false); // the built-in decoder, no plugin asked
     const QSize size = reader.size();       // from the header, before any decoding
     if (headerSize)
