@@ -72,12 +72,17 @@ QImage workingIcon(int size)
 }
 
 // scale 2 draws the same picture with twice the pixels, for screens at scale 2.
+// The main window's background: a green header band, plain white, and a quiet
+// footer of kFooterRows rows.
+constexpr int kHeaderRows = 56;
+constexpr int kFooterRows = 50;
+
 QImage background(int width, int height, int scale)
 {
     QImage image = canvas(width * scale, height * scale, Qt::white);
     QPainter p(&image);
     p.scale(scale, scale);
-    const int band = 56;
+    const int band = kHeaderRows;
     QLinearGradient g(0, 0, 0, band);
     g.setColorAt(0, QColor(0x2F, 0x9E, 0x5F));
     g.setColorAt(1, QColor(0x1C, 0x6B, 0x3E));
@@ -92,11 +97,11 @@ QImage background(int width, int height, int scale)
     p.setPen(Qt::white);
     p.drawText(QRect(58, 0, 300, 56), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kestro"));
     // a quiet footer behind the optimise button
-    QLinearGradient footer(0, height - 50, 0, height);
+    QLinearGradient footer(0, height - kFooterRows, 0, height);
     footer.setColorAt(0, QColor(0xFF, 0xFF, 0xFF));
     footer.setColorAt(1, QColor(0xEE, 0xF3, 0xF0));
-    p.fillRect(0, height - 50, width, 50, footer);
-    p.fillRect(16, height - 50, width - 32, 1, QColor(0xE2, 0xE8, 0xE4));
+    p.fillRect(0, height - kFooterRows, width, kFooterRows, footer);
+    p.fillRect(16, height - kFooterRows, width - 32, 1, QColor(0xE2, 0xE8, 0xE4));
     p.end();
     // Opaque, so that it is painted as it is decoded, with no conversion.
     return image.convertToFormat(QImage::Format_RGB32);
@@ -195,6 +200,19 @@ bool save(const QImage& image, const QDir& folder, const QString& name)
     return art::savePng(image, folder.filePath(name));
 }
 
+// The background is shipped as its two bands, which the window puts at its top
+// and bottom on white: the white between them is painted, not decoded from a
+// picture on every show.
+bool saveBackground(const QDir& folder, int scale)
+{
+    const QImage whole = background(501, 300, scale);
+    const QString suffix = scale == 2 ? QStringLiteral("@2x.png") : QStringLiteral(".png");
+    const int bottomRows = kFooterRows * scale;
+    return save(whole.copy(0, 0, whole.width(), kHeaderRows * scale), folder, QStringLiteral("background_top") + suffix)
+           && save(whole.copy(0, whole.height() - bottomRows, whole.width(), bottomRows), folder,
+                   QStringLiteral("background_bottom") + suffix);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -207,8 +225,7 @@ int main(int argc, char** argv)
         return exitStatus;
     const QDir& folder = *output;
     const QColor body(0x1C, 0x6B, 0x3E), light(0x7F, 0xD9, 0x9F);
-    bool ok = save(background(501, 300, 1), folder, QStringLiteral("background.png"))
-              && save(background(501, 300, 2), folder, QStringLiteral("background@2x.png"))
+    bool ok = saveBackground(folder, 1) && saveBackground(folder, 2)
               && save(windowIcon(16, body, light), folder, QStringLiteral("kestro_icon.png"))
               && save(windowIcon(32, body, light), folder, QStringLiteral("kestro_icon_32.png"))
               && save(windowIcon(64, body, light), folder, QStringLiteral("kestro_icon_64.png"))

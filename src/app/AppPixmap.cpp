@@ -2,9 +2,7 @@
 
 #include "platform/forms/PngFile.h"
 
-#include <QImage>
-
-QPixmap uncachedPixmap(const QString& path, qreal ratio)
+QImage uncachedImage(const QString& path, qreal ratio)
 {
     if (ratio > 1.0) {
         QString sharp = path;
@@ -12,8 +10,13 @@ QPixmap uncachedPixmap(const QString& path, qreal ratio)
         QImage image = platform::readPng(sharp);
         if (!image.isNull()) {
             image.setDevicePixelRatio(2.0);
-            return QPixmap::fromImage(image);
+            return image;
         }
     }
-    return QPixmap::fromImage(platform::readPng(path));
+    return platform::readPng(path);
+}
+
+QPixmap uncachedPixmap(const QString& path, qreal ratio)
+{
+    return QPixmap::fromImage(uncachedImage(path, ratio));
 }

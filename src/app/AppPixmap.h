@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
 
@@ -8,3 +9,5 @@
 // screen with more than one device pixel per logical pixel (ratio) it comes from
 // the picture's @2x version where one is shipped, with a device pixel ratio of 2.
 QPixmap uncachedPixmap(const QString& path, qreal ratio = 1.0);
+// The same as an image, for a holder that draws with it before it is shown.
+QImage uncachedImage(const QString& path, qreal ratio = 1.0);

@@ -34,6 +34,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 const QString frmindex::kProductAddress = QStringLiteral("https://www.example.com/kestro/");
@@ -390,15 +391,42 @@ static void drawInBands(QPainter& painter, const QRectF& area, const QPixmap& pi
     }
 }
 
-// The background picture, decoded when the window is painted and let go while it
-// is hidden: a hidden Kestro holds no picture of a window nobody sees.
+// The background picture, drawn for the window at 96 dpi, as its two bands: the
+// header at the top and the footer at the bottom, with plain white between them,
+// which is filled rather than decoded on every show. At the bands' density; null
+// when they do not load.
+static QPixmap backgroundPicture(qreal ratio)
+{
+    const QImage top = uncachedImage(QStringLiteral(":/assets/app/background_top.png"), ratio);
+    const QImage bottom = uncachedImage(QStringLiteral(":/assets/app/background_bottom.png"), ratio);
+    const qreal density = top.devicePixelRatio();
+    const QSize whole(top.width(), qRound(kWindowHeightTwips / platform::kFixedTwipsPerPixel * density));
+    if (top.isNull() || bottom.width() != whole.width() || bottom.devicePixelRatio() != density
+        || top.height() + bottom.height() > whole.height())
+        return {};
+    QImage picture(whole, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    auto copyRows = [&picture](const QImage& band, int firstRow) {
+        const QImage rows = band.convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < rows.height(); ++y)
+            std::memcpy(picture.scanLine(firstRow + y), rows.constScanLine(y), size_t(rows.bytesPerLine()));
+    };
+    copyRows(top, 0);
+    copyRows(bottom, whole.height() - bottom.height());
+    QPixmap pixmap = QPixmap::fromImage(std::move(picture));
+    pixmap.setDevicePixelRatio(density);
+    return pixmap;
+}
+
+// The background picture, made when the window is painted and let go while it is
+// hidden: a hidden Kestro holds no picture of a window nobody sees.
 void frmindex::paintEvent(QPaintEvent* event)
 {
     if (settingsWindowDeferred_) // loaded once this frame is on the screen
         QTimer::singleShot(0, this, &frmindex::loadDeferredSettingsWindow);
     if (background_.isNull()) {
         const qreal ratio = devicePixelRatioF();
-        background_ = uncachedPixmap(QStringLiteral(":/assets/app/background.png"), ratio);
+        background_ = backgroundPicture(ratio);
         const QSize pixels = (QSizeF(size()) * ratio).toSize();
         if (!background_.isNull() && background_.size() != pixels) {
             background_ = background_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -198,6 +198,28 @@ TEST(MainWindow, HasTheCaptionAndFixedSize)
     EXPECT_TRUE(window.Timerpbar->isActive());
 }
 
+// The background is shipped as its header and footer bands: the window shows them
+// at its top and bottom with white between, pixel for pixel at 96 dpi.
+TEST(MainWindow, BackgroundIsItsHeaderAndFooterBandsOnWhite)
+{
+    FakeMemory memory;
+    RecordingWebOpener web;
+    frmindex window(memory, web);
+    ASSERT_EQ(window.size(), QSize(501, 300)) << "a screen of 96 dpi";
+    QImage shown(window.size(), QImage::Format_RGB32);
+    window.render(&shown);
+    const QImage top(QStringLiteral(":/assets/app/background_top.png"));
+    const QImage bottom(QStringLiteral(":/assets/app/background_bottom.png"));
+    ASSERT_EQ(top.size(), QSize(501, 56));
+    ASSERT_EQ(bottom.size(), QSize(501, 50));
+    for (const QPoint at : {QPoint(30, 27), QPoint(300, 10), QPoint(500, 55)})
+        EXPECT_EQ(shown.pixel(at), top.pixel(at)) << at.x() << "," << at.y();
+    for (const QPoint at : {QPoint(10, 90), QPoint(5, 150), QPoint(500, 249)})
+        EXPECT_EQ(shown.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
+    for (const QPoint at : {QPoint(5, 250), QPoint(20, 250), QPoint(5, 299)})
+        EXPECT_EQ(shown.pixel(at), bottom.pixel(at - QPoint(0, 250))) << at.x() << "," << at.y();
+}
+
 } // namespace
 
 namespace {

@@ -122,8 +122,8 @@ TEST_F(ScaleTwoTest, HeaderGaugesAndButtonsAreAsSharpAtTwiceThePixelsAsAtOnce)
     const QImage once = renderAt(window, 1);
     const QImage twice = renderAt(window, 2);
 
-    // At scale 1 the header is the shipped picture itself.
-    QImage header(QStringLiteral(":/assets/app/background.png"));
+    // At scale 1 the header is the shipped picture of its band itself.
+    QImage header(QStringLiteral(":/assets/app/background_top.png"));
     ASSERT_FALSE(header.isNull());
     header.setDevicePixelRatio(1);
     struct Region {
