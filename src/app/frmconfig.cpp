@@ -11,6 +11,7 @@
 #include <tray/modSystray.h>
 
 #include "platform/os/Autostart.h"
+#include "platform/forms/DrawnFont.h"
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/PngFile.h"
@@ -38,7 +39,7 @@ QFont windowFont()
 {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(8.25);
-    return font;
+    return platform::drawnFont(font);
 }
 
 void setTextColour(QWidget* widget, const QColor& colour)

@@ -16,6 +16,7 @@
 #include <tray/TrayMenu.h>
 #include <tray/modSystray.h>
 
+#include "platform/forms/DrawnFont.h"
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MeasurementLog.h"
 #include "platform/forms/MessageBox.h"
@@ -127,7 +128,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
           QStringLiteral(":/assets/app/kestro_icon_64.png")})
         icon.addPixmap(QPixmap::fromImage(platform::readPng(file)));
     setWindowIcon(icon);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    setFont(platform::drawnFont(QFont(QStringLiteral("MS Sans Serif"), 8)));
     // The window's size is its client area, so that nothing at the bottom is cut off.
     setFixedSize(place(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
     QPalette palette = this->palette();

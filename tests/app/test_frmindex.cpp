@@ -1,4 +1,5 @@
 #include <app/Fonts.h>
+#include <platform/forms/DrawnFont.h>
 #include <app/frmindex.h>
 
 #include <support/FakeMemory.h>
@@ -258,4 +259,28 @@ TEST(ClassicFonts, MissingFamiliesGetTheirStandIns)
                               && installed.contains(pair.standIn, Qt::CaseInsensitive);
         EXPECT_EQ(QFont::substitutes(pair.family).contains(pair.standIn, Qt::CaseInsensitive), expected);
     }
+}
+
+// Fonts are asked for by the family that draws them: a missing classic family by
+// its stand-in, with the same metrics as through the substitution; any other
+// font as it is. The stored font keeps its own name.
+TEST(ClassicFonts, FontsAreAskedForByTheFamilyThatDrawsThem)
+{
+    substituteClassicFonts();
+    for (const char* family : {"Tahoma", "MS Sans Serif"}) {
+        SCOPED_TRACE(family);
+        QFont font{QString::fromLatin1(family)};
+        font.setPointSizeF(8.25);
+        font.setBold(true);
+        const QFont drawn = platform::drawnFont(font);
+        const QStringList standIns = QFont::substitutes(font.family());
+        EXPECT_EQ(drawn.family(), standIns.isEmpty() ? font.family() : standIns.first());
+        EXPECT_EQ(drawn.pointSizeF(), 8.25);
+        EXPECT_TRUE(drawn.bold());
+        const QString text = QStringLiteral("Optimizar memoria RAM");
+        EXPECT_EQ(QFontMetrics(drawn).horizontalAdvance(text), QFontMetrics(font).horizontalAdvance(text));
+        EXPECT_EQ(QFontMetrics(drawn).height(), QFontMetrics(font).height());
+    }
+    const QFont installed(QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(platform::drawnFont(installed), installed);
 }

@@ -1,6 +1,7 @@
 #include "ctlButton.h"
 
 #include "platform/forms/Colors.h"
+#include "platform/forms/DrawnFont.h"
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MouseButtons.h"
@@ -226,7 +227,7 @@ QSizeF ctlButton::measureCaption(const QString& text) const
     const double x = platform::twipsPerPixelX();
     const double y = platform::twipsPerPixelY();
     if (last.text != text || last.font != captionFont_ || last.twipsPerPixelX != x || last.twipsPerPixelY != y) {
-        const QFontMetrics metrics(captionFont_);
+        const QFontMetrics metrics(platform::drawnFont(captionFont_));
         last = {text, captionFont_, x, y, QSizeF(metrics.horizontalAdvance(text) * x, metrics.height() * y)};
     }
     return last.size;
@@ -464,7 +465,7 @@ void ctlButton::drawContents(bool down)
     surface_.setBackColor(backColor_);
     // The caption is measured in its own font but drawn without italic,
     // underline or strikeout.
-    QFont drawingFont = captionFont_;
+    QFont drawingFont = platform::drawnFont(captionFont_);
     drawingFont.setItalic(false);
     drawingFont.setUnderline(false);
     drawingFont.setStrikeOut(false);
