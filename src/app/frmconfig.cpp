@@ -18,6 +18,12 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QApplication>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -110,7 +116,7 @@ struct frmconfig::Controls {
 };
 
 frmconfig::frmconfig(MainWindowLink& mainWindow, qint64& minuteCount)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , MinuteCount(minuteCount)
     , main_(mainWindow)
 {
@@ -153,7 +159,82 @@ void frmconfig::setVisible(bool visible)
 {
     if (visible)
         controls();
-    QDialog::setVisible(visible);
+    QWidget::setVisible(visible);
+    if (!visible && modalLoop_)
+        modalLoop_->exit();
+}
+
+int frmconfig::exec()
+{
+    result_ = Rejected;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    if (!isVisible())
+        return result_;
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    const QPointer<frmconfig> alive(this);
+    loop.exec(QEventLoop::DialogExec);
+    if (!alive)
+        return Rejected;
+    modalLoop_ = nullptr;
+    return result_;
+}
+
+// Placed as a dialog without a parent is: centred on the screen under the pointer,
+// its frame taken to be as large as the frame of a window already shown.
+void frmconfig::centreOnScreen()
+{
+    int frameWidth = 0, frameHeight = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            frameWidth = std::max(frameWidth, window->geometry().x() - window->x());
+            frameHeight = std::max(frameHeight, window->geometry().y() - window->y());
+        }
+    }
+    // A window manager that reports no frame, or an odd one: the usual title bar.
+    if (frameWidth == 0 || frameHeight == 0 || frameWidth >= 10 || frameHeight >= 40) {
+        frameWidth = 10;
+        frameHeight = 40;
+    }
+    const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect desk = screen->availableGeometry();
+    QPoint at(desk.x() + desk.width() / 2 - width() / 2 - frameWidth,
+              desk.y() + desk.height() / 2 - height() / 2 - frameHeight);
+    at.setX(std::clamp(at.x(), desk.x(), std::max(desk.x(), desk.right() + 1 - width() - frameWidth)));
+    at.setY(std::clamp(at.y(), desk.y(), std::max(desk.y(), desk.bottom() + 1 - height() - frameHeight)));
+    move(at);
+}
+
+void frmconfig::accept()
+{
+    result_ = Accepted;
+    hide();
+}
+
+void frmconfig::reject()
+{
+    result_ = Rejected;
+    hide();
+}
+
+void frmconfig::closeEvent(QCloseEvent* event)
+{
+    result_ = Rejected;
+    QWidget::closeEvent(event);
+}
+
+void frmconfig::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel)) {
+        reject();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // The controls take over the settings the window held without them.
@@ -399,7 +480,13 @@ void frmconfig::check_iniciarconwindows_Click()
 void frmconfig::showEvent(QShowEvent* event)
 {
     controls().lblconfiguracion_title->adjustSize();
-    QDialog::showEvent(event);
+    // Placed at each show unless moved by the program; the place is the window
+    // system's to change, as a dialog's is.
+    if (!event->spontaneous() && !testAttribute(Qt::WA_Moved)) {
+        centreOnScreen();
+        setAttribute(Qt::WA_Moved, false);
+    }
+    QWidget::showEvent(event);
 }
 
 // The window has no minimise button, yet a window manager may minimise it anyway
@@ -407,7 +494,7 @@ void frmconfig::showEvent(QShowEvent* event)
 // it comes straight back rather than leave the user nothing to return to.
 void frmconfig::changeEvent(QEvent* event)
 {
-    QDialog::changeEvent(event);
+    QWidget::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized) || !isVisible())
         return;
     QTimer::singleShot(0, this, [this] {
@@ -454,7 +541,7 @@ bool frmconfig::txt_min_KeyPress(int keyAscii)
 bool frmconfig::eventFilter(QObject* watched, QEvent* event)
 {
     if (!controls_)
-        return QDialog::eventFilter(watched, event);
+        return QWidget::eventFilter(watched, event);
     const Controls& c = *controls_;
     if (watched == c.txt_min) {
         if (event->type() == QEvent::KeyPress) {
@@ -483,5 +570,5 @@ bool frmconfig::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QDialog>
 #include <QIcon>
+#include <QWidget>
 #include <memory>
 
 class QCheckBox;
+class QEventLoop;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -16,10 +17,14 @@ struct LanguageTexts;
 // The settings window: the automatic optimisation interval in minutes, whether the
 // program starts at log-on, and the interface language, kept in config.ini beside
 // the executable. It is loaded hidden when the main window loads and stays loaded,
-// so its minute timer runs for the whole session.
-class frmconfig : public QDialog {
+// so its minute timer runs for the whole session. It is a plain window with a modal
+// show of its own: a hidden Kestro that never showed it touches no dialog code.
+class frmconfig : public QWidget {
     Q_OBJECT
 public:
+    // How a modal show ended: the accept button, or the close box and Escape.
+    enum Result { Rejected, Accepted };
+
     // The minute count belongs to the session rather than to one instance of the
     // window: the close box unloads the window, the count stands still and goes on
     // when the window is loaded again. The main window keeps it.
@@ -74,11 +79,19 @@ public:
     // The text of the minutes field.
     QString minutesText() const;
 
-    // Built before the window first shows.
+    // Built before the window first shows; a hide ends a modal show.
     void setVisible(bool visible) override;
+    // Shows the window centred, modal for the whole program, and returns how it was
+    // hidden; events go on meanwhile.
+    int exec();
+    // Hide the window and end its modal show as accepted or rejected.
+    void accept();
+    void reject();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -98,9 +111,12 @@ private:
     void setMinutesText(const QString& minutes);
     void setUsageThreshold(int threshold);
     void applyStoredForm();
+    void centreOnScreen();
 
     MainWindowLink& main_;
     Settings settings_;
     std::unique_ptr<Controls> controls_;
+    QEventLoop* modalLoop_ = nullptr;
+    Result result_ = Rejected;
     QIcon workingIcon_;
 };

@@ -241,7 +241,7 @@ void frmindex::cmd_configuracion_Click()
 {
     if (!settingsWindow_)
         loadSettingsWindow();
-    if (settingsWindow_->exec() == QDialog::Rejected)
+    if (settingsWindow_->exec() == frmconfig::Rejected)
         unloadSettingsWindow();
 }
 
