@@ -756,6 +756,14 @@ void ctlButton::shown()
     Draw(false, 0);
 }
 
+bool ctlButton::facesFitSize() const
+{
+    for (const platform::Picture* face : {&picState1_, &picState2_, &picState3_})
+        if (!face->isEmpty() && face->sizePixels() != size())
+            return false;
+    return skinCords_ == skinCordsText(widthTwips(), heightTwips(), skinCords_.split(u','));
+}
+
 void ctlButton::resized()
 {
     syncSurfaceSize();
@@ -791,8 +799,17 @@ void ctlButton::drawFocusMark(QPainter& painter) const
     painter.drawRect(mark);
 }
 
+// A button is told of its size when first shown, also of a size it was given
+// before its properties were read: stored faces of that size, with the skin
+// coordinates a rebuild would write, are kept as they are, and nothing is drawn
+// twice on the way to the window's first frame. Any other size rebuilds them.
 void ctlButton::resizeEvent(QResizeEvent*)
 {
+    if (loaded_ && !picState1_.isEmpty() && facesFitSize()) {
+        syncSurfaceSize();
+        Draw(false, 0);
+        return;
+    }
     resized();
 }
 

@@ -136,6 +136,9 @@ private:
     QString shortenedCaption(double limit, int minimumLength) const;
     void growToFitPicture(double pictureWidth, double pictureHeight);
     void syncSurfaceSize();
+    // True when the faces are of the button's size and Skin_Cords reads as a
+    // rebuild at that size would write it.
+    bool facesFitSize() const;
     // Shows the face of the state with the picture and caption, without asking
     // for a repaint.
     void drawState(bool down, int state);

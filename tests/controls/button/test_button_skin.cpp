@@ -104,6 +104,7 @@ TEST_F(ButtonTest, StoredSkinLoadsWithoutRenderingAndRebuildsOnResize)
     EXPECT_EQ(button->theme_no(), 5);
 
     button->show();
+    EXPECT_EQ(button->PicState1(), designer->PicState1());
     button->resize(133, 27); // 1995 x 405 twips
     EXPECT_EQ(button->Skin_Cords(), QStringLiteral("1995,405,60,60,60,60,60,60"));
     EXPECT_EQ(button->PicState3().image().size(), QSize(133, 27));
@@ -159,6 +160,37 @@ TEST_F(ButtonTest, AStoredDrawingAtTwiceTheDensityThatDoesNotDecodeIsLeftOut)
     platform::PropertyBag saved;
     button->WriteProperties(saved);
     EXPECT_FALSE(saved.readPicture(QStringLiteral("PicState1"))->hasImageAt2x());
+}
+
+// Shown for the first time, a loaded button keeps stored faces of its size (a
+// key-coloured pixel, which a rebuild would turn into the back colour, stays);
+// faces of another size, or coordinates a rebuild would rewrite, are rebuilt.
+TEST_F(ButtonTest, FirstShowKeepsStoredFacesOfTheButtonsSize)
+{
+    const QRgb key = qRgb(255, 0, 255);
+    const struct {
+        QSize faceSize;
+        const char* cords;
+        bool kept;
+    } cases[] = {
+        {{105, 25}, "1575,375,60,60,60,60,60,60", true},
+        {{100, 25}, "1575,375,60,60,60,60,60,60", false},
+        {{105, 25}, "1500,375,60,60,60,60,60,60", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cords);
+        QImage keyed = solidImage(c.faceSize.width(), c.faceSize.height(), QColor(0, 90, 0));
+        keyed.setPixel(0, 0, key);
+        platform::PropertyBag bag;
+        for (const char* name : {"PicState1", "PicState2", "PicState3"})
+            bag.put(QString::fromLatin1(name), QVariant::fromValue(Picture::fromImage(keyed)));
+        bag.put(QStringLiteral("Skin_Cords"), QString::fromLatin1(c.cords));
+        auto button = makeButton(105, 25);
+        button->ReadProperties(bag);
+        button->show();
+        EXPECT_EQ(button->PicState1().image().pixel(0, 0) == key, c.kept);
+        EXPECT_EQ(button->PicState1().image().size(), QSize(105, 25));
+    }
 }
 
 TEST_F(ButtonTest, NewButtonOnlyRedrawsOnResize)
