@@ -24,10 +24,11 @@ log "geometry $geometry"
 
 # --- the three memory texts against /proc/meminfo ------------------------------
 # The window refreshes its texts about once a second from a sample taken just
-# before. Between two refreshes this test reads MemAvailable as often as it can;
-# the sample behind the second refresh lies in that second, so the free amount
-# shown must lie within what MemAvailable did there, widened by its largest step
-# between two of our readings.
+# before. Over the next two refreshes this test reads MemAvailable as often as it
+# can; the sample behind the second of them lies in that time (the first one's may
+# have been taken before this test started reading, when a loaded machine delays
+# the paint that logs a text), so the free amount shown must lie within what
+# MemAvailable did there, widened by its largest step between two of our readings.
 meminfo_kb() { # FIELD
   local name value unit
   while read -r name value unit; do
@@ -40,7 +41,7 @@ wait_until 10 "[ \$(wc -l <'$shown' 2>/dev/null || echo 0) -ge 1 ]" || fail "no 
 lines=$(shown_lines)
 low="" high="" step=0 last=""
 deadline=$((SECONDS + 10))
-while [ "$(shown_lines)" -eq "$lines" ]; do
+while [ "$(shown_lines)" -lt $((lines + 2)) ]; do
   [ $SECONDS -lt "$deadline" ] || fail "the memory texts stopped being refreshed"
   available=$(meminfo_kb MemAvailable)
   [ -z "$low" ] || [ "$available" -lt "$low" ] && low=$available
@@ -56,14 +57,14 @@ available=$(meminfo_kb MemAvailable)
 [ "$available" -lt "$low" ] && low=$available
 [ "$available" -gt "$high" ] && high=$available
 total_kb=$(meminfo_kb MemTotal)
-IFS=$'\t' read -r total_text used_text free_text < <(sed -n "$((lines + 1))p" "$shown")
+IFS=$'\t' read -r total_text used_text free_text < <(sed -n "$((lines + 2))p" "$shown")
 log "shown: $total_text | $used_text | $free_text"
 log "meminfo: MemTotal $total_kb kB, MemAvailable $low..$high kB (largest step $step kB)"
 
 # The number at the end of a text, before " MB", with a decimal point.
 figure() { sed -n 's/.* \(-\{0,1\}[0-9][0-9.,]*\) MB$/\1/p' <<<"$1" | tr , .; }
 shown_total=$(figure "$total_text") shown_used=$(figure "$used_text") shown_free=$(figure "$free_text")
-[ -n "$shown_total" ] && [ -n "$shown_used" ] && [ -n "$shown_free" ] || fail "unreadable texts: $(sed -n "$((lines + 1))p" "$shown")"
+[ -n "$shown_total" ] && [ -n "$shown_used" ] && [ -n "$shown_free" ] || fail "unreadable texts: $(sed -n "$((lines + 2))p" "$shown")"
 
 # The program's own rule: a display megabyte is 1044032 bytes; an amount is
 # floor(bytes / 1044032 * 10 + 0.5) / 10; the total and the amount in use are shown
