@@ -64,6 +64,11 @@ log "depends: $depends"
 for library in libqt6widgets6 libqt6dbus6 libc6; do
   grep -q "$library" <<<"$depends" || fail "the dependencies do not name $library"
 done
+# A program whose relocations only glibc 2.36 reads must not install beside an older one.
+dpkg-deb -x "$deb" "$TEST_TMP/contents"
+if readelf -V "$TEST_TMP/contents/usr/bin/kestro" | grep -q GLIBC_ABI_DT_RELR; then
+  grep -qF "libc6 (>= 2.36)" <<<"$depends" || fail "kestro needs glibc 2.36, the dependencies say: $depends"
+fi
 
 lintian --tag-display-limit 0 "$deb" >"$TEST_TMP/lintian.log" 2>&1 || true
 if grep -q '^E:' "$TEST_TMP/lintian.log"; then
