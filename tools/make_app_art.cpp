@@ -71,12 +71,12 @@ QImage workingIcon(int size)
     return image;
 }
 
-// scale 2 draws the same picture with twice the pixels, for screens at scale 2.
 // The main window's background: a green header band, plain white, and a quiet
 // footer of kFooterRows rows.
 constexpr int kHeaderRows = 56;
 constexpr int kFooterRows = 50;
 
+// scale 2 draws the same picture with twice the pixels, for screens at scale 2.
 QImage background(int width, int height, int scale)
 {
     QImage image = canvas(width * scale, height * scale, Qt::white);

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
-#include <array>
 #include <optional>
 #include <zlib.h>
 
@@ -12,23 +11,10 @@ namespace platform {
 
 namespace {
 
-// The CRC-32 of PNG chunks (ISO 3309, the polynomial reflected), a byte at a time.
-quint32 crc32(const char* data, qsizetype length, quint32 crc = 0)
+// The CRC-32 of a chunk's type and data, as PNG keeps it (zlib's).
+quint32 chunkCrc(const char* data, qsizetype length)
 {
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (qsizetype i = 0; i < length; ++i)
-        crc = table[(crc ^ quint8(data[i])) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data), z_size_t(length)));
 }
 
 void appendBigEndian(QByteArray& out, quint32 value)
@@ -43,7 +29,7 @@ void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
     const qsizetype start = out.size();
     out.append(type, 4);
     out.append(data);
-    appendBigEndian(out, crc32(out.constData() + start, out.size() - start));
+    appendBigEndian(out, chunkCrc(out.constData() + start, out.size() - start));
 }
 
 quint32 bigEndianAt(const QByteArray& data, qsizetype at)
@@ -68,7 +54,7 @@ std::optional<OwnHeader> ownHeader(const QByteArray& png)
     constexpr qsizetype kHeaderEnd = kSignatureBytes + 8 + 13 + 4;
     if (png.size() < kHeaderEnd || !png.startsWith(QByteArrayView(kSignature, kSignatureBytes))
         || bigEndianAt(png, kSignatureBytes) != 13 || png.mid(kSignatureBytes + 4, 4) != "IHDR"
-        || crc32(png.constData() + kSignatureBytes + 4, 17) != bigEndianAt(png, kSignatureBytes + 21))
+        || chunkCrc(png.constData() + kSignatureBytes + 4, 17) != bigEndianAt(png, kSignatureBytes + 21))
         return std::nullopt;
     const quint32 width = bigEndianAt(png, 16);
     const quint32 height = bigEndianAt(png, 20);
@@ -95,7 +81,7 @@ std::optional<QImage> decodeOwnPng(const QByteArray& png, const OwnHeader& heade
         if (length > quint32(png.size() - at - 12))
             return std::nullopt;
         const QByteArray type = png.mid(at + 4, 4);
-        if (crc32(png.constData() + at + 4, qsizetype(length) + 4) != bigEndianAt(png, at + 8 + length))
+        if (chunkCrc(png.constData() + at + 4, qsizetype(length) + 4) != bigEndianAt(png, at + 8 + length))
             return std::nullopt;
         if (type == "IEND")
             break;
