@@ -1,5 +1,7 @@
 #include "ReclaimStage.h"
 
+#include "platform/os/WorkingSet.h"
+
 #include <QThread>
 
 ReclaimStage::ReclaimStage(QObject* parent)

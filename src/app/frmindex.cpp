@@ -4,6 +4,7 @@
 #include "ReclaimReportText.h"
 #include "platform/os/DesktopNotifier.h"
 #include "platform/os/Reclaimer.h"
+#include "platform/os/WorkingSet.h"
 
 #include "MemoryFigures.h"
 #include "SettingsFile.h"
@@ -454,8 +455,12 @@ void frmindex::sleepWhileHidden()
     background_ = QPixmap();
     // What the shown window let go of (its picture, the pieces of its last
     // paints, what its controls let go of when they hear of the hiding after it)
-    // goes back to the system rather than waiting in the heap.
-    QTimer::singleShot(0, this, [] { platform::releaseFreeHeap(); });
+    // goes back to the system rather than waiting in the heap, as do the pages of
+    // the fonts it drew its texts with: nothing is drawn with them while hidden.
+    QTimer::singleShot(0, this, [] {
+        platform::releaseDataFilePages();
+        platform::releaseFreeHeap();
+    });
     sleeping_ = true;
     Timerpbar->setInterval(kHiddenSamplingMs);
 }

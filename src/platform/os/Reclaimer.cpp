@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <chrono>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/stat.h>
 
 namespace platform {
@@ -381,11 +380,6 @@ ReclaimReport Reclaimer::run()
         report.cgroups[i].currentAfter = readCurrent(plan, plan.targets[i]);
     report.after = readMemInfo();
     return report;
-}
-
-void releaseFreeHeap()
-{
-    ::malloc_trim(0);
 }
 
 } // namespace platform

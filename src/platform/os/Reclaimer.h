@@ -150,7 +150,4 @@ private:
     ReclaimLimits limits_;
 };
 
-// Hands free heap memory of this process back to the system.
-void releaseFreeHeap();
-
 } // namespace platform
