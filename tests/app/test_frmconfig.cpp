@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -378,6 +379,31 @@ TEST_F(SettingsTest, SettingsButtonShowsTheWindowModallyWhileSamplingGoesOnAndAc
     });
     EXPECT_EQ(settings(), loaded.data()) << "accept keeps the window loaded";
     EXPECT_EQ(readBytes(configPath()), QByteArray("0\r\n7\r\nenglish\r\n"));
+}
+
+// Placed as a dialog without an owner is: about the middle of the screen and whole on
+// it, at every show, unless the program itself moved it.
+TEST_F(SettingsTest, EachShowPlacesTheWindowInTheMiddleOfTheScreenUnlessTheProgramMovedIt)
+{
+    load();
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto expectPlaced = [&](frmconfig& s) {
+        const QRect placed(s.pos(), s.size());
+        EXPECT_TRUE(desk.contains(placed));
+        EXPECT_LE((placed.center() - desk.center()).manhattanLength(), 60)
+            << "not about the middle: " << placed.x() << "," << placed.y() << " on " << desk.width() << "x"
+            << desk.height();
+    };
+    showSettings([&](frmconfig& s) {
+        expectPlaced(s);
+        s.cmd_aceptar()->keyDown(ctlButton::kEnterKey);
+    });
+    showSettings([&](frmconfig& s) {
+        expectPlaced(s);
+        s.move(desk.topLeft() + QPoint(3, 5));
+        s.cmd_aceptar()->keyDown(ctlButton::kEnterKey);
+    });
+    showSettings([&](frmconfig& s) { EXPECT_EQ(s.pos(), desk.topLeft() + QPoint(3, 5)); });
 }
 
 TEST_F(SettingsTest, CloseBoxUnloadsWithoutWritingAndTheNextShowLoadsTheFileAgain)
