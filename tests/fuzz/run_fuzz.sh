@@ -2,14 +2,16 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in a build folder of their own and runs one.
 #   tests/fuzz/run_fuzz.sh [TARGET] [SECONDS] [BUILD_FOLDER]
-#       TARGET: theme (the theme file reader, the default) or form (the form file
-#       reader and the designer's view of a form); SECONDS defaults to 60,
+#       TARGET: theme (the theme file reader, the default), form (the form file
+#       reader and the designer's view of a form) or png (the PNG reader, checked
+#       against Qt's decoder); SECONDS defaults to 60,
 #       BUILD_FOLDER to build-fuzz.
 # A run past 1024 MB of memory (-rss_limit_mb, which also bounds any single
 # allocation) is a finding like a crash: a small input must not cost that much.
 # Findings (crash-*, leak-*, oom-*, timeout-* files) are written to the build
 # folder; the corpus grows in BUILD_FOLDER/corpus-TARGET, seeded from our own
-# theme files and tests/fuzz/seeds, or from our own form files.
+# theme files and tests/fuzz/seeds, from our own form files, or from our own
+# gauge pictures.
 set -euo pipefail
 
 target=${1:-theme}
@@ -20,7 +22,8 @@ build_dir=${3:-$source_dir/build-fuzz}
 case "$target" in
 theme) program=fuzz_theme_file; seeds=("$source_dir"/themes/*.qdl "$source_dir"/tests/fuzz/seeds/*) ;;
 form) program=fuzz_form_file; seeds=("$source_dir"/forms/*.kfm) ;;
-*) echo "run_fuzz.sh: unknown target '$target' (theme or form)" >&2; exit 2 ;;
+png) program=fuzz_png_file; seeds=("$source_dir"/assets/gauge/*.png) ;;
+*) echo "run_fuzz.sh: unknown target '$target' (theme, form or png)" >&2; exit 2 ;;
 esac
 
 cmake -S "$source_dir" -B "$build_dir" -G Ninja \

@@ -144,7 +144,9 @@ uint64_t releaseDataFilePages()
     uint64_t released = 0;
     for (const DataFileMappings::Range& range : mappings.ranges()) {
         // Private, read-only and holding no private copy: every page comes back
-        // from the file as it was.
+        // from the file as it was. Such files (fonts, locale tables) are mapped and
+        // unmapped by the GUI thread, this one, so none of the ranges read above
+        // can have become something else meanwhile.
         if (::madvise(reinterpret_cast<void*>(range.start), range.end - range.start, MADV_DONTNEED) == 0)
             released += range.residentKb;
     }

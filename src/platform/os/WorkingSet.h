@@ -17,8 +17,8 @@ void releaseFreeHeap();
 // Hands back the pages of data files (fonts, locale tables) this process maps
 // read-only. They are clean copies of what the page cache keeps: the next touch reads
 // them again from it. Programs and libraries keep theirs (their code runs while
-// hidden too), and so does every mapping holding a private copy of a page. Returns
-// the resident kilobytes let go.
+// hidden too), and so does every mapping holding a private copy of a page. Called
+// from the GUI thread; returns the resident kilobytes let go.
 uint64_t releaseDataFilePages();
 
 // Picks those mappings from the text of /proc/PID/smaps, fed a line at a time.
