@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
 
 // What the settings window asks of the main window: switching the language of both
@@ -10,4 +11,6 @@ public:
     virtual ~MainWindowLink() = default;
     virtual void idioma(const QString& key) = 0;
     virtual void opmitiza() = 0;
+    // The program's icon, of which the settings window shows the 16-pixel drawing.
+    virtual QIcon programIcon() = 0;
 };

@@ -242,7 +242,7 @@ void frmconfig::createControls()
 {
     controls_ = std::make_unique<Controls>();
     Controls& c = *controls_;
-    setWindowIcon(QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/kestro_icon.png")))));
+    setWindowIcon(QIcon(main_.programIcon().pixmap(QSize(16, 16), 1.0)));
 
     c.lblconfiguracion_title = makeLabel(this, QStringLiteral("lblconfiguracion_title"), 120, 120);
     QFont bold = font();

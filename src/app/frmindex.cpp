@@ -122,13 +122,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
 {
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
-    // The 16-pixel icon, with larger drawings of it for task bars and sharp screens.
-    QIcon icon;
-    for (const QString& file :
-         {QStringLiteral(":/assets/app/kestro_icon.png"), QStringLiteral(":/assets/app/kestro_icon_32.png"),
-          QStringLiteral(":/assets/app/kestro_icon_64.png")})
-        icon.addPixmap(QPixmap::fromImage(platform::readPng(file)));
-    setWindowIcon(icon);
+    // The window's icon is set by the load, or once the first frame is painted.
     setFont(platform::drawnFont(QFont(QStringLiteral("MS Sans Serif"), 8)));
     // The window's size is its client area, so that nothing at the bottom is cut off.
     setFixedSize(place(0, 0, kWindowWidthTwips, kWindowHeightTwips).size());
@@ -198,10 +192,25 @@ void frmindex::createTrayMenu()
     connect(trayMenu_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+QIcon frmindex::programIcon()
+{
+    if (!testAttribute(Qt::WA_SetWindowIcon)) {
+        // The 16-pixel icon, with larger drawings of it for task bars and sharp screens.
+        QIcon icon;
+        for (const QString& file :
+             {QStringLiteral(":/assets/app/kestro_icon.png"), QStringLiteral(":/assets/app/kestro_icon_32.png"),
+              QStringLiteral(":/assets/app/kestro_icon_64.png")})
+            icon.addPixmap(QPixmap::fromImage(platform::readPng(file)));
+        setWindowIcon(icon);
+    }
+    return windowIcon();
+}
+
 void frmindex::Form_Load(SettingsWindowLoad settingsLoad)
 {
     applyStoredForm();
     if (settingsLoad == SettingsWindowLoad::AtOnce) {
+        programIcon();
         // The settings window loads hidden: it reads the settings file and sets the
         // language of both windows, and its minute timer runs from now on.
         loadSettingsWindow();
@@ -278,7 +287,7 @@ void frmindex::startHidden()
         show();
         return;
     }
-    modSystray::AddTrayIcon(this, windowIcon(), QStringLiteral("Kestro"));
+    modSystray::AddTrayIcon(this, programIcon(), QStringLiteral("Kestro"));
     // The buttons hold the faces the load decoded for a first frame that is not
     // coming now.
     for (ctlButton* button : {cmd_configuracion, cmd_acercade, cmd_optimizar})
@@ -426,6 +435,8 @@ void frmindex::paintEvent(QPaintEvent* event)
 {
     if (settingsWindowDeferred_) // loaded once this frame is on the screen
         QTimer::singleShot(0, this, &frmindex::loadDeferredSettingsWindow);
+    if (!testAttribute(Qt::WA_SetWindowIcon)) // set once this frame is on the screen
+        QTimer::singleShot(0, this, [this] { programIcon(); });
     if (background_.isNull()) {
         const qreal ratio = devicePixelRatioF();
         background_ = backgroundPicture(ratio);
@@ -526,7 +537,7 @@ void frmindex::opmitiza()
     optimiser_.run([] { platform::processEvents(); });
     ProcessIndicator->hide();
     ProcessIndicator->clear();
-    modSystray::ChangeTrayIcon(windowIcon());
+    modSystray::ChangeTrayIcon(programIcon());
     optimising_ = false;
     // The pass alone cannot push other programs' memory out on Linux; the stage asks
     // the kernel to, off this thread.
@@ -548,7 +559,7 @@ void frmindex::Form_Resize()
     // there the window stays minimised on the task bar.
     if (!platform::trayHost().isAvailable())
         return;
-    modSystray::AddTrayIcon(this, windowIcon(), QStringLiteral("Kestro"));
+    modSystray::AddTrayIcon(this, programIcon(), QStringLiteral("Kestro"));
     hide();
 }
 

@@ -49,7 +49,8 @@ public:
     // frame waits for nothing it does not show).
     enum class SettingsWindowLoad { AtOnce, AfterFirstPaint };
 
-    // Handlers.
+    // Handlers. The window's icon follows the settings window: it is set by the
+    // load, or once the first frame is painted.
     void Form_Load(SettingsWindowLoad settingsLoad = SettingsWindowLoad::AtOnce);
     void Timerpbar_Timer();
     void cmd_acercade_Click();
@@ -101,6 +102,9 @@ public:
 
     // The settings window while it is loaded; null after its close box unloads it.
     frmconfig* settingsWindow() const { return settingsWindow_.get(); }
+    // The program's icon, which the window, the notification-area icon and the
+    // settings window show: set on the window when first asked for.
+    QIcon programIcon() override;
     // The menu on the notification-area icon, built when first asked for (a right
     // press on the icon, or a desktop that shows the menu itself).
     TrayMenu* trayMenu();

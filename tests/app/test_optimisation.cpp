@@ -240,7 +240,7 @@ private:
 TEST_F(OptimisationTest, ShownWindowLeavesNoIconBehind)
 {
     const DesktopTrayHost desktop;
-    modSystray::AddTrayIcon(&window, window.windowIcon(), QStringLiteral("Kestro"));
+    modSystray::AddTrayIcon(&window, window.programIcon(), QStringLiteral("Kestro"));
     ASSERT_TRUE(desktop.host().showsIcon());
     modSystray::RemoveTrayIcon();
     ASSERT_FALSE(desktop.host().showsIcon());

@@ -22,6 +22,13 @@ geometry=$(xdotool getwindowgeometry "$window" | grep Geometry | grep -o '[0-9]*
 log "geometry $geometry"
 [ "$geometry" = "501x300" ] || fail "unexpected window size $geometry"
 
+# The window's icon, set once its first frame is painted, reaches the window manager
+# in its three drawings.
+for size in 16 32 64; do
+  wait_until 10 "xprop -id $window _NET_WM_ICON | grep -q 'Icon ($size x $size)'" ||
+    fail "the window carries no $size-pixel icon"
+done
+
 # --- the three memory texts against /proc/meminfo ------------------------------
 # The window refreshes its texts about once a second from a sample taken just
 # before. Over the next two refreshes this test reads MemAvailable as often as it
