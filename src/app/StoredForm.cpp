@@ -3,10 +3,12 @@
 #include "platform/forms/MessageBox.h"
 
 std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, QWidget* window,
-                                                       platform::FormDefinition::DecodedPixels keeping)
+                                                       platform::FormDefinition::DecodedPixels keeping,
+                                                       const QStringList& decodedWhenDrawn)
 {
     QString error;
-    auto form = platform::FormDefinition::load(QStringLiteral(":/forms/%1.kfm").arg(formName), &error, keeping);
+    auto form = platform::FormDefinition::load(QStringLiteral(":/forms/%1.kfm").arg(formName), &error, keeping,
+                                               decodedWhenDrawn);
     if (!form) {
         platform::messageBox().show(window, QStringLiteral("Kestro"),
                                     QStringLiteral("The stored form \"%1\" cannot be read (%2).\n"

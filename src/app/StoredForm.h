@@ -10,10 +10,12 @@ class QWidget;
 // Loads one of the program's stored form definitions (":/forms/<name>.kfm"). A
 // damaged definition is reported once, in plain words, and the window goes on with
 // its controls' defaults. keeping: whether its pictures keep the pixels decoded to
-// check them (a window about to be shown draws them next).
+// check them (a window about to be shown draws them next); decodedWhenDrawn: the
+// keys of pictures checked by their header alone and decoded when first drawn.
 std::optional<platform::FormDefinition>
 loadStoredForm(const QString& formName, QWidget* window,
-               platform::FormDefinition::DecodedPixels keeping = platform::FormDefinition::DecodedPixels::Drop);
+               platform::FormDefinition::DecodedPixels keeping = platform::FormDefinition::DecodedPixels::Drop,
+               const QStringList& decodedWhenDrawn = {});
 
 // Gives a user control its stored properties, or a new control's defaults when the
 // form has no entry for it (or could not be read).

@@ -257,9 +257,11 @@ void frmindex::cmd_configuracion_Click()
 
 void frmindex::applyStoredForm()
 {
-    // The buttons draw their faces when the window is first shown, from the
-    // pixels the load decoded to check them.
-    const auto form = loadStoredForm(QStringLiteral("frmindex"), this, platform::FormDefinition::DecodedPixels::Keep);
+    // The buttons draw their normal faces when the window is first shown, from
+    // the pixels the load decoded to check them; their hover and pressed faces
+    // are checked by their header and decoded when first shown.
+    const auto form = loadStoredForm(QStringLiteral("frmindex"), this, platform::FormDefinition::DecodedPixels::Keep,
+                                     ctlButton::facesShownLater());
     for (ctlButton* button : {cmd_configuracion, cmd_acercade, cmd_optimizar})
         applyStoredProperties(form, button);
     for (VistaProg* gauge : {ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible})

@@ -329,6 +329,56 @@ TEST(FormDefinition, OnlyAFormAboutToBeShownKeepsThePixelsItsCheckDecoded)
     }
 }
 
+// Pictures of the keys a parse is given as decoded when drawn are checked by the
+// size their header gives alone, whatever the form keeps: they come back as their
+// PNG data, whose pixels, decoded when asked for, are the eager decode's. Data
+// whose header reads but whose pixels do not decode is kept as written and gives
+// no pixels; data without a header stays unreadable.
+TEST(FormDefinition, PicturesDecodedWhenDrawnAreCheckedByTheirHeader)
+{
+    const QImage image = checkerboard();
+    const struct {
+        const char* name;
+        QByteArray png;
+        bool readable;
+        bool decodes;
+    } cases[] = {
+        {"whole", pngOf(image), true, true},
+        {"damaged pixels", damagedPng(image), true, false},
+        {"no header", QByteArray("not a picture at all"), false, false},
+    };
+    for (const auto& c : cases) {
+        const QString line = QStringLiteral("picstate2 = picture bitmap ") + QString::fromLatin1(c.png.toBase64());
+        const QByteArray text = ("form f\ncontrol a B 0 0 1 1\n  " + line + "\nend\n").toUtf8();
+        for (const auto keeping : {FormDefinition::DecodedPixels::Drop, FormDefinition::DecodedPixels::Keep}) {
+            SCOPED_TRACE(std::string(c.name) + (keeping == FormDefinition::DecodedPixels::Keep ? ", kept" : ""));
+            QString error;
+            const auto form = FormDefinition::parse(text, &error, keeping, {QStringLiteral("PicState2")});
+            ASSERT_TRUE(form) << error.toStdString();
+            const auto& properties = form->controls[0].properties;
+            EXPECT_TRUE(form->serialize().contains(line.toUtf8())) << "written back as it was read";
+            if (!c.readable) {
+                EXPECT_EQ(properties.rawValue(QStringLiteral("picstate2")).metaType(),
+                          QMetaType::fromType<PropertyBag::Unreadable>());
+                continue;
+            }
+            const auto picture = properties.readPicture(QStringLiteral("picstate2"));
+            ASSERT_TRUE(picture);
+            EXPECT_TRUE(picture->isPacked());
+            EXPECT_FALSE(picture->isEmpty());
+            EXPECT_EQ(picture->sizePixels(), image.size());
+            EXPECT_EQ(picture->widthTwips(), Picture::fromImage(image).widthTwips());
+            if (c.decodes)
+                EXPECT_EQ(picture->image(), FormDefinition::parse(text, &error, keeping)
+                                                ->controls[0]
+                                                .properties.readPicture(QStringLiteral("picstate2"))
+                                                ->image());
+            else
+                EXPECT_TRUE(picture->image().isNull());
+        }
+    }
+}
+
 // A few kilobytes of compressed picture must not become gigabytes: sizes are read
 // from the picture's header first.
 TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)

@@ -5,11 +5,13 @@
 #include "platform/forms/EventPump.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MouseButtons.h"
+#include "platform/forms/PngFile.h"
 #include "platform/os/PointerProbe.h"
 #include "platform/forms/Raster.h"
 #include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"
 
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -196,11 +198,12 @@ int keyCodeOf(const QKeyEvent* event)
 
 ctlButton::ctlButton(QWidget* parent)
     : QWidget(parent)
-    , captionFont_(QStringLiteral("Tahoma"))
     , foreColor_(platform::kButtonTextColor)
     , backColor_(platform::kButtonFaceColor)
 {
-    captionFont_.setPointSizeF(8.25);
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPointSizeF(8.25);
+    setCaptionFont(tahoma);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -227,7 +230,7 @@ QSizeF ctlButton::measureCaption(const QString& text) const
     const double x = platform::twipsPerPixelX();
     const double y = platform::twipsPerPixelY();
     if (last.text != text || last.font != captionFont_ || last.twipsPerPixelX != x || last.twipsPerPixelY != y) {
-        const QFontMetrics metrics(platform::drawnFont(captionFont_));
+        const QFontMetrics metrics(drawnCaptionFont_);
         last = {text, captionFont_, x, y, QSizeF(metrics.horizontalAdvance(text) * x, metrics.height() * y)};
     }
     return last.size;
@@ -284,9 +287,15 @@ void ctlButton::setEnabled(bool enabled)
     announce(QStringLiteral("Enabled"));
 }
 
-void ctlButton::setFont(const QFont& font)
+void ctlButton::setCaptionFont(const QFont& font)
 {
     captionFont_ = font;
+    drawnCaptionFont_ = platform::drawnFont(font);
+}
+
+void ctlButton::setFont(const QFont& font)
+{
+    setCaptionFont(font);
     announce(QStringLiteral("Font"));
     Draw(false, 0);
 }
@@ -315,7 +324,7 @@ void ctlButton::InitProperties()
 void ctlButton::ReadProperties(const platform::PropertyBag& bag)
 {
     if (const auto font = bag.readFont(QStringLiteral("Font"), ambientFont()))
-        captionFont_ = *font;
+        setCaptionFont(*font);
     if (const auto picture = bag.readPicture(QStringLiteral("PicState1")))
         picState1_ = *picture;
     if (const auto picture = bag.readPicture(QStringLiteral("PicState2")))
@@ -375,9 +384,13 @@ void ctlButton::syncSurfaceSize()
 
 const platform::Picture& ctlButton::faceOfState(int state) const
 {
-    // A skin that lacks a hover or pressed face shows its normal face there.
-    const platform::Picture& face = state == 1 ? picState2_ : state == 2 ? picState3_ : picState1_;
-    return face.isEmpty() ? picState1_ : face;
+    if (state != 1 && state != 2)
+        return picState1_;
+    // A skin that lacks a hover or pressed face, or whose face does not decode,
+    // shows its normal face there. A face kept as PNG data is decoded here, into
+    // the button's own face, which keeps the pixels from then on.
+    const platform::Picture& face = state == 1 ? picState2_ : picState3_;
+    return face.isEmpty() || face.image().isNull() ? picState1_ : face;
 }
 
 void ctlButton::Draw(bool Down, int lngState)
@@ -465,7 +478,7 @@ void ctlButton::drawContents(bool down)
     surface_.setBackColor(backColor_);
     // The caption is measured in its own font but drawn without italic,
     // underline or strikeout.
-    QFont drawingFont = platform::drawnFont(captionFont_);
+    QFont drawingFont = drawnCaptionFont_;
     drawingFont.setItalic(false);
     drawingFont.setUnderline(false);
     drawingFont.setStrikeOut(false);
@@ -578,12 +591,18 @@ ctlButton::SkinAt2x ctlButton::SkinAt2x::of(const platform::Picture& picture)
 
 platform::Picture ctlButton::SkinAt2x::picture() const
 {
-    QImage blank(size, QImage::Format_RGB32);
+    QImage blank(size, kind == platform::Picture::Kind::Icon ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     blank.fill(0);
     const platform::Picture own = platform::Picture::fromImage(blank, kind);
-    // Decoded here, once a drawing: data that does not decode leaves the picture
-    // without one.
-    return own.withImageAt2x(png.isEmpty() ? drawing.image() : own.withPngAt2x(png).imageAt2x());
+    if (!png.isEmpty()) {
+        // Decoded here, once a drawing, from its data straight into the picture:
+        // data that does not decode to twice the skin's size leaves the picture
+        // without one.
+        QBuffer data;
+        data.setData(png);
+        return own.withImageAt2x(platform::readPng(&data, qint64(size.width()) * size.height() * 4));
+    }
+    return own.withImageAt2x(drawing.image());
 }
 
 // Packed rather than written as PNG data: Qt's image writer loads every image
@@ -631,7 +650,7 @@ void ctlButton::prepareFacesAt2x()
             face = drawing.isNull() ? face.withoutImageAt2x() : face.withImageAt2x(drawing);
             changed = true;
         } else if (!face.hasImageAt2x() && !skinsAt2x_[i].isNull()) {
-            face = face.withImageAt2x(renderedAt2x(skinsAt2x_[i], fields, int(i) + 1, face.image().size()));
+            face = face.withImageAt2x(renderedAt2x(skinsAt2x_[i], fields, int(i) + 1, face.sizePixels()));
             skinsAt2x_[i] = SkinAt2x::of(face);
             changed = true;
         }
@@ -649,7 +668,7 @@ platform::Picture ctlButton::faceWithDrawingAt2x(int n) const
         return face;
     waitForSkinWork();
     basGeneral::SubBusy = true;
-    const QImage faceAt2x = renderedAt2x(skin, skinCords_.split(u','), n, face.image().size());
+    const QImage faceAt2x = renderedAt2x(skin, skinCords_.split(u','), n, face.sizePixels());
     basGeneral::SubBusy = false;
     return face.withImageAt2x(faceAt2x);
 }
@@ -677,6 +696,8 @@ void ctlButton::ResizenSave(bool Save)
         for (int n = 1; n <= 3; ++n) {
             platform::Picture& face = *states[size_t(n - 1)];
             SkinAt2x& skinAt2x = skinsAt2x_[size_t(n - 1)];
+            if (!face.isEmpty() && face.image().isNull())
+                face = platform::Picture(); // data that does not decode is left out
             if (!face.isEmpty()) {
                 const QImage faceAt2x = at2x ? renderedAt2x(skinAt2x, fields, n, surface_.sizePixels()) : QImage();
                 SkinCall call = skinCall(fields, n);

@@ -75,6 +75,11 @@ public:
     // been shown, which hears of no hiding.
     void releasePixels();
 
+    // The stored keys of the faces no first frame shows (hover, pressed): a form
+    // may keep them undecoded, as the button decodes them when it first shows
+    // them. A face that does not decode then is left out: the normal face shows.
+    static QStringList facesShownLater() { return {QStringLiteral("PicState2"), QStringLiteral("PicState3")}; }
+
     // The host's property notifications.
     void InitProperties();
     void ReadProperties(const platform::PropertyBag& bag);
@@ -177,14 +182,18 @@ private:
     std::array<platform::Picture*, 3> faces() { return {&picState1_, &picState2_, &picState3_}; }
     const platform::Picture& faceOfState(int state) const;
     QFont ambientFont() const;
+    void setCaptionFont(const QFont& font);
     void announce(const QString& key) { emit propertyChanged(key); }
 
     platform::DrawingSurface surface_;
     QTimer tmr_focus_;
 
-    // The caption: text, font and colours.
+    // The caption: text, font and colours. The font is drawn as drawnCaptionFont_,
+    // asked for by the family that draws it (platform::drawnFont), worked out once
+    // where the font is set rather than at every drawing and measuring.
     QString caption_ = QStringLiteral("Button");
     QFont captionFont_;
+    QFont drawnCaptionFont_;
     uint32_t foreColor_;
     uint32_t backColor_;
 

@@ -152,10 +152,39 @@ QString encodeValue(const QVariant& v)
     }
 }
 
+// How a parse checks a stored picture: decoded, keeping the pixels or not, or
+// by the size its header gives, decoded when first drawn.
+enum class PictureCheck { DecodeAndDrop, DecodeAndKeep, Header };
+
+PictureCheck pictureCheck(const QString& key, FormDefinition::DecodedPixels keeping,
+                          const QStringList& decodedWhenDrawn)
+{
+    if (decodedWhenDrawn.contains(key, Qt::CaseInsensitive))
+        return PictureCheck::Header;
+    return keeping == FormDefinition::DecodedPixels::Keep ? PictureCheck::DecodeAndKeep : PictureCheck::DecodeAndDrop;
+}
+
+// A stored picture's PNG data checked as check says; the reason in problem when it
+// cannot be kept.
+std::optional<Picture> checkedPicture(const QByteArray& png, Picture::Kind kind, PictureCheck check, QString* problem)
+{
+    if (check == PictureCheck::Header) {
+        const QSize size = checkedPngSize(png, problem);
+        if (!size.isValid())
+            return std::nullopt;
+        return Picture::fromPngData(png, size, kind);
+    }
+    const QImage image = decodePng(png, problem);
+    if (image.isNull())
+        return std::nullopt;
+    const Picture picture = Picture::fromPng(png, image, kind);
+    // Kept as PNG data until drawn: a window not shown holds no pixels.
+    return check == PictureCheck::DecodeAndDrop ? picture.packed() : picture;
+}
+
 // Decodes one value; an error message when it cannot be read. pixels counts the
-// pixels of the pictures read; keeping says whether a picture keeps the pixels
-// its check decoded.
-QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, FormDefinition::DecodedPixels keeping)
+// pixels of the pictures read; check says how a picture is checked.
+QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, PictureCheck check)
 {
     const int space = text.indexOf(QLatin1Char(' '));
     const QString type = space < 0 ? text : text.left(space);
@@ -238,19 +267,19 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, Form
             *problem = QStringLiteral("picture data cannot be decoded");
             return {};
         }
-        // The picture is decoded to check it; its drawing at twice the density,
-        // drawn only on a screen at scale 2, is checked by the size its header
-        // gives. Should that drawing not decode when it is drawn, it is left out.
+        // The picture is checked as the parse was asked; its drawing at twice the
+        // density, drawn only on a screen at scale 2, is checked by the size its
+        // header gives. Should data checked by its header not decode when it is
+        // drawn, that drawing is left out.
         const std::optional<QByteArray> png = pngData(data[0], problem);
         if (!png)
             return {};
-        const QImage image = decodePng(*png, problem);
-        if (image.isNull())
+        const std::optional<Picture> checked = checkedPicture(*png, kind, check, problem);
+        if (!checked)
             return {};
-        *pixels += qint64(image.width()) * image.height();
-        Picture picture = Picture::fromPng(*png, image, kind);
-        if (keeping == FormDefinition::DecodedPixels::Drop)
-            picture = picture.packed(); // kept as PNG data until drawn: a window not shown holds no pixels
+        Picture picture = *checked;
+        const QSize size = picture.sizePixels();
+        *pixels += qint64(size.width()) * size.height();
         if (data.size() == 3) {
             const std::optional<QByteArray> pngAt2x = pngData(data[2], problem);
             if (!pngAt2x)
@@ -258,12 +287,12 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, Form
             const QSize sizeAt2x = checkedPngSize(*pngAt2x, problem);
             if (!sizeAt2x.isValid())
                 return {};
-            if (sizeAt2x != image.size() * 2) {
+            if (sizeAt2x != size * 2) {
                 *problem = QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
                                .arg(sizeAt2x.width())
                                .arg(sizeAt2x.height())
-                               .arg(image.width())
-                               .arg(image.height());
+                               .arg(size.width())
+                               .arg(size.height());
                 return {};
             }
             *pixels += qint64(sizeAt2x.width()) * sizeAt2x.height();
@@ -322,7 +351,8 @@ FormDefinition::Control* FormDefinition::control(const QString& name)
     return const_cast<Control*>(std::as_const(*this).control(name));
 }
 
-std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QString* error, DecodedPixels keeping)
+std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QString* error, DecodedPixels keeping,
+                                                    const QStringList& decodedWhenDrawn)
 {
     FormDefinition form;
     const QString text = QString::fromUtf8(bytes);
@@ -366,7 +396,8 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
             return fail(lineNo, QStringLiteral("expected \"key = type value\" or \"end\""));
         const QString key = line.left(eq).trimmed();
         QString problem;
-        const QVariant value = decodeValue(line.mid(eq + 1).trimmed(), &problem, &pixels, keeping);
+        const QVariant value =
+            decodeValue(line.mid(eq + 1).trimmed(), &problem, &pixels, pictureCheck(key, keeping, decodedWhenDrawn));
         if (pixels > kMostFormPixels)
             return fail(lineNo, QStringLiteral("the form's pictures pass %1 pixels in all").arg(kMostFormPixels));
         if (problem.isEmpty())
@@ -401,7 +432,8 @@ QByteArray FormDefinition::serialize() const
     return out.toUtf8();
 }
 
-std::optional<FormDefinition> FormDefinition::load(const QString& path, QString* error, DecodedPixels keeping)
+std::optional<FormDefinition> FormDefinition::load(const QString& path, QString* error, DecodedPixels keeping,
+                                                   const QStringList& decodedWhenDrawn)
 {
     QFile file(path);
     // Read whole at once: the device's own buffer would only copy it once more.
@@ -417,7 +449,7 @@ std::optional<FormDefinition> FormDefinition::load(const QString& path, QString*
         return std::nullopt;
     }
     QString why;
-    auto form = parse(file.readAll(), &why, keeping);
+    auto form = parse(file.readAll(), &why, keeping, decodedWhenDrawn);
     if (!form && error)
         *error = QStringLiteral("%1, %2").arg(path, why);
     return form;

@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace platform {
@@ -50,7 +51,9 @@ public:
     // picture is decoded once to check it, and a form about to be shown keeps
     // those pixels, since it draws them next; any other form drops them, so a
     // window not shown holds none. A drawing at twice the density is checked by
-    // its header alone and kept as PNG data either way.
+    // its header alone and kept as PNG data either way, and so are the pictures
+    // of the keys a parse is given as decoded when drawn (a button's hover and
+    // pressed faces, which no first frame shows).
     enum class DecodedPixels { Drop, Keep };
 
     QString formName;
@@ -62,15 +65,19 @@ public:
     // Parses a form file. A structural fault (a line that fits nowhere, a missing
     // "end") fails the whole parse with a message naming the line; a value that
     // cannot be decoded is kept as an unreadable entry and the parse goes on (a
-    // drawing at twice the density whose header reads but whose data does not
-    // decode is found out when drawn, and left out then).
+    // picture checked by its header alone, a drawing at twice the density or one
+    // of the keys in decodedWhenDrawn, whose header reads but whose data does
+    // not decode is found out when drawn, and left out then). Keys are compared
+    // without regard to case.
     static std::optional<FormDefinition> parse(const QByteArray& text, QString* error,
-                                               DecodedPixels keeping = DecodedPixels::Drop);
+                                               DecodedPixels keeping = DecodedPixels::Drop,
+                                               const QStringList& decodedWhenDrawn = {});
     QByteArray serialize() const;
 
     // Loads from a file or a resource path (":/forms/frmindex.kfm").
     static std::optional<FormDefinition> load(const QString& path, QString* error,
-                                              DecodedPixels keeping = DecodedPixels::Drop);
+                                              DecodedPixels keeping = DecodedPixels::Drop,
+                                              const QStringList& decodedWhenDrawn = {});
     // Writes through a temporary file and a rename, so a failed save leaves the
     // old file whole.
     bool save(const QString& path, QString* error) const;

@@ -28,6 +28,19 @@ Picture Picture::fromPng(const QByteArray& png, const QImage& image, Kind kind)
     return picture;
 }
 
+Picture Picture::fromPngData(const QByteArray& png, QSize size, Kind kind)
+{
+    Picture picture;
+    if (png.isEmpty() || size.isEmpty() || kind == Kind::None)
+        return picture;
+    picture.kind_ = kind;
+    picture.png_ = png;
+    picture.packedSize_ = size;
+    picture.widthHimetric_ = himetricFromPixels(size.width());
+    picture.heightHimetric_ = himetricFromPixels(size.height());
+    return picture;
+}
+
 namespace {
 
 QImage::Format formatOf(Picture::Kind kind)

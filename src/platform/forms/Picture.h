@@ -22,6 +22,10 @@ public:
     // packed, it keeps the data alone and decodes it again when its pixels are
     // next asked for.
     static Picture fromPng(const QByteArray& png, const QImage& image, Kind kind = Kind::Bitmap);
+    // A packed picture of PNG data whose header gives size, not decoded yet: its
+    // pixels are decoded when first asked for, and data that does not decode
+    // gives a null image then. No picture for empty data or an empty size.
+    static Picture fromPngData(const QByteArray& png, QSize size, Kind kind = Kind::Bitmap);
 
     Kind kind() const { return kind_; }
     bool isBitmap() const { return kind_ == Kind::Bitmap && hasPixels(); }

@@ -162,6 +162,54 @@ TEST_F(ButtonTest, AStoredDrawingAtTwiceTheDensityThatDoesNotDecodeIsLeftOut)
     EXPECT_FALSE(saved.readPicture(QStringLiteral("PicState1"))->hasImageAt2x());
 }
 
+// A stored hover or pressed face kept as PNG data whose header reads but whose
+// pixels do not decode is left out when shown, as an unreadable one is: the normal
+// face shows in its place, now and after a rebuild at a new size.
+TEST_F(ButtonTest, AStoredFaceThatDoesNotDecodeIsLeftOutWhenShown)
+{
+    auto designer = makeButton(105, 25);
+    applyStyle(*designer, Skin());
+    platform::PropertyBag bag;
+    designer->WriteProperties(bag);
+    const struct {
+        const char* key;
+        int state;
+    } cases[] = {{"PicState2", 1}, {"PicState3", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QByteArray damaged;
+        QBuffer buffer(&damaged);
+        buffer.open(QIODevice::WriteOnly);
+        designer->PicState2().image().save(&buffer, "PNG");
+        const qsizetype data = damaged.indexOf("IDAT") + 4;
+        for (qsizetype i = data; i < data + 6; ++i)
+            damaged[i] = char(damaged[i] ^ 0x5A);
+        platform::PropertyBag stored = bag;
+        stored.write(QString::fromLatin1(c.key), QVariant::fromValue(Picture::fromPngData(damaged, QSize(105, 25))),
+                     QVariant());
+        platform::PropertyBag unreadable = bag;
+        unreadable.putUnreadable(QString::fromLatin1(c.key), QStringLiteral("picture data cannot be decoded"),
+                                 QStringLiteral("picture bitmap !!"));
+
+        auto button = makeButton(105, 25);
+        button->ReadProperties(stored);
+        auto reference = makeButton(105, 25);
+        reference->ReadProperties(unreadable);
+        for (const QSize size : {QSize(105, 25), QSize(133, 27)}) {
+            if (size != button->size()) {
+                for (ctlButton* b : {button.get(), reference.get()}) {
+                    b->resize(size);
+                    b->ResizenSave(false);
+                }
+            }
+            button->Draw(c.state == 2, c.state);
+            reference->Draw(c.state == 2, c.state);
+            EXPECT_EQ(button->surface().image(), reference->surface().image()) << size.width();
+            EXPECT_FALSE(basGeneral::SubBusy);
+        }
+    }
+}
+
 // Shown for the first time, a loaded button keeps stored faces of its size (a
 // key-coloured pixel, which a rebuild would turn into the back colour, stays);
 // faces of another size, or coordinates a rebuild would rewrite, are rebuilt.

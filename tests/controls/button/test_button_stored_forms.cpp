@@ -31,3 +31,35 @@ TEST_F(ButtonTest, StoredFormsHoldFacesAtEachButtonsSize)
         EXPECT_NE(button->PicState1(), button->PicState3()) << c.button;
     }
 }
+
+// The main window's load keeps its buttons' hover and pressed faces as PNG data,
+// checked by their header: each is decoded when first shown, looks as the face
+// decoded at the load looks, and stays decoded in the button.
+TEST_F(ButtonTest, FacesDecodedWhenFirstShownLookAsDecodedAtTheLoad)
+{
+    const QString path = QStringLiteral(KESTRO_SOURCE_DIR "/forms/frmindex.kfm");
+    QString error;
+    const auto eager = platform::FormDefinition::load(path, &error, platform::FormDefinition::DecodedPixels::Keep);
+    ASSERT_TRUE(eager) << error.toStdString();
+    const auto later = platform::FormDefinition::load(path, &error, platform::FormDefinition::DecodedPixels::Keep,
+                                                      ctlButton::facesShownLater());
+    ASSERT_TRUE(later) << error.toStdString();
+    for (const char* name : {"cmd_configuracion", "cmd_acercade", "cmd_optimizar"}) {
+        SCOPED_TRACE(name);
+        const QSize size = eager->control(name)->placeTwips.size() / 15;
+        auto decodedAtLoad = makeButton(size.width(), size.height(), name);
+        decodedAtLoad->ReadProperties(eager->control(name)->properties);
+        auto decodedWhenShown = makeButton(size.width(), size.height(), name);
+        decodedWhenShown->ReadProperties(later->control(name)->properties);
+        EXPECT_FALSE(decodedWhenShown->PicState1().isPacked());
+        EXPECT_TRUE(decodedWhenShown->PicState2().isPacked());
+        EXPECT_TRUE(decodedWhenShown->PicState3().isPacked());
+        for (const int state : {0, 1, 2, 0}) {
+            decodedAtLoad->Draw(state == 2, state);
+            decodedWhenShown->Draw(state == 2, state);
+            EXPECT_EQ(decodedWhenShown->surface().image(), decodedAtLoad->surface().image()) << state;
+        }
+        EXPECT_FALSE(decodedWhenShown->PicState2().isPacked());
+        EXPECT_FALSE(decodedWhenShown->PicState3().isPacked());
+    }
+}
