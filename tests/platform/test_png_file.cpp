@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using platform::pngSize;
 using platform::readPng;
@@ -89,6 +90,24 @@ QByteArray withByte(QByteArray png, qsizetype at, char value)
     return png;
 }
 
+// The same with the CRC of the chunk that holds the byte written anew, so that
+// the damage reaches the decoding of the pixels.
+QByteArray withByteInChunk(const QByteArray& png, qsizetype at, char value)
+{
+    QByteArray damaged = withByte(png, at, value);
+    qsizetype chunk = 8;
+    for (;;) {
+        const qsizetype length = qFromBigEndian<quint32>(damaged.constData() + chunk);
+        if (at < chunk + 8 + length) {
+            const quint32 crc =
+                quint32(crc32(0, reinterpret_cast<const Bytef*>(damaged.constData() + chunk + 4), uInt(length + 4)));
+            qToBigEndian(crc, damaged.data() + chunk + 8 + length);
+            return damaged;
+        }
+        chunk += 12 + length;
+    }
+}
+
 } // namespace
 
 // Our pictures decode without Qt's decoder to exactly what it gives, and every
@@ -119,6 +138,12 @@ TEST(PngFile, EveryPngDecodesAsQtsOwnDecoderDecodesIt)
     cases.append({QStringLiteral("grey"), greyWritten.data()});
     cases.append({QStringLiteral("a damaged pixel byte"), withByte(own, idat + 30, char(own[idat + 30] ^ 0x5A))});
     cases.append({QStringLiteral("a damaged header CRC"), withByte(own, 29, char(own[29] ^ 1))});
+    const qsizetype idatLength = qFromBigEndian<quint32>(own.constData() + idat - 4);
+    const qsizetype checksum = idat + 4 + idatLength - 4; // the zlib stream's last four bytes
+    cases.append({QStringLiteral("a wrong checksum of the pixels, every CRC right"),
+                  withByteInChunk(own, checksum + 3, char(own[checksum + 3] ^ 1))});
+    cases.append({QStringLiteral("a damaged pixel byte, every CRC right"),
+                  withByteInChunk(own, idat + 30, char(own[idat + 30] ^ 0x5A))});
     cases.append({QStringLiteral("cut in the pixels"), own.left(idat + 40)});
     cases.append({QStringLiteral("no end chunk"), own.left(own.size() - 12)});
     cases.append({QStringLiteral("signature only"), own.left(8)});
@@ -138,6 +163,24 @@ TEST(PngFile, EveryPngDecodesAsQtsOwnDecoderDecodesIt)
         buffer.setData(png);
         EXPECT_EQ(pngSize(&buffer), reader.size());
     }
+}
+
+// The checksum our decoder checks the pixels with is zlib's, at every length
+// around its sixteen-byte steps and its modulo blocks of 5552 bytes, and for
+// bytes of 255, whose sums grow fastest.
+TEST(PngFile, TheChecksumOfThePixelsIsZlibs)
+{
+    QByteArray varied(3 * 5552 + 100, Qt::Uninitialized);
+    for (qsizetype i = 0; i < varied.size(); ++i)
+        varied[i] = char((i * 7919) >> 3);
+    const QByteArray full(3 * 5552 + 100, char(0xFF));
+    for (const QByteArray& bytes : {varied, full})
+        for (const qsizetype length :
+             {0, 1, 15, 16, 17, 31, 33, 5551, 5552, 5553, 5552 + 16, 2 * 5552 + 7, 3 * 5552 + 100}) {
+            const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
+            EXPECT_EQ(platform::adler32Checksum(data, size_t(length)), quint32(adler32(1, data, uInt(length))))
+                << length << (bytes == full ? " of 255" : "");
+        }
 }
 
 // A header that announces more pixels than allowed is refused before anything is

@@ -4,8 +4,12 @@
 #include <QFile>
 #include <QImageReader>
 #include <QtEndian>
+#include <algorithm>
 #include <optional>
 #include <zlib.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace platform {
 
@@ -42,6 +46,49 @@ constexpr qsizetype kSignatureBytes = 8;
 // What libpng accepts by default, and what Qt's reader allocates at most.
 constexpr quint32 kMostSide = 1000000;
 constexpr qsizetype kMostRowData = 256 * 1024 * 1024;
+
+// Inflates a zlib stream into exactly the size of out; false on any fault, a
+// checksum of the data that does not match included. The checksum is checked by
+// adler32Checksum, sixteen bytes a step, rather than by zlib, whose own check
+// took about a quarter of the instructions our pictures' decoding took. Data
+// after the end of the stream is left unread, as zlib's uncompress leaves it.
+bool inflateExactly(const QByteArray& compressed, QByteArray& out)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    inflateValidate(&stream, 0); // the checksum is checked below
+    stream.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(compressed.constData())); // only read
+    stream.avail_in = uInt(compressed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = inflate(&stream, Z_FINISH);
+    const qsizetype read = compressed.size() - qsizetype(stream.avail_in);
+    const bool whole = result == Z_STREAM_END && stream.avail_out == 0 && read >= 6;
+    inflateEnd(&stream);
+    // The stream ends with the checksum, the last four bytes it read.
+    return whole
+           && bigEndianAt(compressed, read - 4)
+                  == adler32Checksum(reinterpret_cast<const uchar*>(out.constData()), size_t(out.size()));
+}
+
+// Rows of 8-bit RGB and RGBA pixels as Qt's decoder gives them, in RGB32 and in
+// (not premultiplied) ARGB32. Each pixel is read as four bytes at once, the first
+// one highest: the last pixel of an RGB row reads the next row's filter byte, or
+// the terminator that follows every QByteArray's data, and drops it.
+void copyRgbRow(const uchar* pixel, QRgb* out, int width)
+{
+    for (int x = 0; x < width; ++x, pixel += 3)
+        out[x] = 0xFF000000u | qFromBigEndian<quint32>(pixel) >> 8;
+}
+
+void copyRgbaRow(const uchar* pixel, QRgb* out, int width)
+{
+    for (int x = 0; x < width; ++x, pixel += 4) {
+        const quint32 rgba = qFromBigEndian<quint32>(pixel);
+        out[x] = rgba >> 8 | rgba << 24;
+    }
+}
 
 // The header of a picture as writePng writes it: 8 bits a channel, RGB or RGBA,
 // not interlaced. Nothing for any other PNG, or for data that is not one.
@@ -95,11 +142,7 @@ std::optional<QImage> decodeOwnPng(const QByteArray& png, const OwnHeader& heade
     if (rowBytes * height > kMostRowData)
         return std::nullopt;
     QByteArray rows(rowBytes * height, Qt::Uninitialized);
-    uLongf written = uLongf(rows.size());
-    if (uncompress(reinterpret_cast<Bytef*>(rows.data()), &written,
-                   reinterpret_cast<const Bytef*>(compressed.constData()), uLong(compressed.size()))
-            != Z_OK
-        || written != uLongf(rows.size()))
+    if (!inflateExactly(compressed, rows))
         return std::nullopt;
 
     const bool alpha = header.pixelBytes == 4;
@@ -110,10 +153,11 @@ std::optional<QImage> decodeOwnPng(const QByteArray& png, const OwnHeader& heade
         const auto* row = reinterpret_cast<const uchar*>(rows.constData()) + y * rowBytes;
         if (row[0] != 0)
             return std::nullopt;
-        const uchar* pixel = row + 1;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x, pixel += header.pixelBytes)
-            out[x] = qRgba(pixel[0], pixel[1], pixel[2], alpha ? pixel[3] : 0xFF);
+        if (alpha)
+            copyRgbaRow(row + 1, out, width);
+        else
+            copyRgbRow(row + 1, out, width);
     }
     return image;
 }
@@ -128,6 +172,52 @@ QByteArray pngData(QIODevice* device)
 }
 
 } // namespace
+
+quint32 adler32Checksum(const uchar* data, size_t length)
+{
+    constexpr quint32 kBase = 65521;
+    // The most bytes after which the sums still fit 32 bits before the modulo (zlib's NMAX).
+    constexpr size_t kMostBeforeModulo = 5552;
+    quint64 s1 = 1, s2 = 0;
+    while (length > 0) {
+        size_t block = std::min(length, kMostBeforeModulo);
+        length -= block;
+#if defined(__SSE2__)
+        // Sixteen bytes a step: s1 gains their sum, and s2 gains s1 sixteen times
+        // plus the bytes weighted 16, 15, ... 1. The sums before each step are
+        // added up in stepStarts, and s2 takes sixteen times that at the end.
+        if (const size_t steps = block / 16) {
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
+            const __m128i lastWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
+            __m128i byteSums = zero, stepStarts = zero, weighted = zero;
+            for (size_t step = 0; step < steps; ++step, data += 16) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+                stepStarts = _mm_add_epi32(stepStarts, byteSums);
+                byteSums = _mm_add_epi32(byteSums, _mm_sad_epu8(bytes, zero));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), firstWeights));
+                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), lastWeights));
+            }
+            alignas(16) quint32 lanes[3][4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), byteSums);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), stepStarts);
+            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), weighted);
+            // The byte sums lie in the low halves of two 64-bit lanes.
+            s2 += s1 * 16 * steps + 16 * (quint64(lanes[1][0]) + lanes[1][2]) + lanes[2][0] + lanes[2][1] + lanes[2][2]
+                  + lanes[2][3];
+            s1 += quint64(lanes[0][0]) + lanes[0][2];
+            block -= steps * 16;
+        }
+#endif
+        for (; block > 0; --block, ++data) {
+            s1 += *data;
+            s2 += s1;
+        }
+        s1 %= kBase;
+        s2 %= kBase;
+    }
+    return quint32(s2 << 16 | s1);
+}
 
 // Our own writer, for two reasons. Qt's image writer loads every image format
 // plugin to find its PNG writer. And libpng's writer filters most rows of our

@@ -28,4 +28,8 @@ QByteArray writePng(const QImage& image);
 // is no readable header.
 QSize pngSize(QIODevice* device);
 
+// The Adler-32 checksum that ends a zlib stream, of length bytes at data: the
+// value zlib's adler32(1, data, length) gives.
+quint32 adler32Checksum(const uchar* data, size_t length);
+
 } // namespace platform
