@@ -393,46 +393,70 @@ void frmindex::Timerpbar_Timer()
 
 // Qt blends a picture of more than about 96 rows on helper threads, which it
 // starts for the purpose and keeps; in bands of 64 device rows the background is
-// drawn on this thread alone, and Kestro keeps no threads for it.
-static void drawInBands(QPainter& painter, const QRectF& area, const QPixmap& picture)
+// drawn on this thread alone, and Kestro keeps no threads for it. The window's
+// row y shows the picture's row y + pictureOffset (logical).
+static void drawInBands(QPainter& painter, const QRectF& area, const QPixmap& picture, qreal pictureOffset)
 {
     const qreal ratio = picture.devicePixelRatio();
     const qreal bandHeight = 64 / ratio;
+    const QPointF toPicture(0, pictureOffset);
     for (qreal top = area.top(); top < area.bottom(); top += bandHeight) {
         const QRectF band(area.left(), top, area.width(), std::min(bandHeight, area.bottom() - top));
-        painter.drawPixmap(band, picture, QRectF(band.topLeft() * ratio, band.size() * ratio));
+        painter.drawPixmap(band, picture, QRectF((band.topLeft() + toPicture) * ratio, band.size() * ratio));
     }
 }
 
-// The background picture, drawn for the window at 96 dpi, as its two bands: the
-// header at the top and the footer at the bottom, with plain white between them,
-// which is filled rather than decoded on every show. At the bands' density; null
-// when they do not load.
-static QPixmap backgroundPicture(qreal ratio)
+// The rows of the window's whole background at a density.
+static int backgroundRows(qreal density)
+{
+    return qRound(kWindowHeightTwips / platform::kFixedTwipsPerPixel * density);
+}
+
+// The background, drawn for the window at 96 dpi, is shipped as its two bands:
+// the header at the top and the footer at the bottom, with plain white between
+// them, which is filled when painted rather than decoded or kept. The bands are
+// kept one above the other, at their density: the header's rows (topRows) and
+// then the footer's. Null when they do not load or do not fit the window.
+static QImage backgroundBands(qreal ratio, int& topRows)
 {
     const QImage top = uncachedImage(QStringLiteral(":/assets/app/background_top.png"), ratio);
     const QImage bottom = uncachedImage(QStringLiteral(":/assets/app/background_bottom.png"), ratio);
     const qreal density = top.devicePixelRatio();
-    const QSize whole(top.width(), qRound(kWindowHeightTwips / platform::kFixedTwipsPerPixel * density));
-    if (top.isNull() || bottom.width() != whole.width() || bottom.devicePixelRatio() != density
-        || top.height() + bottom.height() > whole.height())
+    if (top.isNull() || bottom.width() != top.width() || bottom.devicePixelRatio() != density
+        || top.height() + bottom.height() > backgroundRows(density))
         return {};
-    QImage picture(whole, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    auto copyRows = [&picture](const QImage& band, int firstRow) {
+    QImage bands(top.width(), top.height() + bottom.height(), QImage::Format_RGB32);
+    auto copyRows = [&bands](const QImage& band, int firstRow) {
         const QImage rows = band.convertToFormat(QImage::Format_RGB32);
         for (int y = 0; y < rows.height(); ++y)
-            std::memcpy(picture.scanLine(firstRow + y), rows.constScanLine(y), size_t(rows.bytesPerLine()));
+            std::memcpy(bands.scanLine(firstRow + y), rows.constScanLine(y), size_t(rows.bytesPerLine()));
     };
     copyRows(top, 0);
-    copyRows(bottom, whole.height() - bottom.height());
-    QPixmap pixmap = QPixmap::fromImage(std::move(picture));
-    pixmap.setDevicePixelRatio(density);
-    return pixmap;
+    copyRows(bottom, top.height());
+    bands.setDevicePixelRatio(density);
+    topRows = top.height();
+    return bands;
 }
 
-// The background picture, made when the window is painted and let go while it is
-// hidden: a hidden Kestro holds no picture of a window nobody sees.
+// The whole background of the window from its bands, at their density: white
+// between the header at the top and the footer at the bottom.
+static QImage wholeBackground(const QImage& bands, int topRows)
+{
+    const qreal density = bands.devicePixelRatio();
+    QImage whole(bands.width(), backgroundRows(density), QImage::Format_RGB32);
+    whole.fill(Qt::white);
+    const int bottomRows = bands.height() - topRows;
+    for (int y = 0; y < bands.height(); ++y)
+        std::memcpy(whole.scanLine(y < topRows ? y : whole.height() - bottomRows + (y - topRows)),
+                    bands.constScanLine(y), size_t(bands.bytesPerLine()));
+    whole.setDevicePixelRatio(density);
+    return whole;
+}
+
+// The background's bands, made when the window is painted and let go while it is
+// hidden: a hidden Kestro holds no picture of a window nobody sees. A window whose
+// pixels are not the bands' (a scale other than theirs) keeps the whole picture,
+// scaled as one, as its header band.
 void frmindex::paintEvent(QPaintEvent* event)
 {
     if (settingsWindowDeferred_) // loaded once this frame is on the screen
@@ -441,19 +465,33 @@ void frmindex::paintEvent(QPaintEvent* event)
         QTimer::singleShot(0, this, [this] { programIcon(); });
     if (background_.isNull()) {
         const qreal ratio = devicePixelRatioF();
-        background_ = backgroundPicture(ratio);
+        QImage bands = backgroundBands(ratio, backgroundTopRows_);
         const QSize pixels = (QSizeF(size()) * ratio).toSize();
-        if (!background_.isNull() && background_.size() != pixels) {
-            background_ = background_.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (bands.isNull() || QSize(bands.width(), backgroundRows(bands.devicePixelRatio())) == pixels) {
+            background_ = QPixmap::fromImage(std::move(bands));
+        } else {
+            background_ = QPixmap::fromImage(wholeBackground(bands, backgroundTopRows_))
+                              .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             background_.setDevicePixelRatio(ratio);
+            backgroundTopRows_ = background_.height();
         }
     }
     QPainter painter(this);
     const QRectF area(event->rect());
-    if (background_.isNull())
+    if (background_.isNull()) {
         painter.fillRect(area, Qt::white);
-    else
-        drawInBands(painter, area, background_);
+        return;
+    }
+    const qreal ratio = background_.devicePixelRatio();
+    const qreal headerHeight = backgroundTopRows_ / ratio;
+    const qreal footerHeight = (background_.height() - backgroundTopRows_) / ratio;
+    const QRectF header(0, 0, width(), headerHeight);
+    const QRectF white(0, headerHeight, width(), height() - headerHeight - footerHeight);
+    const QRectF footer(0, height() - footerHeight, width(), footerHeight);
+    drawInBands(painter, area & header, background_, 0);
+    if (!white.isEmpty())
+        painter.fillRect(area & white, Qt::white);
+    drawInBands(painter, area & footer, background_, headerHeight - footer.top());
 }
 
 void frmindex::hideEvent(QHideEvent* event)

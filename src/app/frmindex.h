@@ -141,6 +141,7 @@ private:
     const LanguageTexts* appliedTexts_ = nullptr;
     bool sleeping_ = false;
     QPixmap background_;
+    int backgroundTopRows_ = 0; // of background_, the header band's; the footer's follow
     // The settings window's minute count; it stands still while that window is unloaded.
     qint64 settingsMinuteCount_ = 0;
     TrayMenu* trayMenu_ = nullptr;

@@ -219,6 +219,14 @@ TEST(MainWindow, BackgroundIsItsHeaderAndFooterBandsOnWhite)
         EXPECT_EQ(shown.pixel(at), qRgb(255, 255, 255)) << at.x() << "," << at.y();
     for (const QPoint at : {QPoint(5, 250), QPoint(20, 250), QPoint(5, 299)})
         EXPECT_EQ(shown.pixel(at), bottom.pixel(at - QPoint(0, 250))) << at.x() << "," << at.y();
+    // A part of the window painted again (another window moved off it) shows the
+    // same as the whole, in each band and across them.
+    for (const QRect part : {QRect(0, 20, 501, 30), QRect(100, 240, 300, 50), QRect(0, 270, 120, 30)}) {
+        QImage again = shown.copy();
+        again.fill(Qt::black);
+        window.render(&again, part.topLeft(), QRegion(part));
+        EXPECT_EQ(again.copy(part), shown.copy(part)) << part.y() << " to " << part.bottom();
+    }
 }
 
 } // namespace
