@@ -419,23 +419,14 @@ static int backgroundRows(qreal density)
 // then the footer's. Null when they do not load or do not fit the window.
 static QImage backgroundBands(qreal ratio, int& topRows)
 {
-    const QImage top = uncachedImage(QStringLiteral(":/assets/app/background_top.png"), ratio);
-    const QImage bottom = uncachedImage(QStringLiteral(":/assets/app/background_bottom.png"), ratio);
-    const qreal density = top.devicePixelRatio();
-    if (top.isNull() || bottom.width() != top.width() || bottom.devicePixelRatio() != density
-        || top.height() + bottom.height() > backgroundRows(density))
+    QList<int> rows;
+    QImage bands = uncachedImageStack(
+        {QStringLiteral(":/assets/app/background_top.png"), QStringLiteral(":/assets/app/background_bottom.png")},
+        ratio, rows);
+    if (bands.isNull() || bands.height() > backgroundRows(bands.devicePixelRatio()))
         return {};
-    QImage bands(top.width(), top.height() + bottom.height(), QImage::Format_RGB32);
-    auto copyRows = [&bands](const QImage& band, int firstRow) {
-        const QImage rows = band.convertToFormat(QImage::Format_RGB32);
-        for (int y = 0; y < rows.height(); ++y)
-            std::memcpy(bands.scanLine(firstRow + y), rows.constScanLine(y), size_t(rows.bytesPerLine()));
-    };
-    copyRows(top, 0);
-    copyRows(bottom, top.height());
-    bands.setDevicePixelRatio(density);
-    topRows = top.height();
-    return bands;
+    topRows = rows.first();
+    return bands.format() == QImage::Format_RGB32 ? bands : bands.convertToFormat(QImage::Format_RGB32);
 }
 
 // The whole background of the window from its bands, at their density: white

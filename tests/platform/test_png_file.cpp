@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDirIterator>
 #include <QImageReader>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -163,6 +164,51 @@ TEST(PngFile, EveryPngDecodesAsQtsOwnDecoderDecodesIt)
         buffer.setData(png);
         EXPECT_EQ(pngSize(&buffer), reader.size());
     }
+}
+
+// Pictures read one above the other are each what readPng gives, in the first
+// one's format, whether ours (decoded straight into their rows) or not (a
+// picture written by Qt, an opaque one below a translucent one); pictures of
+// other widths, or one that does not read, give nothing.
+TEST(PngFile, PicturesReadOneAboveTheOtherAreEachAsReadAlone)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto saved = [&folder](const QString& name, const QByteArray& png) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(png);
+        return file.fileName();
+    };
+    QBuffer qtWritten;
+    qtWritten.open(QIODevice::WriteOnly);
+    gradient(QImage::Format_RGB32, 37, 4).save(&qtWritten, "PNG");
+    const QString top = saved(QStringLiteral("top.png"), writePng(gradient(QImage::Format_RGB32, 37, 23)));
+    const QString bottom = saved(QStringLiteral("bottom.png"), writePng(gradient(QImage::Format_RGB32, 37, 5)));
+    const QString translucent =
+        saved(QStringLiteral("translucent.png"), writePng(gradient(QImage::Format_ARGB32, 37, 3)));
+    const QString byQt = saved(QStringLiteral("qt.png"), qtWritten.data());
+    const QString narrow = saved(QStringLiteral("narrow.png"), writePng(gradient(QImage::Format_RGB32, 36, 5)));
+    const QList<QStringList> readable = {{top, bottom}, {top, byQt, bottom}, {translucent, top}, {bottom}};
+    for (const QStringList& paths : readable) {
+        SCOPED_TRACE(paths.join(QLatin1Char(' ')).toStdString());
+        QList<int> heights;
+        const QImage stack = platform::readPngStack(paths, &heights);
+        ASSERT_EQ(heights.size(), paths.size());
+        const QImage first = readPng(paths.first());
+        EXPECT_EQ(stack.format(), first.format());
+        int row = 0;
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            const QImage alone = readPng(paths[i]).convertToFormat(first.format());
+            EXPECT_EQ(heights[i], alone.height());
+            EXPECT_EQ(stack.copy(0, row, stack.width(), heights[i]), alone) << i;
+            row += heights[i];
+        }
+        EXPECT_EQ(stack.height(), row);
+    }
+    for (const QStringList& paths :
+         {QStringList{top, narrow}, QStringList{top, folder.filePath(QStringLiteral("none.png"))}, QStringList{}})
+        EXPECT_TRUE(platform::readPngStack(paths).isNull()) << paths.join(QLatin1Char(' ')).toStdString();
 }
 
 // The checksum our decoder checks the pixels with is zlib's, at every length

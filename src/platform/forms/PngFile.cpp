@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <zlib.h>
 #if defined(__SSE2__)
@@ -113,52 +114,63 @@ std::optional<OwnHeader> ownHeader(const QByteArray& png)
     return OwnHeader{QSize(int(width), int(height)), colour == 6 ? 4 : 3};
 }
 
-// Our own pictures (the header above, then IDAT chunks and IEND, every row
-// unfiltered) decode with zlib alone, to the pixels and formats Qt's decoder
-// gives: RGB32 for RGB, ARGB32 for RGBA. Nothing for any other PNG (another
-// chunk, a filtered row, damaged data), which Qt's decoder then reads.
-std::optional<QImage> decodeOwnPng(const QByteArray& png, const OwnHeader& header)
+// Decodes into rows firstRow on of image, which is as wide as the picture and in
+// its format; false, with those rows left undefined, when it cannot.
+bool decodeOwnPngInto(const QByteArray& png, const OwnHeader& header, QImage& image, int firstRow)
 {
     QByteArray compressed;
     qsizetype at = kSignatureBytes + 25;
     for (;;) {
         if (png.size() - at < 12)
-            return std::nullopt;
+            return false;
         const quint32 length = bigEndianAt(png, at);
         if (length > quint32(png.size() - at - 12))
-            return std::nullopt;
+            return false;
         const QByteArray type = png.mid(at + 4, 4);
         if (chunkCrc(png.constData() + at + 4, qsizetype(length) + 4) != bigEndianAt(png, at + 8 + length))
-            return std::nullopt;
+            return false;
         if (type == "IEND")
             break;
         if (type != "IDAT")
-            return std::nullopt;
+            return false;
         compressed.append(png.constData() + at + 8, length);
         at += 12 + qsizetype(length);
     }
     const int width = header.size.width(), height = header.size.height();
     const qsizetype rowBytes = 1 + qsizetype(width) * header.pixelBytes;
     if (rowBytes * height > kMostRowData)
-        return std::nullopt;
+        return false;
     QByteArray rows(rowBytes * height, Qt::Uninitialized);
     if (!inflateExactly(compressed, rows))
-        return std::nullopt;
-
+        return false;
     const bool alpha = header.pixelBytes == 4;
-    QImage image(header.size, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-    if (image.isNull())
-        return std::nullopt;
     for (int y = 0; y < height; ++y) {
         const auto* row = reinterpret_cast<const uchar*>(rows.constData()) + y * rowBytes;
         if (row[0] != 0)
-            return std::nullopt;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+            return false;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(firstRow + y));
         if (alpha)
             copyRgbaRow(row + 1, out, width);
         else
             copyRgbRow(row + 1, out, width);
     }
+    return true;
+}
+
+QImage::Format formatOf(const OwnHeader& header)
+{
+    return header.pixelBytes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+// Our own pictures (the header above, then IDAT chunks and IEND, every row
+// unfiltered) decode with zlib alone, to the pixels and formats Qt's decoder
+// gives: RGB32 for RGB, ARGB32 for RGBA. Nothing for any other PNG (another
+// chunk, a filtered row, damaged data), which Qt's decoder then reads.
+std::optional<QImage> decodeOwnPng(const QByteArray& png, const OwnHeader& header)
+{
+    QImage image(header.size, formatOf(header));
+    if (image.isNull() || !decodeOwnPngInto(png, header, image, 0))
+        return std::nullopt;
     return image;
 }
 
@@ -300,6 +312,70 @@ QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
         return QImage();
     QImage image;
     return reader.read(&image) ? image : QImage();
+}
+
+QImage readPngStack(const QStringList& paths, QList<int>* heights)
+{
+    QList<QByteArray> pngs;
+    QList<OwnHeader> headers;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return QImage();
+        pngs.append(file.readAll());
+        if (const std::optional<OwnHeader> header = ownHeader(pngs.last()))
+            headers.append(*header);
+    }
+    if (pngs.isEmpty())
+        return QImage();
+    QImage stack;
+    QList<int> rows;
+    // Ours, of one width and format: each decoded straight into its rows.
+    const auto fitsTheFirst = [&headers](const OwnHeader& header) {
+        return header.size.width() == headers.first().size.width() && header.pixelBytes == headers.first().pixelBytes;
+    };
+    if (headers.size() == pngs.size() && std::all_of(headers.cbegin(), headers.cend(), fitsTheFirst)) {
+        qint64 height = 0;
+        for (const OwnHeader& header : std::as_const(headers))
+            height += header.size.height();
+        if (height <= kMostSide)
+            stack = QImage(headers.first().size.width(), int(height), formatOf(headers.first()));
+        int firstRow = 0;
+        for (qsizetype i = 0; i < headers.size() && !stack.isNull(); ++i) {
+            if (!decodeOwnPngInto(pngs[i], headers[i], stack, firstRow))
+                stack = QImage();
+            rows.append(headers[i].size.height());
+            firstRow += rows.last();
+        }
+    }
+    // Any other: each read as readPng reads it, in the first one's format, and copied.
+    if (stack.isNull()) {
+        QList<QImage> images;
+        rows.clear();
+        qint64 height = 0;
+        for (const QByteArray& png : std::as_const(pngs)) {
+            QBuffer buffer;
+            buffer.setData(png);
+            images.append(readPng(&buffer));
+            if (images.last().isNull() || images.last().width() != images.first().width())
+                return QImage();
+            images.last() = images.last().convertToFormat(images.first().format());
+            rows.append(images.last().height());
+            height += rows.last();
+        }
+        if (height > kMostSide)
+            return QImage();
+        stack = QImage(images.first().width(), int(height), images.first().format());
+        int firstRow = 0;
+        for (const QImage& image : std::as_const(images)) {
+            for (int y = 0; y < image.height(); ++y)
+                std::memcpy(stack.scanLine(firstRow + y), image.constScanLine(y), size_t(image.bytesPerLine()));
+            firstRow += image.height();
+        }
+    }
+    if (heights)
+        *heights = rows;
+    return stack;
 }
 
 QImage readPng(const QString& path)

@@ -3,7 +3,9 @@
 #include <QByteArray>
 #include <QIODevice>
 #include <QImage>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -13,6 +15,12 @@ namespace platform {
 // PNG, so none of the plugins is needed. A null image when the file is missing or
 // not a PNG.
 QImage readPng(const QString& path);
+
+// PNG pictures (files or resource paths) of one width, one above the other in one
+// image, each read as readPng reads it and in the first one's format: pictures
+// drawn together, without a copy of each. heights, when given, receives each
+// picture's rows. A null image when one does not read or the widths differ.
+QImage readPngStack(const QStringList& paths, QList<int>* heights = nullptr);
 
 // The same from a device holding PNG data; maxPixels (when above 0) refuses a
 // picture whose header announces more pixels, before anything is decoded. When
