@@ -8,12 +8,13 @@
 #  - private memory (Private_Clean + Private_Dirty of /proc/PID/smaps_rollup) and
 #    RSS of the hidden Kestro, against the minimal window with one label, shown;
 #  - start-up: exec to the first painted frame of the main window, against the
-#    minimal window (median of STARTS runs each, default 5).
+#    minimal window (median of STARTS runs each, default 15: on a 2-core machine the
+#    median of 5 moved by 0.05 from run to run, of 15 by about 0.02).
 # Prints each figure, then the rows of the summary table (lines "TABLE|...").
 set -euo pipefail
 build=${1:-$(cd "$(dirname "$0")/.." && pwd)/build}
 hidden_seconds=${HIDDEN_SECONDS:-60}
-starts=${STARTS:-5}
+starts=${STARTS:-15}
 source "$(dirname "$0")/../tests/desktop/lib.sh"
 start_desktop --tray >/dev/null
 peer=$build/bench/peer_minimal_window
