@@ -444,45 +444,56 @@ static QImage wholeBackground(const QImage& bands, int topRows)
     return whole;
 }
 
+// The window's background from its bands (the header's topRows, then the
+// footer's), the white between them filled.
+static void drawBackground(QPainter& painter, const QRectF& area, const QSizeF& window, const QPixmap& bands,
+                           int topRows)
+{
+    const qreal ratio = bands.devicePixelRatio();
+    const qreal headerHeight = topRows / ratio;
+    const qreal footerHeight = (bands.height() - topRows) / ratio;
+    const QRectF header(0, 0, window.width(), headerHeight);
+    const QRectF white(0, headerHeight, window.width(), window.height() - headerHeight - footerHeight);
+    const QRectF footer(0, window.height() - footerHeight, window.width(), footerHeight);
+    drawInBands(painter, area & header, bands, 0);
+    if (!white.isEmpty())
+        painter.fillRect(area & white, Qt::white);
+    drawInBands(painter, area & footer, bands, headerHeight - footer.top());
+}
+
 // The background's bands, made when the window is painted and let go while it is
 // hidden: a hidden Kestro holds no picture of a window nobody sees. A window whose
 // pixels are not the bands' (a scale other than theirs) keeps the whole picture,
 // scaled as one, as its header band.
+void frmindex::prepareBackground()
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage bands = backgroundBands(ratio, backgroundTopRows_);
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (bands.isNull() || QSize(bands.width(), backgroundRows(bands.devicePixelRatio())) == pixels) {
+        background_ = QPixmap::fromImage(std::move(bands));
+    } else {
+        background_ = QPixmap::fromImage(wholeBackground(bands, backgroundTopRows_))
+                          .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        background_.setDevicePixelRatio(ratio);
+        backgroundTopRows_ = background_.height();
+    }
+}
+
 void frmindex::paintEvent(QPaintEvent* event)
 {
     if (settingsWindowDeferred_) // loaded once this frame is on the screen
         QTimer::singleShot(0, this, &frmindex::loadDeferredSettingsWindow);
     if (!testAttribute(Qt::WA_SetWindowIcon)) // set once this frame is on the screen
         QTimer::singleShot(0, this, [this] { programIcon(); });
-    if (background_.isNull()) {
-        const qreal ratio = devicePixelRatioF();
-        QImage bands = backgroundBands(ratio, backgroundTopRows_);
-        const QSize pixels = (QSizeF(size()) * ratio).toSize();
-        if (bands.isNull() || QSize(bands.width(), backgroundRows(bands.devicePixelRatio())) == pixels) {
-            background_ = QPixmap::fromImage(std::move(bands));
-        } else {
-            background_ = QPixmap::fromImage(wholeBackground(bands, backgroundTopRows_))
-                              .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            background_.setDevicePixelRatio(ratio);
-            backgroundTopRows_ = background_.height();
-        }
-    }
+    if (background_.isNull())
+        prepareBackground();
     QPainter painter(this);
     const QRectF area(event->rect());
-    if (background_.isNull()) {
+    if (background_.isNull())
         painter.fillRect(area, Qt::white);
-        return;
-    }
-    const qreal ratio = background_.devicePixelRatio();
-    const qreal headerHeight = backgroundTopRows_ / ratio;
-    const qreal footerHeight = (background_.height() - backgroundTopRows_) / ratio;
-    const QRectF header(0, 0, width(), headerHeight);
-    const QRectF white(0, headerHeight, width(), height() - headerHeight - footerHeight);
-    const QRectF footer(0, height() - footerHeight, width(), footerHeight);
-    drawInBands(painter, area & header, background_, 0);
-    if (!white.isEmpty())
-        painter.fillRect(area & white, Qt::white);
-    drawInBands(painter, area & footer, background_, headerHeight - footer.top());
+    else
+        drawBackground(painter, area, size(), background_, backgroundTopRows_);
 }
 
 void frmindex::hideEvent(QHideEvent* event)

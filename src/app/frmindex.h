@@ -129,6 +129,7 @@ private:
     void unloadSettingsWindow();
     void createTrayMenu();
     void centreOnScreen();
+    void prepareBackground();
     void reportNoBrowser();
 
     platform::MemoryStatusSource& memory_;
