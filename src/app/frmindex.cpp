@@ -192,17 +192,24 @@ void frmindex::createTrayMenu()
     connect(trayMenu_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
+// The program's icon is decoded and set on this window once, when first needed: after
+// the first frame, or earlier when the notification area or the settings window asks.
+void frmindex::setProgramIconOnce()
+{
+    if (testAttribute(Qt::WA_SetWindowIcon))
+        return;
+    // The 16-pixel icon, with larger drawings of it for task bars and sharp screens.
+    QIcon icon;
+    for (const QString& file :
+         {QStringLiteral(":/assets/app/kestro_icon.png"), QStringLiteral(":/assets/app/kestro_icon_32.png"),
+          QStringLiteral(":/assets/app/kestro_icon_64.png")})
+        icon.addPixmap(QPixmap::fromImage(platform::readPng(file)));
+    setWindowIcon(icon);
+}
+
 QIcon frmindex::programIcon()
 {
-    if (!testAttribute(Qt::WA_SetWindowIcon)) {
-        // The 16-pixel icon, with larger drawings of it for task bars and sharp screens.
-        QIcon icon;
-        for (const QString& file :
-             {QStringLiteral(":/assets/app/kestro_icon.png"), QStringLiteral(":/assets/app/kestro_icon_32.png"),
-              QStringLiteral(":/assets/app/kestro_icon_64.png")})
-            icon.addPixmap(QPixmap::fromImage(platform::readPng(file)));
-        setWindowIcon(icon);
-    }
+    setProgramIconOnce();
     return windowIcon();
 }
 
@@ -210,7 +217,7 @@ void frmindex::Form_Load(SettingsWindowLoad settingsLoad)
 {
     applyStoredForm();
     if (settingsLoad == SettingsWindowLoad::AtOnce) {
-        programIcon();
+        setProgramIconOnce();
         // The settings window loads hidden: it reads the settings file and sets the
         // language of both windows, and its minute timer runs from now on.
         loadSettingsWindow();
@@ -485,7 +492,7 @@ void frmindex::paintEvent(QPaintEvent* event)
     if (settingsWindowDeferred_) // loaded once this frame is on the screen
         QTimer::singleShot(0, this, &frmindex::loadDeferredSettingsWindow);
     if (!testAttribute(Qt::WA_SetWindowIcon)) // set once this frame is on the screen
-        QTimer::singleShot(0, this, [this] { programIcon(); });
+        QTimer::singleShot(0, this, &frmindex::setProgramIconOnce);
     if (background_.isNull())
         prepareBackground();
     QPainter painter(this);

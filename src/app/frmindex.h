@@ -103,7 +103,7 @@ public:
     // The settings window while it is loaded; null after its close box unloads it.
     frmconfig* settingsWindow() const { return settingsWindow_.get(); }
     // The program's icon, which the window, the notification-area icon and the
-    // settings window show: set on the window when first asked for.
+    // settings window show; asking for it sets it on the window if not yet set.
     QIcon programIcon() override;
     // The menu on the notification-area icon, built when first asked for (a right
     // press on the icon, or a desktop that shows the menu itself).
@@ -128,6 +128,7 @@ private:
     void loadDeferredSettingsWindow();
     void unloadSettingsWindow();
     void createTrayMenu();
+    void setProgramIconOnce();
     void centreOnScreen();
     void prepareBackground();
     void reportNoBrowser();
