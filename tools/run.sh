@@ -6,7 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRO_BUILD_DIR:-$root/build}
 bash "$root/tools/setup.sh"
-bash "$root/tools/build.sh"
+# Only the programs: the tests and their targets are the test command's.
+bash "$root/tools/build.sh" -DBUILD_TESTING=OFF
 kestro="$build/src/kestro"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then

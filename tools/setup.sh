@@ -1,41 +1,65 @@
 #!/usr/bin/env bash
-# Installs, from Debian's packages, everything Kestro needs to build, run and test.
-# Packages already present are skipped. Run as root (or with sudo available).
+# Installs, from Debian's packages, what Kestro needs. Packages already present are
+# skipped. Run as root (or with sudo available).
+#   bash tools/setup.sh           what building and running the programs needs
+#   bash tools/setup.sh --tests   that, and everything the tests, the benchmarks and
+#                                 the fuzzers need (virtual desktops, a real cgroup-v2
+#                                 kernel under QEMU, clang, packaging checks)
 set -euo pipefail
 
-PACKAGES=(
+PROGRAM_PACKAGES=(
   # toolchain
   g++ cmake ninja-build pkg-config
-  # Qt 6
-  qt6-base-dev qt6-base-dev-tools libgl-dev
-  # our own pictures decode with zlib alone
+  # Qt 6, with its translation tools (the .ts files are compiled at build time)
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  # zlib: the bounded check of how far a picture's compressed stream runs
   zlib1g-dev
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # the sanitiser runtime and libFuzzer for the theme fuzz target
-  clang libclang-rt-14-dev
-  # desktop tests: a virtual X server, a window manager, a notification area, real input
-  xvfb xauth openbox trayer xdotool imagemagick x11-utils
-  # a StatusNotifierItem desktop on a private session bus, and a Wayland session
-  dbus haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils weston xwayland qt6-wayland
-  # packaging: the .deb's dependencies, and the checks the package test runs
-  dpkg-dev desktop-file-utils appstream lintian
   # fonts
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
-  # the reclaim stage's rigs: a real cgroup-v2 kernel under QEMU, a notification server
-  qemu-system-x86 linux-image-amd64 initramfs-tools busybox-static cpio e2fsprogs
-  dbus dunst
+  # a virtual display for tools/run.sh on a machine without one
+  xvfb xauth openbox trayer x11-utils imagemagick dbus
 )
 
+TEST_PACKAGES=(
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # the sanitiser runtime and libFuzzer
+  clang libclang-rt-14-dev
+  # desktop tests: real input, and load for hunting flaky tests
+  xdotool stress-ng procps
+  # compiler cache for repeated builds
+  ccache
+  # a StatusNotifierItem desktop on a private session bus, and a Wayland session
+  haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils weston xwayland qt6-wayland
+  # packaging: the .deb's dependencies, and the checks the package test runs
+  dpkg-dev desktop-file-utils appstream lintian
+  # the reclaim stage's rigs: a real cgroup-v2 kernel under QEMU, a notification server
+  qemu-system-x86 linux-image-amd64 initramfs-tools busybox-static cpio e2fsprogs
+  dunst libglib2.0-bin
+  # the system monitor a user would open instead, as the benchmarks' peer
+  gnome-system-monitor
+)
+
+packages=("${PROGRAM_PACKAGES[@]}")
+with_tests=0
+if [ "${1:-}" = "--tests" ]; then
+  with_tests=1
+  packages+=("${TEST_PACKAGES[@]}")
+fi
+
 missing=()
-for p in "${PACKAGES[@]}"; do
+for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$p")
   fi
 done
 
+SUDO=""
+if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then SUDO="sudo"; fi
+
 # The kernel package may leave its initrd ungenerated where a container skips the hooks.
 ensure_initrd() {
+  [ "$with_tests" = 1 ] || return 0
   for kernel in /boot/vmlinuz-*; do
     [ -e "$kernel" ] || continue
     local version=${kernel#/boot/vmlinuz-}
@@ -43,20 +67,15 @@ ensure_initrd() {
   done
 }
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then SUDO="sudo"; fi
 if [ ${#missing[@]} -eq 0 ]; then
   ensure_initrd
-  echo "setup: every package Kestro needs is already installed."
+  echo "setup: every package needed is already installed."
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-  if command -v sudo >/dev/null; then SUDO="sudo"; else
-    echo "setup: these packages are missing and I am not root: ${missing[*]}" >&2
-    exit 1
-  fi
+if [ "$(id -u)" -ne 0 ] && [ -z "$SUDO" ]; then
+  echo "setup: these packages are missing and I am not root: ${missing[*]}" >&2
+  exit 1
 fi
 
 echo "setup: installing ${#missing[@]} missing package(s): ${missing[*]}"

@@ -6,7 +6,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRO_BUILD_DIR:-$root/build}
-bash "$root/tools/setup.sh"
+bash "$root/tools/setup.sh" --tests
 bash "$root/tools/build.sh" -DKESTRO_WERROR=ON
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
 
