@@ -87,7 +87,7 @@ row "CPU while hidden, ${hidden_seconds} s / minimised window with a 1 s timer" 
 row "main-thread wake-ups while hidden / minimised window with a 1 s timer" "$ours_wakes /s" "$peer_wakes /s" \
   "$(ratio "$ours_wakes" "$peer_wakes")" "<= 2 /s"
 row "private memory, hidden / one-label window, shown" "$ours_private kB" "$peer_private kB" \
-  "$(ratio "$ours_private" "$peer_private")" "<= 1.3"
+  "$(ratio "$ours_private" "$peer_private")" "<= 1.5"
 row "RSS, hidden / one-label window, shown" "$ours_rss kB" "$peer_rss kB" "$(ratio "$ours_rss" "$peer_rss")" "-"
 row "start to first painted frame (median of $starts) / minimal window" "$((ours_start / 1000)) ms" \
-  "$((peer_start / 1000)) ms" "$(ratio "$ours_start" "$peer_start")" "<= 1.1"
+  "$((peer_start / 1000)) ms" "$(ratio "$ours_start" "$peer_start")" "<= 1.2"

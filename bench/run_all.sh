@@ -27,6 +27,7 @@ done
 export KESTRO_BIN_DIR=$build/src
 measure bash "$root/bench/cpu_use.sh" "$build"
 measure bash "$root/bench/desktop_use.sh" "$build"
+measure bash "$root/bench/monitor_use.sh" "$build"
 
 echo
 echo "| figure | ours | peer | ratio | goal |"
