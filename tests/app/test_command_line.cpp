@@ -212,6 +212,7 @@ TEST(CommandLine, OptimiseSpeaksPlainEnglishAndTheDetailOnlyWhenAskedFor)
     const QString verbose =
         kestro.run({QStringLiteral("--optimise"), QStringLiteral("--verbose")}, QStringLiteral("en_US.UTF-8"));
     EXPECT_TRUE(verbose.contains(QStringLiteral("MemAvailable"))) << verbose.toStdString();
-    if (verbose.startsWith(QStringLiteral("Nothing could be freed: ")))
+    if (verbose.startsWith(QStringLiteral("Nothing could be freed: "))) {
         EXPECT_TRUE(verbose.contains(QStringLiteral("\nReason: "))) << verbose.toStdString();
+    }
 }

@@ -216,13 +216,15 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
         {"--help",
          [](bool e) {
              return lineStarting(KestroCommandLine(e).helpText(), QStringLiteral("-h"))
-                 .section(QStringLiteral("  "), 1);
+                 .section(QStringLiteral("  "), 1)
+                 .trimmed();
          },
          "Show this help and exit.", "Muestra esta ayuda y termina."},
         {"--version",
          [](bool e) {
              return lineStarting(KestroCommandLine(e).helpText(), QStringLiteral("-v"))
-                 .section(QStringLiteral("  "), 1);
+                 .section(QStringLiteral("  "), 1)
+                 .trimmed();
          },
          "Show the version and exit.", "Muestra la versión y termina."},
         {"--minimized", [](bool e) { return KestroCommandLine(e).minimized.description(); },
