@@ -1,5 +1,7 @@
 #include "AutoOptimisation.h"
 
+#include "ReclaimReportText.h"
+
 #include "platform/os/Clock.h"
 
 #include <QLocale>
@@ -38,4 +40,16 @@ bool UsageThresholdTrigger::due(int usedPercent, int threshold)
     hasRun_ = true;
     lastRun_ = now;
     return true;
+}
+
+bool ReclaimNotices::shouldTell(Run run, const platform::ReclaimReport& report)
+{
+    if (ReclaimReportText::reclaimedSomething(report))
+        return true;
+    // The stage could not run at all: nothing will change that in this session.
+    const bool lasting = !report.ran();
+    const bool tell = run == Run::Manual || (lasting && !lastingReasonTold_);
+    if (tell && lasting)
+        lastingReasonTold_ = true;
+    return tell;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/Reclaimer.h"
+
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -33,4 +35,21 @@ public:
 private:
     bool hasRun_ = false;
     int32_t lastRun_ = 0;
+};
+
+// Which finished optimisations are told to the user. A run the user asked for (the
+// button, the tray menu, the desktop's action) always says what it did. A run the
+// program started on its own says so only when it freed memory; when this system
+// cannot free any for a reason that lasts (no memory controller to ask, no
+// memory.reclaim), that is told once per session, not at every run.
+class ReclaimNotices {
+public:
+    enum class Run { Manual, Automatic };
+
+    // Whether to tell the user of this run's report; a lasting reason told now
+    // counts as told for the rest of the session.
+    bool shouldTell(Run run, const platform::ReclaimReport& report);
+
+private:
+    bool lastingReasonTold_ = false;
 };

@@ -1,12 +1,18 @@
 #include "CommandLine.h"
 
+#include "Language.h"
+
+#include <QRegularExpression>
 #include <cstdio>
 
-CommandLine::CommandLine(const QString& program, const QString& version, const QString& description)
-    : program_(program)
+CommandLine::CommandLine(const QString& program, const QString& version, const QString& description, bool english)
+    : english_(english)
+    , program_(program)
     , version_(version)
-    , help_({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help and exit."))
-    , versionOption_({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version and exit."))
+    , help_({QStringLiteral("h"), QStringLiteral("help")},
+            say(QT_TRANSLATE_NOOP("CommandLine", "Show this help and exit.")))
+    , versionOption_({QStringLiteral("v"), QStringLiteral("version")},
+                     say(QT_TRANSLATE_NOOP("CommandLine", "Show the version and exit.")))
 {
     parser_.setApplicationDescription(description);
     // "-platform xcb" is one option, as Qt's own options are written.
@@ -18,38 +24,74 @@ CommandLine::CommandLine(const QString& program, const QString& version, const Q
 CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
 {
     if (!parser_.parse(arguments))
-        return usageError(parser_.errorText());
+        return usageError(parserError());
     if (parser_.isSet(help_))
         return {true, 0, helpText(), QString()};
     if (parser_.isSet(versionOption_))
         return {true, 0, QStringLiteral("%1 %2\n").arg(program_, version_), QString()};
     const QStringList positional = parser_.positionalArguments();
     if (positional.size() > maximumPositional_)
-        return usageError(QStringLiteral("Unexpected argument '%1'.").arg(positional.at(maximumPositional_)));
+        return usageError(
+            say(QT_TRANSLATE_NOOP("CommandLine", "Unexpected argument '%1'.")).arg(positional.at(maximumPositional_)));
     if (const QString reason = conflict(); !reason.isEmpty())
         return usageError(reason);
     return {};
+}
+
+QString CommandLine::say(const char* source) const
+{
+    return Language::text("CommandLine", source, english_);
 }
 
 QString CommandLine::helpText() const
 {
     // The parser names the program after the application object, or with a
     // placeholder before there is one; the usage line names it as it is installed.
+    // Its own words are English (no application object, no translator yet): they
+    // are put in the command line's language here.
     QString text = parser_.helpText();
     const QString usage = QStringLiteral("Usage: ");
     if (text.startsWith(usage)) {
         const qsizetype nameEnd = text.indexOf(QLatin1Char(' '), usage.size());
         if (nameEnd > 0)
-            text.replace(usage.size(), nameEnd - usage.size(), program_);
+            text.replace(0, nameEnd, say(QT_TRANSLATE_NOOP("CommandLine", "Usage: %1")).arg(program_));
     }
+    text.replace(QStringLiteral(" [options]"), QLatin1Char(' ') + say(QT_TRANSLATE_NOOP("CommandLine", "[options]")));
+    text.replace(QStringLiteral("\nOptions:\n"),
+                 QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("CommandLine", "Options:")) + QLatin1Char('\n'));
+    text.replace(QStringLiteral("\nArguments:\n"),
+                 QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("CommandLine", "Arguments:")) + QLatin1Char('\n'));
     return text;
+}
+
+// The parser's complaint in the command line's language: the parser writes it in
+// English, in one of these shapes.
+QString CommandLine::parserError() const
+{
+    static const struct {
+        const char* pattern;
+        const char* text;
+    } kErrors[] = {
+        {"^Unknown option '(.*)'\\.$", QT_TRANSLATE_NOOP("CommandLine", "Unknown option '%1'.")},
+        {"^Unknown options: (.*)\\.$", QT_TRANSLATE_NOOP("CommandLine", "Unknown options: %1.")},
+        {"^Missing value after '(.*)'\\.$", QT_TRANSLATE_NOOP("CommandLine", "Missing value after '%1'.")},
+        {"^Unexpected value after '(.*)'\\.$", QT_TRANSLATE_NOOP("CommandLine", "Unexpected value after '%1'.")},
+    };
+    const QString error = parser_.errorText();
+    for (const auto& known : kErrors) {
+        const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(known.pattern)).match(error);
+        if (match.hasMatch())
+            return say(known.text).arg(match.captured(1));
+    }
+    return error;
 }
 
 CommandLine::Outcome CommandLine::usageError(const QString& reason) const
 {
     const QString oneLine = QString(reason).replace(QLatin1Char('\n'), QLatin1Char(' ')).trimmed();
     return {true, kUsageError, QString(),
-            QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n").arg(program_, oneLine)};
+            say(QT_TRANSLATE_NOOP("CommandLine", "%1: %2\nTry '%1 --help' for more information.\n"))
+                .arg(program_, oneLine)};
 }
 
 void CommandLine::print(const Outcome& outcome)
@@ -78,25 +120,36 @@ QCommandLineOption hidden(QCommandLineOption option)
 }
 } // namespace
 
-KestroCommandLine::KestroCommandLine()
+KestroCommandLine::KestroCommandLine(bool english)
     : CommandLine(QStringLiteral("kestro"), QStringLiteral(KESTRO_VERSION),
-                  QStringLiteral("Watches the machine's physical memory and frees it on demand or on a schedule."))
+                  Language::text("CommandLine",
+                                 QT_TRANSLATE_NOOP("CommandLine", "Watches the machine's physical memory and frees it "
+                                                                  "on demand or on a schedule."),
+                                 english),
+                  english)
     , minimized(QStringLiteral("minimized"),
-                QStringLiteral("Start hidden behind the notification-area icon (shown normally where the desktop "
-                               "has no notification area)."))
-    , optimise(QStringLiteral("optimise"),
-               QStringLiteral("Free memory once, print what was freed, and exit. Needs no display."))
+                say(QT_TRANSLATE_NOOP("CommandLine", "Start hidden behind the notification-area icon (shown normally "
+                                                     "where the desktop has no notification area).")))
+    , optimise(
+          QStringLiteral("optimise"),
+          say(QT_TRANSLATE_NOOP("CommandLine", "Free memory once, print what was freed, and exit. Needs no display.")))
+    , verbose(QStringLiteral("verbose"),
+              say(QT_TRANSLATE_NOOP("CommandLine", "With --optimise: print the technical detail of what the kernel "
+                                                   "was asked and what it did.")))
     , platform(hidden(QCommandLineOption(QStringLiteral("platform"), QStringLiteral("Qt's display platform."),
                                          QStringLiteral("name"))))
 {
     parser().addOption(minimized);
     parser().addOption(optimise);
+    parser().addOption(verbose);
     parser().addOption(platform);
 }
 
 QString KestroCommandLine::conflict() const
 {
     if (isSet(optimise) && isSet(minimized))
-        return QStringLiteral("--optimise opens no window, so --minimized cannot go with it.");
+        return say(QT_TRANSLATE_NOOP("CommandLine", "--optimise opens no window, so --minimized cannot go with it."));
+    if (isSet(verbose) && !isSet(optimise))
+        return say(QT_TRANSLATE_NOOP("CommandLine", "--verbose goes with --optimise only."));
     return QString();
 }

@@ -22,8 +22,9 @@ public:
     // Exit code of a command line the program does not understand.
     static constexpr int kUsageError = 2;
 
-    // program: the name the usage line and the messages show ("kestro").
-    CommandLine(const QString& program, const QString& version, const QString& description);
+    // program: the name the usage line and the messages show ("kestro"). The texts
+    // speak English or Spanish; a program's own texts come in that language too.
+    CommandLine(const QString& program, const QString& version, const QString& description, bool english);
     virtual ~CommandLine() = default;
 
     QCommandLineParser& parser() { return parser_; }
@@ -38,6 +39,9 @@ public:
     QStringList positionalArguments() const { return parser_.positionalArguments(); }
 
     QString helpText() const;
+    bool speaksEnglish() const { return english_; }
+    // One of the command line's texts in its language (context "CommandLine").
+    QString say(const char* source) const;
 
     // Writes the outcome's texts to standard output and standard error.
     static void print(const Outcome& outcome);
@@ -50,7 +54,9 @@ protected:
 
 private:
     Outcome usageError(const QString& reason) const;
+    QString parserError() const;
 
+    bool english_;
     QString program_;
     QString version_;
     QCommandLineParser parser_;
@@ -62,13 +68,15 @@ private:
 // Kestro's own command line. A plain start takes no argument.
 class KestroCommandLine : public CommandLine {
 public:
-    KestroCommandLine();
+    explicit KestroCommandLine(bool english);
 
     // Start hidden behind the notification-area icon (shown normally where there is
     // no notification area).
     const QCommandLineOption minimized;
     // Optimise once, print the report and end; needs no display.
     const QCommandLineOption optimise;
+    // With --optimise: the technical account of what the kernel was asked and did.
+    const QCommandLineOption verbose;
     // Qt's own choice of display platform, handed on to Qt untouched.
     const QCommandLineOption platform;
 

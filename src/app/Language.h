@@ -24,9 +24,27 @@ struct LanguageTexts {
     QString usageThreshold; // check_umbral
 };
 
+// Kestro speaks Spanish and English, both at once in one process: the interface
+// switches between them while it runs. The texts in the code are the English ones;
+// the other languages' translations are compiled from translations/*.ts into the
+// program (":/i18n/kestro_<language>.qm").
 namespace Language {
 const LanguageTexts& spanish();
 const LanguageTexts& english();
 inline const QString kSpanishKey = QStringLiteral("spanish");
 inline const QString kEnglishKey = QStringLiteral("english");
+
+// One of the program's texts in Spanish or English: the language's translation of
+// source in context, or source itself where the language has none. Name the text
+// with QT_TRANSLATE_NOOP(context, source) so that lupdate finds it; disambiguation
+// tells apart two texts whose English is the same (QT_TRANSLATE_NOOP3's comment).
+QString text(const char* context, const char* source, bool english, const char* disambiguation = nullptr);
+
+// Whether the system's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is Spanish.
+bool systemSpeaksSpanish();
+
+// The language of Kestro's command line: the interface language the user chose when
+// the settings file exists (as the windows read it), else the system's: Spanish
+// when the system speaks Spanish, English otherwise.
+bool commandLineSpeaksEnglish();
 } // namespace Language

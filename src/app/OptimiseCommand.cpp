@@ -1,8 +1,6 @@
 #include "OptimiseCommand.h"
 
-#include "Language.h"
 #include "ReclaimReportText.h"
-#include "SettingsFile.h"
 
 namespace OptimiseCommand {
 
@@ -12,19 +10,14 @@ int exitCode(const platform::ReclaimReport& report)
 }
 
 int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage, bool english,
-        QTextStream& out)
+        bool verbose, QTextStream& out)
 {
     pass();
     const platform::ReclaimReport report = stage();
-    out << ReclaimReportText::details(report, english);
+    out << (verbose ? ReclaimReportText::details(report, english)
+                    : ReclaimReportText::summary(report, english) + QLatin1Char('\n'));
     out.flush();
     return exitCode(report);
-}
-
-bool settingsSayEnglish()
-{
-    const auto lines = SettingsFile::read(SettingsFile::path());
-    return lines && lines->languageKey == Language::kEnglishKey;
 }
 
 } // namespace OptimiseCommand

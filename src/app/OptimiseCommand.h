@@ -15,11 +15,10 @@ constexpr int kNothingFreed = 1;
 
 int exitCode(const platform::ReclaimReport& report);
 
-// Runs pass, then stage, prints the report to out and returns the exit code.
+// Runs pass, then stage, prints the report to out and returns the exit code. The
+// report says in plain words what was freed, or why nothing was; verbose adds the
+// technical detail.
 int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage, bool english,
-        QTextStream& out);
-
-// Whether the settings file asks for English.
-bool settingsSayEnglish();
+        bool verbose, QTextStream& out);
 
 } // namespace OptimiseCommand

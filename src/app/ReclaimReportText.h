@@ -5,7 +5,8 @@
 #include <QString>
 
 // What the reclaim stage tells the user, in Spanish or English. Every figure is in
-// the window's megabytes (1044032 bytes), so the report and the window agree.
+// the window's megabytes (1044032 bytes), so the report and the window agree. The
+// title and the summary speak plain words; the details add the technical account.
 namespace ReclaimReportText {
 
 // Whole megabytes of a byte count, halves going up.
@@ -15,15 +16,17 @@ qint64 megabytes(uint64_t bytes);
 // least one whole megabyte; anything else is "nothing freed", never success.
 bool reclaimedSomething(const platform::ReclaimReport& report);
 
-// One line: "Freed 40 MB (free 300 → 340 MB, available 900 → 905 MB)", or
-// "Nothing could be freed: ", the reason and the memory figures as they stand.
+// What happened, as a notification's title: "Freed 40 MB", or "Nothing could be freed".
+QString title(const platform::ReclaimReport& report, bool english);
+
+// One line in plain words: "Freed 40 MB (free 300 → 340 MB, available 900 → 905 MB)",
+// or "Nothing could be freed: ", why in words a user understands, and the memory
+// figures as they stand.
 QString summary(const platform::ReclaimReport& report, bool english);
 
-// The summary, then the before-and-after figures, each touched cgroup, why the stage
-// stopped, its time and the memory pressure it saw: the command line's report.
+// The summary, then the technical reason where the stage could not run, the
+// before-and-after figures, each touched cgroup, why the stage stopped, its time and
+// the memory pressure it saw: the command line's report with --verbose.
 QString details(const platform::ReclaimReport& report, bool english);
-
-// The notification's title.
-QString title(bool english);
 
 } // namespace ReclaimReportText

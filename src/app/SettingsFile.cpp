@@ -61,7 +61,13 @@ std::optional<QByteArray> nextLine(const QByteArray& data, bool wholeFile, qsize
 QString executablePath()
 {
     const QString& overridden = executablePathOverride();
-    return overridden.isEmpty() ? QCoreApplication::applicationFilePath() : overridden;
+    if (!overridden.isEmpty())
+        return overridden;
+    // The command line is read before the application object exists; the kernel
+    // names the running executable then.
+    if (!QCoreApplication::instance())
+        return QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    return QCoreApplication::applicationFilePath();
 }
 
 void setExecutablePathForTesting(const QString& path)

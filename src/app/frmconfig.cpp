@@ -412,15 +412,21 @@ void frmconfig::cmd_aceptar_Click()
     const QByteArray bytes = SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold());
     QString reason;
     if (!SettingsFile::write(file, bytes, &reason)) {
-        platform::messageBox().show(this, QStringLiteral("Kestro"),
-                                    QStringLiteral("The settings could not be saved to\n%1\n\nReason: %2\n\n"
-                                                   "The file was left as it was, and this window keeps your changes, "
-                                                   "so you can try again or close it.")
-                                        .arg(QDir::toNativeSeparators(file), reason),
-                                    platform::MessageBox::Icon::Warning);
+        platform::messageBox().show(
+            this, QStringLiteral("Kestro"),
+            say(QT_TRANSLATE_NOOP("frmconfig", "The settings could not be saved to\n%1\n\nReason: %2\n\n"
+                                               "The file was left as it was, and this window keeps your "
+                                               "changes, so you can try again or close it."))
+                .arg(QDir::toNativeSeparators(file), reason),
+            platform::MessageBox::Icon::Warning);
         return;
     }
     accept(); // hides the window; the settings button's modal show returns
+}
+
+QString frmconfig::say(const char* source) const
+{
+    return Language::text("frmconfig", source, settings_.texts == &Language::english());
 }
 
 void frmconfig::applyTexts(const LanguageTexts& texts)
@@ -469,12 +475,13 @@ void frmconfig::check_iniciarconwindows_Click()
                              : platform::removeAutostartEntry(&error);
     if (done)
         return;
-    platform::messageBox().show(this, QStringLiteral("Kestro"),
-                                (ticked ? QStringLiteral("Kestro could not set itself to start when you log on: %1.")
-                                        : QStringLiteral("Kestro could not stop itself from starting when you log "
-                                                         "on: %1."))
-                                    .arg(error),
-                                platform::MessageBox::Icon::Warning);
+    platform::messageBox().show(
+        this, QStringLiteral("Kestro"),
+        (ticked ? say(QT_TRANSLATE_NOOP("frmconfig", "Kestro could not set itself to start when you log on: %1."))
+                : say(QT_TRANSLATE_NOOP("frmconfig", "Kestro could not stop itself from "
+                                                     "starting when you log on: %1.")))
+            .arg(error),
+        platform::MessageBox::Icon::Warning);
 }
 
 void frmconfig::showEvent(QShowEvent* event)
@@ -520,7 +527,7 @@ void frmconfig::runAutomaticOptimisation()
     if (workingIcon_.isNull())
         workingIcon_ = QIcon(QPixmap::fromImage(platform::readPng(QStringLiteral(":/assets/app/working_icon.png"))));
     modSystray::ChangeTrayIcon(workingIcon_);
-    main_.opmitiza();
+    main_.optimiseAutomatically();
 }
 
 bool frmconfig::txt_min_KeyPress(int keyAscii)

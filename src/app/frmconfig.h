@@ -112,6 +112,8 @@ private:
     void setUsageThreshold(int threshold);
     void applyStoredForm();
     void centreOnScreen();
+    // One of this window's messages in the interface language.
+    QString say(const char* source) const;
 
     MainWindowLink& main_;
     Settings settings_;

@@ -562,7 +562,10 @@ void frmindex::reportNoBrowser()
 {
     platform::messageBox().show(
         this, QStringLiteral("Kestro"),
-        QStringLiteral("No web browser could be started. The address is:\n\n%1").arg(kProductAddress),
+        Language::text("frmindex",
+                       QT_TRANSLATE_NOOP("frmindex", "No web browser could be started. The address is:\n\n%1"),
+                       englishTexts)
+            .arg(kProductAddress),
         platform::MessageBox::Icon::Information);
 }
 
@@ -577,6 +580,19 @@ void frmindex::cmd_optimizar_Click()
 // release phase, joins that run instead of starting a second pass inside it.
 void frmindex::opmitiza()
 {
+    optimise(ReclaimNotices::Run::Manual);
+}
+
+void frmindex::optimiseAutomatically()
+{
+    optimise(ReclaimNotices::Run::Automatic);
+}
+
+void frmindex::optimise(ReclaimNotices::Run run)
+{
+    // A run joined by a request of the user's answers the user.
+    if (run == ReclaimNotices::Run::Manual || !(optimising_ || reclaimStage->isRunning()))
+        run_ = run;
     if (optimising_)
         return;
     optimising_ = true;
@@ -595,7 +611,9 @@ void frmindex::opmitiza()
 
 void frmindex::showReclaimReport(const platform::ReclaimReport& report)
 {
-    const QString title = ReclaimReportText::title(englishTexts);
+    if (!notices_.shouldTell(run_, report))
+        return;
+    const QString title = ReclaimReportText::title(report, englishTexts);
     const QString body = ReclaimReportText::summary(report, englishTexts);
     platform::desktopNotifier().show(title, body, [title, body] { modSystray::ShowTrayMessage(title, body); });
 }

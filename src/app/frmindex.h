@@ -43,6 +43,7 @@ public:
     void GetMemoryStatus();
     // Runs the optimisation; a request while one runs joins it and returns at once.
     void opmitiza() override;
+    void optimiseAutomatically() override;
 
     // When the load brings up the hidden settings window: at once, or once the
     // main window's first frame is painted (the program's start, so that the first
@@ -84,7 +85,8 @@ public:
     // The stage after the optimisation's pass that reclaims memory and reports it.
     ReclaimStage* reclaimStage = nullptr;
     // Says what a reclaim run did: a desktop notification, or the tray icon's message
-    // where no notification server answers; in the interface language.
+    // where no notification server answers; in the interface language. Runs the
+    // program started on its own speak only as ReclaimNotices lets them.
     void showReclaimReport(const platform::ReclaimReport& report);
 
     // State of the memory display.
@@ -132,11 +134,15 @@ private:
     void centreOnScreen();
     void prepareBackground();
     void reportNoBrowser();
+    void optimise(ReclaimNotices::Run run);
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;
     MemoryOptimiser optimiser_;
     bool optimising_ = false;
+    // Who asked for the run under way: the user, once any request for it was theirs.
+    ReclaimNotices::Run run_ = ReclaimNotices::Run::Manual;
+    ReclaimNotices notices_;
     UsageThresholdTrigger usageTrigger_;
     std::unique_ptr<frmconfig> settingsWindow_;
     bool settingsWindowDeferred_ = false;

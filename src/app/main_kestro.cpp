@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "Fonts.h"
+#include "Language.h"
 #include "MemoryOptimiser.h"
 #include "OptimiseCommand.h"
 #include "ReclaimStage.h"
@@ -19,13 +20,13 @@
 namespace {
 
 // kestro --optimise needs no display: a core application, no platform plugin.
-int optimiseWithoutWindow(int argc, char** argv)
+int optimiseWithoutWindow(int argc, char** argv, bool english, bool verbose)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     // The same bounded pass as the window's button, with nothing to run between pairs.
     auto pass = [] { MemoryOptimiser(platform::systemAllocator(), platform::MemoryLimits()).run({}); };
-    return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, OptimiseCommand::settingsSayEnglish(), out);
+    return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, english, verbose, out);
 }
 
 // Read before the application object exists: --help, --version and a wrong option
@@ -33,7 +34,7 @@ int optimiseWithoutWindow(int argc, char** argv)
 // with the exit code it gives.
 std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
 {
-    KestroCommandLine commandLine;
+    KestroCommandLine commandLine(Language::commandLineSpeaksEnglish());
     const CommandLine::Outcome outcome = commandLine.parse(CommandLine::argumentsOf(argc, argv));
     if (outcome.exitNow) {
         CommandLine::print(outcome);
@@ -41,7 +42,7 @@ std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
     }
     minimized = commandLine.isSet(commandLine.minimized);
     if (commandLine.isSet(commandLine.optimise))
-        return optimiseWithoutWindow(argc, argv);
+        return optimiseWithoutWindow(argc, argv, commandLine.speaksEnglish(), commandLine.isSet(commandLine.verbose));
     return std::nullopt;
 }
 

@@ -55,19 +55,19 @@ DesignerWindow::~DesignerWindow() = default;
 
 void DesignerWindow::createMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("&Open Form..."), this, &DesignerWindow::chooseForm);
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QAction* open = file->addAction(tr("&Open Form..."), this, &DesignerWindow::chooseForm);
     open->setShortcut(QKeySequence::Open);
-    QAction* saveAction = file->addAction(QStringLiteral("&Save"), this, [this] { save(); });
+    QAction* saveAction = file->addAction(tr("&Save"), this, [this] { save(); });
     saveAction->setShortcut(QKeySequence::Save);
     file->addSeparator();
-    QAction* quit = file->addAction(QStringLiteral("&Quit"), this, &QWidget::close);
+    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    QAction* all = edit->addAction(QStringLiteral("Select &All Buttons"), preview_, &FormPreview::selectAll);
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    QAction* all = edit->addAction(tr("Select &All Buttons"), preview_, &FormPreview::selectAll);
     all->setShortcut(QKeySequence::SelectAll);
-    edit->addAction(QStringLiteral("Select &None"), this, [this] { preview_->select({}); });
+    edit->addAction(tr("Select &None"), this, [this] { preview_->select({}); });
 }
 
 bool DesignerWindow::openForm(const QString& path)
@@ -77,8 +77,7 @@ bool DesignerWindow::openForm(const QString& path)
     QString error;
     std::optional<platform::FormDefinition> form = platform::FormDefinition::load(path, &error);
     if (!form) {
-        platform::messageBox().show(this, kTitle,
-                                    QStringLiteral("The form \"%1\" cannot be opened.\n%2").arg(path, error),
+        platform::messageBox().show(this, kTitle, tr("The form \"%1\" cannot be opened.\n%2").arg(path, error),
                                     platform::MessageBox::Icon::Warning);
         return false;
     }
@@ -88,15 +87,15 @@ bool DesignerWindow::openForm(const QString& path)
     fitToForm();
     setWindowModified(false);
     updateTitle();
-    statusBar()->showMessage(QStringLiteral("Opened %1").arg(QDir::toNativeSeparators(formPath_)), 4000);
+    statusBar()->showMessage(tr("Opened %1").arg(QDir::toNativeSeparators(formPath_)), 4000);
     return true;
 }
 
 void DesignerWindow::chooseForm()
 {
     const QString start = formPath_.isEmpty() ? QDir::currentPath() : QFileInfo(formPath_).absolutePath();
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Form"), start,
-                                                      QStringLiteral("Kestro forms (*.kfm);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open Form"), start, tr("Kestro forms (*.kfm);;All files (*)"));
     if (!path.isEmpty())
         openForm(path);
 }
@@ -110,14 +109,14 @@ bool DesignerWindow::save()
     if (!form_->save(formPath_, &error)) {
         platform::messageBox().show(
             this, kTitle,
-            QStringLiteral("The form \"%1\" cannot be saved.\n%2\nThe file on disk is as it was; your changes are "
-                           "still here.")
+            tr("The form \"%1\" cannot be saved.\n%2\nThe file on disk is as it was; your changes are "
+               "still here.")
                 .arg(QDir::toNativeSeparators(formPath_), error),
             platform::MessageBox::Icon::Warning);
         return false;
     }
     setWindowModified(false);
-    statusBar()->showMessage(QStringLiteral("Saved %1").arg(QDir::toNativeSeparators(formPath_)), 4000);
+    statusBar()->showMessage(tr("Saved %1").arg(QDir::toNativeSeparators(formPath_)), 4000);
     return true;
 }
 
@@ -127,7 +126,7 @@ bool DesignerWindow::settleUnsavedChanges()
         return true;
     const auto answer = platform::messageBox().askToSave(
         this, kTitle,
-        QStringLiteral("The form \"%1\" has unsaved changes.\nSave them first?").arg(QFileInfo(formPath_).fileName()));
+        tr("The form \"%1\" has unsaved changes.\nSave them first?").arg(QFileInfo(formPath_).fileName()));
     switch (answer) {
     case platform::MessageBox::SaveAnswer::Save: return save();
     case platform::MessageBox::SaveAnswer::Discard: return true;
@@ -168,16 +167,16 @@ void DesignerWindow::showSelection()
     const QList<ctlButton*> selection = preview_->selectedButtons();
     QString text;
     if (!form_)
-        text = QStringLiteral("Open a form with File > Open Form...");
+        text = tr("Open a form with File > Open Form...");
     else if (preview_->buttons().isEmpty())
-        text = QStringLiteral("This form has no skinned buttons.");
+        text = tr("This form has no skinned buttons.");
     else if (selection.isEmpty())
-        text = QStringLiteral("Click a button to select it; Ctrl+click selects more.");
+        text = tr("Click a button to select it; Ctrl+click selects more.");
     else if (selection.size() == 1)
         text =
             QStringLiteral("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
     else
-        text = QStringLiteral("%1 buttons selected. Press a style to give it to all of them.").arg(selection.size());
+        text = tr("%1 buttons selected. Press a style to give it to all of them.").arg(selection.size());
     selectionLabel_->setText(text);
     stylePage_->selectionChanged();
 }
@@ -185,7 +184,7 @@ void DesignerWindow::showSelection()
 void DesignerWindow::updateTitle()
 {
     if (form_)
-        setWindowTitle(QStringLiteral("%1[*] - %2").arg(QFileInfo(formPath_).fileName(), kTitle));
+        setWindowTitle(tr("%1[*] - %2").arg(QFileInfo(formPath_).fileName(), kTitle));
     else
         setWindowTitle(kTitle);
 }

@@ -4,6 +4,7 @@
 
 #include <app/CommandLine.h>
 #include <app/Fonts.h>
+#include <app/Language.h>
 
 #include <QApplication>
 #include <QTimer>
@@ -12,10 +13,17 @@ int main(int argc, char** argv)
 {
     // Read before the application object exists: --help, --version and a wrong
     // option need no display.
-    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral(KESTRO_VERSION),
-                            QStringLiteral("Restyles the skinned buttons of a Kestro form definition."));
+    const bool english = !Language::systemSpeaksSpanish();
+    CommandLine commandLine(
+        QStringLiteral("kestro-designer"), QStringLiteral(KESTRO_VERSION),
+        Language::text(
+            "kestro-designer",
+            QT_TRANSLATE_NOOP("kestro-designer", "Restyles the skinned buttons of a Kestro form definition."), english),
+        english);
     commandLine.parser().addPositionalArgument(
-        QStringLiteral("form"), QStringLiteral("The form definition (.kfm) to open."), QStringLiteral("[form]"));
+        QStringLiteral("form"),
+        commandLine.say(QT_TRANSLATE_NOOP("CommandLine", "The form definition (.kfm) to open.")),
+        QStringLiteral("[form]"));
     commandLine.setMaximumPositionalArguments(1);
     const CommandLine::Outcome outcome = commandLine.parse(CommandLine::argumentsOf(argc, argv));
     if (outcome.exitNow) {

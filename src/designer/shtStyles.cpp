@@ -67,7 +67,7 @@ shtStyles::shtStyles(SelectedControls selectedControls, const QString& programFo
     , selectedControls_(std::move(selectedControls))
     , programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder)
 {
-    setWindowTitle(QStringLiteral("General"));
+    setWindowTitle(tr("General"));
     createControls();
     Initialize();
     Timer1.setInterval(kTimerInterval);
@@ -99,18 +99,18 @@ void shtStyles::createControls()
     tahoma.setPointSizeF(8.25);
     setFont(tahoma);
 
-    Label2 = makeLabel(QStringLiteral("Styles Path : (Loads *.Qdl Styles)"), QRect(120, 0, 4935, 255));
+    Label2 = makeLabel(tr("Styles Path : (Loads *.Qdl Styles)"), QRect(120, 0, 4935, 255));
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(pixelsFromTwips(QRect(120, 240, 6735, 285)));
-    Text1->setPlaceholderText(QStringLiteral("Folder of the theme files"));
+    Text1->setPlaceholderText(tr("Folder of the theme files"));
     Text1->installEventFilter(this);
-    Label1 = makeLabel(QStringLiteral("Select Theme Type :"), QRect(120, 600, 4695, 255));
+    Label1 = makeLabel(tr("Select Theme Type :"), QRect(120, 600, 4695, 255));
     File1 = new QListWidget(this);
     File1->setObjectName(QStringLiteral("File1"));
     File1->setGeometry(pixelsFromTwips(QRect(120, 840, 6735, 1005)));
     connect(File1, &QListWidget::currentRowChanged, this, [this] { File1_Click(); });
-    Label6 = makeLabel(QStringLiteral("Buttons Preview / Test :"), QRect(120, 2040, 1740, 195));
+    Label6 = makeLabel(tr("Buttons Preview / Test :"), QRect(120, 2040, 1740, 195));
 
     Picture3 = new QWidget(this);
     Picture3->setObjectName(QStringLiteral("Picture3"));
@@ -183,7 +183,7 @@ bool shtStyles::eventFilter(QObject* watched, QEvent* event)
 void shtStyles::Initialize()
 {
     platform::SettingsStore& store = platform::settingsStore();
-    setWindowTitle(kProgramTitle + QStringLiteral(" - Select Button Style!"));
+    setWindowTitle(kProgramTitle + tr(" - Select Button Style!"));
     Text1->setText(store.read(kProgramTitle, kProgramSection, kProgramKey, Text1->text()));
     if (holdsThemeFiles(programFolder_))
         Text1->setText(programFolder_);
@@ -221,9 +221,8 @@ void shtStyles::Timer1_Timer()
     const int fileNo = selected.first()->theme_file_no();
     const int styleNo = selected.first()->theme_no();
     selectFileEntry(fileNo);
-    setWindowTitle(QStringLiteral("%1 - Theme File Selected : %2 , Style Selected : %3")
-                       .arg(kProgramTitle, selectedFileName())
-                       .arg(styleNo));
+    setWindowTitle(
+        tr("%1 - Theme File Selected : %2 , Style Selected : %3").arg(kProgramTitle, selectedFileName()).arg(styleNo));
     File1_Click();
     platform::processEvents();
     scrollToStyle(styleNo);

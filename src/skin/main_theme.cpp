@@ -27,31 +27,38 @@ constexpr int kExitOk = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kUsage =
-    "usage:\n"
-    "  kestro-theme list FILE\n"
-    "      Reads FILE as the program does and prints one line per picture:\n"
-    "      index corner_height corner_width width height (pixels), followed by\n"
-    "      \"@2x\" when the picture is also drawn at twice the density.\n"
-    "  kestro-theme pack OUTPUT --corners HEIGHT,WIDTH IMAGE... [--corners HEIGHT,WIDTH IMAGE...]\n"
-    "      Writes a theme file of the images, each with the corner sizes (pixels) of the\n"
-    "      --corners (or -c) before it: height 1 to 255, width 0 to 255. Three images in a\n"
-    "      row make one button style: normal, hover, pressed. Pixels that are less than\n"
-    "      half opaque become the key colour magenta. An image NAME.EXT with a file\n"
-    "      NAME@2x.EXT beside it, twice its width and height, gets that file as its\n"
-    "      drawing for screens at scale 2. The theme is read back as the\n"
-    "      program reads it before OUTPUT is replaced; a theme that would not read\n"
-    "      leaves OUTPUT as it was.\n"
-    "  kestro-theme unpack [--force] FILE FOLDER\n"
-    "      Writes every picture of FILE as FOLDER/NNN.png (and its drawing at twice\n"
-    "      the density as FOLDER/NNN@2x.png) and prints\n"
-    "      index corner_height corner_width file. Nothing is written when FILE cannot\n"
-    "      be read. An existing file in FOLDER is replaced only with --force;\n"
-    "      symbolic links there are replaced, never written through.\n"
-    "  kestro-theme --help\n"
-    "      Prints this text.\n"
-    "An argument \"--\" ends the options: what follows is a file name even when it\n"
-    "starts with \"-\".\n";
+const char* const kUsage = QT_TRANSLATE_NOOP(
+    "kestro-theme", "usage:\n"
+                    "  kestro-theme list FILE\n"
+                    "      Reads FILE as the program does and prints one line per picture:\n"
+                    "      index corner_height corner_width width height (pixels), followed by\n"
+                    "      \"@2x\" when the picture is also drawn at twice the density.\n"
+                    "  kestro-theme pack OUTPUT --corners HEIGHT,WIDTH IMAGE... [--corners HEIGHT,WIDTH IMAGE...]\n"
+                    "      Writes a theme file of the images, each with the corner sizes (pixels) of the\n"
+                    "      --corners (or -c) before it: height 1 to 255, width 0 to 255. Three images in a\n"
+                    "      row make one button style: normal, hover, pressed. Pixels that are less than\n"
+                    "      half opaque become the key colour magenta. An image NAME.EXT with a file\n"
+                    "      NAME@2x.EXT beside it, twice its width and height, gets that file as its\n"
+                    "      drawing for screens at scale 2. The theme is read back as the\n"
+                    "      program reads it before OUTPUT is replaced; a theme that would not read\n"
+                    "      leaves OUTPUT as it was.\n"
+                    "  kestro-theme unpack [--force] FILE FOLDER\n"
+                    "      Writes every picture of FILE as FOLDER/NNN.png (and its drawing at twice\n"
+                    "      the density as FOLDER/NNN@2x.png) and prints\n"
+                    "      index corner_height corner_width file. Nothing is written when FILE cannot\n"
+                    "      be read. An existing file in FOLDER is replaced only with --force;\n"
+                    "      symbolic links there are replaced, never written through.\n"
+                    "  kestro-theme --help\n"
+                    "      Prints this text.\n"
+                    "An argument \"--\" ends the options: what follows is a file name even when it\n"
+                    "starts with \"-\".\n");
+
+// The tool's texts go through Qt's translation system; with no translator installed
+// they are the English ones.
+QString say(const char* source)
+{
+    return QCoreApplication::translate("kestro-theme", source);
+}
 
 void printLine(FILE* stream, const QString& text)
 {
@@ -67,7 +74,7 @@ int fail(const QString& text)
 int usageError(const QString& text)
 {
     printLine(stderr, QStringLiteral("kestro-theme: ") + text);
-    printLine(stderr, QStringLiteral("Try 'kestro-theme --help' for more information."));
+    printLine(stderr, say(QT_TRANSLATE_NOOP("kestro-theme", "Try 'kestro-theme --help' for more information.")));
     return kExitUsage;
 }
 
@@ -86,7 +93,7 @@ bool isOption(const QString& argument)
 int readTheme(const QString& path, QVector<platform::Picture>& pictures)
 {
     if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("%1: no such file").arg(path));
+        return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "%1: no such file")).arg(path));
     if (const auto error = basGeneral::LoadThemeFile(path, pictures))
         return fail(QStringLiteral("%1: %2").arg(path, error->description()));
     return kExitOk;
@@ -211,13 +218,13 @@ int unpack(const QString& path, const QString& folder, bool force)
         for (const QString& name : outputNames(pictures[n], n)) {
             const QString file = target.filePath(name);
             if (!force && somethingAt(file))
-                return fail(QStringLiteral("%1 exists; pass --force to replace it").arg(file));
+                return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "%1 exists; pass --force to replace it")).arg(file));
             if (QFileInfo(file).isDir() && !QFileInfo(file).isSymLink())
-                return fail(QStringLiteral("%1 is a folder").arg(file));
+                return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "%1 is a folder")).arg(file));
         }
     }
     if (!QDir().mkpath(folder))
-        return fail(QStringLiteral("cannot make the folder %1").arg(folder));
+        return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "cannot make the folder %1")).arg(folder));
     for (qsizetype n = 1; n < pictures.size(); ++n) {
         const QStringList names = outputNames(pictures[n], n);
         for (const QString& name : names) {
@@ -225,7 +232,7 @@ int unpack(const QString& path, const QString& folder, bool force)
             QString error;
             const QByteArray png = encodePng(name == names.first() ? pictures[n].image() : pictures[n].imageAt2x());
             if (png.isEmpty() || !(force ? replaceFile(file, png, &error) : writeNewFile(file, png, &error)))
-                return fail(QStringLiteral("cannot write %1: %2").arg(file, error));
+                return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "cannot write %1: %2")).arg(file, error));
         }
         printLine(stdout, QStringLiteral("%1 %2").arg(pictureLine(n), target.filePath(names.first())));
     }
@@ -281,7 +288,7 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
         }
         if (!operandsOnly && (argument == QLatin1String("--corners") || argument == QLatin1String("-c"))) {
             if (k + 1 >= arguments.size() || !parseCorners(arguments[k + 1], cornerHeight, cornerWidth)) {
-                *usage = QStringLiteral("--corners needs HEIGHT,WIDTH");
+                *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "--corners needs HEIGHT,WIDTH"));
                 return std::nullopt;
             }
             haveCorners = true;
@@ -289,16 +296,16 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
             continue;
         }
         if (!operandsOnly && isOption(argument)) {
-            *usage = QStringLiteral("unknown option '%1'").arg(argument);
+            *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "unknown option '%1'")).arg(argument);
             return std::nullopt;
         }
         if (!haveCorners) {
-            *usage = QStringLiteral("--corners HEIGHT,WIDTH must come before the first image");
+            *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "--corners HEIGHT,WIDTH must come before the first image"));
             return std::nullopt;
         }
         const QImage image(argument);
         if (image.isNull()) {
-            *failure = QStringLiteral("%1: not a readable image").arg(argument);
+            *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image")).arg(argument);
             return std::nullopt;
         }
         skin::ThemeRecord record{keyedImage(image), cornerHeight, cornerWidth, {}};
@@ -306,7 +313,7 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
         if (QFileInfo(twiceName).isFile()) {
             const QImage twice(twiceName);
             if (twice.isNull()) {
-                *failure = QStringLiteral("%1: not a readable image").arg(twiceName);
+                *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image")).arg(twiceName);
                 return std::nullopt;
             }
             record.imageAt2x = keyedImage(twice);
@@ -314,7 +321,7 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
         records.append(record);
     }
     if (records.isEmpty()) {
-        *usage = QStringLiteral("pack needs at least one image");
+        *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "pack needs at least one image"));
         return std::nullopt;
     }
     return records;
@@ -334,17 +341,18 @@ int pack(const QString& output, const QStringList& arguments)
     // Read it back as the program will, before the old file is touched.
     QVector<platform::Picture> pictures;
     if (const auto readError = basGeneral::ReadThemeContents(*bytes, pictures))
-        return fail(
-            QStringLiteral("%1 would not read back: %2; it is left as it was").arg(output, readError->description()));
+        return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "%1 would not read back: %2; it is left as it was"))
+                        .arg(output, readError->description()));
     bool readsAsWritten = pictures.size() == records->size() + 1;
     for (qsizetype n = 0; readsAsWritten && n < records->size(); ++n)
         readsAsWritten = pictures[n + 1].hasImageAt2x() == !(*records)[n].imageAt2x.isNull();
     if (!readsAsWritten)
-        return fail(QStringLiteral("%1 would not read back as written; it is left as it was").arg(output));
+        return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "%1 would not read back as written; it is left as it was"))
+                        .arg(output));
 
     if (const platform::SaveResult saved = platform::saveFileSafely(output, *bytes); !saved)
         return fail(saved.reason);
-    printLine(stdout, QStringLiteral("%1: %2 pictures").arg(output).arg(records->size()));
+    printLine(stdout, say(QT_TRANSLATE_NOOP("kestro-theme", "%1: %2 pictures")).arg(output).arg(records->size()));
     return kExitOk;
 }
 
@@ -381,29 +389,29 @@ bool asksForHelp(const QStringList& arguments)
 int run(const QStringList& arguments)
 {
     if (asksForHelp(arguments)) {
-        std::fputs(kUsage, stdout);
+        std::fputs(say(kUsage).toLocal8Bit().constData(), stdout);
         return kExitOk;
     }
     const QString command = arguments.value(0);
     if (command.isEmpty())
-        return usageError(QStringLiteral("no command given"));
+        return usageError(say(QT_TRANSLATE_NOOP("kestro-theme", "no command given")));
     if (isOption(command))
-        return usageError(QStringLiteral("unknown option '%1'").arg(command));
+        return usageError(say(QT_TRANSLATE_NOOP("kestro-theme", "unknown option '%1'")).arg(command));
     const QStringList rest = arguments.mid(1);
     if (command == QLatin1String("pack")) {
         if (rest.isEmpty() || isOption(rest[0]))
-            return usageError(QStringLiteral("pack needs OUTPUT first"));
+            return usageError(say(QT_TRANSLATE_NOOP("kestro-theme", "pack needs OUTPUT first")));
         return pack(rest[0], rest.mid(1));
     }
     if (command != QLatin1String("list") && command != QLatin1String("unpack"))
-        return usageError(QStringLiteral("unknown command '%1'").arg(command));
+        return usageError(say(QT_TRANSLATE_NOOP("kestro-theme", "unknown command '%1'")).arg(command));
     const bool isUnpack = command == QLatin1String("unpack");
     const Arguments parsed = commandArguments(rest, isUnpack);
     if (!parsed.unknownOption.isEmpty())
-        return usageError(QStringLiteral("unknown option '%1'").arg(parsed.unknownOption));
+        return usageError(say(QT_TRANSLATE_NOOP("kestro-theme", "unknown option '%1'")).arg(parsed.unknownOption));
     if (parsed.operands.size() != (isUnpack ? 2 : 1))
-        return usageError(isUnpack ? QStringLiteral("unpack needs FILE and FOLDER")
-                                   : QStringLiteral("list needs FILE"));
+        return usageError(isUnpack ? say(QT_TRANSLATE_NOOP("kestro-theme", "unpack needs FILE and FOLDER"))
+                                   : say(QT_TRANSLATE_NOOP("kestro-theme", "list needs FILE")));
     return isUnpack ? unpack(parsed.operands[0], parsed.operands[1], parsed.force) : list(parsed.operands[0]);
 }
 

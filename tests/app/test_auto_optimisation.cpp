@@ -80,3 +80,68 @@ TEST(AutoOptimisation, TheMinutesFieldIsReadAsANumberOfMinutes)
 }
 
 } // namespace
+
+namespace {
+
+// A report of each kind the notices tell apart: memory freed; nothing, for a reason
+// that lasts the session (the stage cannot run here); nothing, this time only.
+platform::ReclaimReport reportThat(const char* outcome)
+{
+    constexpr uint64_t kDisplayMB = 1044032;
+    platform::ReclaimReport report;
+    const std::string kind = outcome;
+    if (kind == "lasting") {
+        report.unavailable = platform::ReclaimUnavailable::MemoryNotOnV2;
+        return report;
+    }
+    platform::CgroupReclaim cgroup;
+    cgroup.path = QStringLiteral("app.slice");
+    cgroup.currentBefore = 100 * kDisplayMB;
+    cgroup.currentAfter = kind == "freed" ? 60 * kDisplayMB : cgroup.currentBefore;
+    report.cgroups = {cgroup};
+    return report;
+}
+
+} // namespace
+
+TEST(ReclaimNotices, ManualRunsAlwaysAnswerAutomaticOnesSpeakOnlyOfFreedMemoryOrOnceOfALastingReason)
+{
+    using Run = ReclaimNotices::Run;
+    const struct {
+        std::vector<std::pair<Run, const char*>> earlier; // runs told or not before
+        Run run;
+        const char* outcome;
+        bool told;
+    } cases[] = {
+        // Freed memory is always told, the first time and every time after.
+        {{}, Run::Manual, "freed", true},
+        {{{Run::Manual, "freed"}}, Run::Manual, "freed", true},
+        {{}, Run::Automatic, "freed", true},
+        {{{Run::Automatic, "freed"}}, Run::Automatic, "freed", true},
+        // A lasting reason: automatic runs say it once per session...
+        {{}, Run::Automatic, "lasting", true},
+        {{{Run::Automatic, "lasting"}}, Run::Automatic, "lasting", false},
+        {{{Run::Automatic, "lasting"}, {Run::Automatic, "freed"}}, Run::Automatic, "lasting", false},
+        // ...and not at all once the user has heard it from a run of their own,
+        {{{Run::Manual, "lasting"}}, Run::Automatic, "lasting", false},
+        // while the user's own runs always answer.
+        {{}, Run::Manual, "lasting", true},
+        {{{Run::Automatic, "lasting"}}, Run::Manual, "lasting", true},
+        {{{Run::Manual, "lasting"}}, Run::Manual, "lasting", true},
+        // Nothing freed this time: an automatic run stays silent, a manual one answers.
+        {{}, Run::Automatic, "transient", false},
+        {{{Run::Automatic, "transient"}}, Run::Automatic, "transient", false},
+        {{}, Run::Manual, "transient", true},
+        {{{Run::Manual, "transient"}}, Run::Manual, "transient", true},
+        // A transient "nothing" does not use up the one telling of a lasting reason.
+        {{{Run::Automatic, "transient"}}, Run::Automatic, "lasting", true},
+    };
+    for (const auto& c : cases) {
+        ReclaimNotices notices;
+        for (const auto& [run, outcome] : c.earlier)
+            notices.shouldTell(run, reportThat(outcome));
+        EXPECT_EQ(notices.shouldTell(c.run, reportThat(c.outcome)), c.told)
+            << (c.run == Run::Manual ? "manual" : "automatic") << " run, " << c.outcome << ", after "
+            << c.earlier.size() << " runs";
+    }
+}

@@ -1,6 +1,9 @@
 #include <app/CommandLine.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
@@ -41,7 +44,7 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
     };
     for (const Case& c : cases) {
         const std::string what = c.arguments.join(u' ').toStdString();
-        KestroCommandLine commandLine;
+        KestroCommandLine commandLine(true);
         const CommandLine::Outcome outcome =
             commandLine.parse(QStringList{QStringLiteral("/usr/bin/kestro")} + c.arguments);
         EXPECT_EQ(outcome.exitNow, c.exitNow) << what;
@@ -53,14 +56,14 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
             EXPECT_EQ(commandLine.isSet(commandLine.minimized), c.minimized) << what;
         }
     }
-    KestroCommandLine commandLine;
+    KestroCommandLine commandLine(true);
     EXPECT_FALSE(commandLine.helpText().contains(QStringLiteral("platform")))
         << "Qt's own option is not Kestro's to explain";
 }
 
 TEST(CommandLine, PositionalArgumentsBeyondTheProgramsCountAreMistakes)
 {
-    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral("1"), QStringLiteral("Restyles."));
+    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral("1"), QStringLiteral("Restyles."), true);
     commandLine.parser().addPositionalArgument(QStringLiteral("form"), QStringLiteral("The form."));
     commandLine.setMaximumPositionalArguments(1);
     EXPECT_FALSE(commandLine.parse({QStringLiteral("kestro-designer"), QStringLiteral("a.kfm")}).exitNow);
@@ -79,6 +82,9 @@ TEST(CommandLine, TheProgramsAnswerWithoutADisplay)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     struct Case {
         const char* program;
         const char* argument;
@@ -105,5 +111,108 @@ TEST(CommandLine, TheProgramsAnswerWithoutADisplay)
         if (c.exitCode == 2) {
             EXPECT_TRUE(run.readAllStandardError().contains("--help")) << c.program << " " << c.argument;
         }
+    }
+}
+
+namespace {
+
+// Runs a copy of kestro in a folder of its own, so that the only settings file it
+// can find is the one the test writes there.
+class KestroCopy {
+public:
+    KestroCopy()
+    {
+        program_ = folder_.filePath(QStringLiteral("kestro"));
+        copied_ = QFile::copy(QStringLiteral(KESTRO_BINARY_DIR "/src/kestro"), program_);
+    }
+    bool copied() const { return copied_; }
+    void writeSettings(const QByteArray& bytes)
+    {
+        QFile file(folder_.filePath(QStringLiteral("config.ini")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    void removeSettings() { QFile::remove(folder_.filePath(QStringLiteral("config.ini"))); }
+
+    // Standard output of kestro with arguments, under the system language lang.
+    QString run(const QStringList& arguments, const QString& lang, int* exitCode = nullptr)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(QStringLiteral("LANG"), lang);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        QProcess kestro;
+        kestro.setProcessEnvironment(environment);
+        kestro.start(program_, arguments);
+        if (!kestro.waitForFinished(60000))
+            return QStringLiteral("(did not finish)");
+        if (exitCode)
+            *exitCode = kestro.exitCode();
+        return QString::fromUtf8(kestro.readAllStandardOutput() + kestro.readAllStandardError());
+    }
+
+private:
+    QTemporaryDir folder_;
+    QString program_;
+    bool copied_ = false;
+};
+
+} // namespace
+
+// The command line speaks the interface language chosen in the settings file, and
+// without one the system's: Spanish on a Spanish system, English otherwise.
+TEST(CommandLine, KestroSpeaksTheChosenLanguageElseTheSystems)
+{
+    KestroCopy kestro;
+    ASSERT_TRUE(kestro.copied());
+    const QString english = QStringLiteral("Usage: kestro [options]");
+    const QString spanish = QStringLiteral("Uso: kestro [opciones]");
+    const struct {
+        const char* settings; // nullptr: no settings file
+        const char* lang;
+        const QString& answer;
+    } cases[] = {
+        {nullptr, "en_US.UTF-8", english},
+        {nullptr, "C", english},
+        {nullptr, "fr_FR.UTF-8", english},
+        {nullptr, "es_ES.UTF-8", spanish},
+        {nullptr, "es_MX.UTF-8", spanish},
+        {"0\r\n0\r\nenglish\r\n", "es_ES.UTF-8", english},
+        {"0\r\n0\r\nspanish\r\n", "en_US.UTF-8", spanish},
+        // A damaged file gives the Spanish of the windows, whatever the system speaks.
+        {"x\r\n", "en_US.UTF-8", spanish},
+    };
+    for (const auto& c : cases) {
+        if (c.settings)
+            kestro.writeSettings(c.settings);
+        else
+            kestro.removeSettings();
+        const QString help = kestro.run({QStringLiteral("--help")}, QString::fromLatin1(c.lang));
+        EXPECT_TRUE(help.startsWith(c.answer))
+            << (c.settings ? c.settings : "no settings") << ", LANG=" << c.lang << ": " << help.toStdString();
+    }
+}
+
+// On an English system with no settings file, kestro --optimise says in plain
+// English what it did; the kernel's side of it comes only with --verbose.
+TEST(CommandLine, OptimiseSpeaksPlainEnglishAndTheDetailOnlyWhenAskedFor)
+{
+    KestroCopy kestro;
+    ASSERT_TRUE(kestro.copied());
+    int status = -1;
+    const QString plain = kestro.run({QStringLiteral("--optimise")}, QStringLiteral("en_US.UTF-8"), &status);
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("Freed "))
+                || plain.startsWith(QStringLiteral("Nothing could be freed: ")))
+        << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("cgroup"), Qt::CaseInsensitive)) << plain.toStdString();
+    EXPECT_EQ(plain.count(QLatin1Char('\n')), 1) << plain.toStdString();
+    EXPECT_EQ(status, plain.startsWith(QStringLiteral("Freed ")) ? 0 : 1) << plain.toStdString();
+
+    const QString verbose =
+        kestro.run({QStringLiteral("--optimise"), QStringLiteral("--verbose")}, QStringLiteral("en_US.UTF-8"));
+    EXPECT_TRUE(verbose.contains(QStringLiteral("MemAvailable"))) << verbose.toStdString();
+    if (verbose.startsWith(QStringLiteral("Nothing could be freed: "))) {
+        EXPECT_TRUE(verbose.contains(QStringLiteral("\nReason: "))) << verbose.toStdString();
     }
 }

@@ -90,44 +90,41 @@ private:
 
 } // namespace
 
-TEST(ReclaimReportText, SaysWhatWasFreedOrWhyNotInBothLanguages)
+TEST(ReclaimReportText, OnlyAWholeMegabyteFreedCountsAndTheTitleSaysWhatHappened)
 {
-    struct Case {
+    const struct {
         ReclaimReport report;
-        const char* english;
-        const char* spanish;
+        const char* title;
         int exitCode;
-    };
-    const Case cases[] = {
-        {reclaimed(40 * kDisplayMB), "Freed 40 MB (free 300 → 340 MB, available 3000 → 3040 MB)",
-         "Liberados 40 MB (libre 300 → 340 MB, disponible 3000 → 3040 MB)", 0},
+    } cases[] = {
+        {reclaimed(40 * kDisplayMB), "Freed 40 MB", 0},
+        {reclaimed(kDisplayMB * 2 / 3), "Freed 1 MB", 0},
         // Less than a whole megabyte is nothing, never a success.
-        {reclaimed(kDisplayMB / 3),
-         "Nothing could be freed: the kernel found nothing to reclaim in your cgroups (free 340 MB, available 3040 MB)",
-         "No se pudo liberar nada: el núcleo no encontró nada que recuperar en sus cgroups (libre 340 MB, disponible "
-         "3040 MB)",
-         1},
-        {unavailable(ReclaimUnavailable::MemoryNotOnV2),
-         "Nothing could be freed: the memory controller is not on cgroup v2 (free 340 MB, available 3040 MB)",
-         "No se pudo liberar nada: el controlador de memoria no está en cgroup v2 (libre 340 MB, disponible 3040 MB)",
-         1},
-        {unavailable(ReclaimUnavailable::NoUserCgroup),
-         "Nothing could be freed: there is no user@1000.service cgroup delegated to you (free 340 MB, available 3040 "
-         "MB)",
-         "No se pudo liberar nada: no hay ningún cgroup user@1000.service delegado a su usuario (libre 340 MB, "
-         "disponible 3040 MB)",
-         1},
-        {unavailable(ReclaimUnavailable::NoMemoryReclaim),
-         "Nothing could be freed: this kernel has no memory.reclaim, which needs Linux 5.19 or newer (free 340 MB, "
-         "available 3040 MB)",
-         "No se pudo liberar nada: este núcleo no tiene memory.reclaim, que requiere Linux 5.19 o posterior (libre 340 "
-         "MB, disponible 3040 MB)",
-         1},
+        {reclaimed(kDisplayMB / 3), "Nothing could be freed", 1},
+        {unavailable(ReclaimUnavailable::MemoryNotOnV2), "Nothing could be freed", 1},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ReclaimReportText::summary(c.report, true), QString::fromUtf8(c.english));
-        EXPECT_EQ(ReclaimReportText::summary(c.report, false), QString::fromUtf8(c.spanish));
-        EXPECT_EQ(OptimiseCommand::exitCode(c.report), c.exitCode) << c.english;
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReclaimReportText::title(c.report, true), QString::fromUtf8(c.title));
+        EXPECT_EQ(OptimiseCommand::exitCode(c.report), c.exitCode) << c.title;
+    }
+}
+
+// What the user reads by default names no kernel interface: no cgroup, no file, no
+// swappiness, whatever kept the stage from freeing memory.
+TEST(ReclaimReportText, TheSummarySpeaksPlainWordsWhateverHappened)
+{
+    std::vector<ReclaimReport> reports{reclaimed(40 * kDisplayMB), reclaimed(0)};
+    for (ReclaimUnavailable why : {ReclaimUnavailable::NoCgroupInfo, ReclaimUnavailable::MemoryNotOnV2,
+                                   ReclaimUnavailable::NoUserCgroup, ReclaimUnavailable::NoOwnedCgroup,
+                                   ReclaimUnavailable::MemoryNotDelegated, ReclaimUnavailable::NoMemoryReclaim})
+        reports.push_back(unavailable(why));
+    for (const ReclaimReport& report : reports) {
+        for (const bool english : {true, false}) {
+            const QString text =
+                ReclaimReportText::title(report, english) + u'\n' + ReclaimReportText::summary(report, english);
+            for (const char* jargon : {"cgroup", "/", "swappiness", "memory.", "kernel", "núcleo", "user@"})
+                EXPECT_FALSE(text.contains(QString::fromUtf8(jargon), Qt::CaseInsensitive)) << text.toStdString();
+        }
     }
 }
 
@@ -156,10 +153,16 @@ TEST(OptimiseCommand, RunsThePassThenTheStageAndPrintsTheReport)
                                                 order << QStringLiteral("stage");
                                                 return reclaimed(40 * kDisplayMB);
                                             },
-                                            true, out);
+                                            true, true, out);
     EXPECT_EQ(order, (QStringList{"pass", "stage"}));
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed, ReclaimReportText::details(reclaimed(40 * kDisplayMB), true));
+
+    // Without --verbose, the plain summary alone.
+    QString plain;
+    QTextStream plainOut(&plain);
+    OptimiseCommand::run([] {}, [] { return unavailable(ReclaimUnavailable::MemoryNotOnV2); }, false, false, plainOut);
+    EXPECT_EQ(plain, ReclaimReportText::summary(unavailable(ReclaimUnavailable::MemoryNotOnV2), false) + u'\n');
 }
 
 // The real program on this machine's kernel: a measured reclaim where the kernel lets
@@ -172,7 +175,8 @@ TEST(OptimiseCommand, OnThisKernelThePlainProgramReportsWhatItAllows)
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
     kestro.setProcessEnvironment(env);
-    kestro.start(QStringLiteral(KESTRO_BINARY_DIR "/src/kestro"), {QStringLiteral("--optimise")});
+    kestro.start(QStringLiteral(KESTRO_BINARY_DIR "/src/kestro"),
+                 {QStringLiteral("--optimise"), QStringLiteral("--verbose")});
     ASSERT_TRUE(kestro.waitForFinished(30000));
     const QString out = QString::fromUtf8(kestro.readAllStandardOutput());
     const bool canReclaim = platform::Reclaimer().plan().unavailable == ReclaimUnavailable::None;
@@ -272,9 +276,34 @@ TEST_F(ReclaimStageWindowTest, WithoutANotificationServerTheTrayIconSaysIt)
     ASSERT_FALSE(tray.requests.isEmpty());
     const platform::NotifyIconData& last = tray.requests.last().data;
     EXPECT_EQ(tray.requests.last().action, modSystray::NIM_MODIFY);
-    EXPECT_TRUE(
-        last.szInfo.startsWith(QStringLiteral("No se pudo liberar nada: no se puede leer /proc/self/cgroup (libre ")))
+    EXPECT_EQ(last.szInfoTitle, QStringLiteral("No se pudo liberar nada"));
+    EXPECT_TRUE(last.szInfo.startsWith(QStringLiteral("No se pudo liberar nada: este sistema no deja que un programa "
+                                                      "pida que se le devuelva memoria; aquí Kestro solo puede mostrar "
+                                                      "la memoria (libre ")))
         << last.szInfo.toStdString();
     // Shown once: the record does not carry the message into later changes.
     EXPECT_TRUE(modSystray::TrayIconData.szInfo.isEmpty());
+}
+
+// Runs the program starts by itself say nothing when nothing was freed, and say once
+// per session that this system cannot free memory; the user's own runs always answer.
+TEST_F(ReclaimStageWindowTest, AutomaticRunsTellALastingReasonOnceAndManualRunsAlwaysAnswer)
+{
+    RecordingNotifier notifier(true);
+    window.english();
+    QFile::remove(system.root() + QStringLiteral("/proc/self/cgroup")); // the stage cannot run here
+    for (int run = 0; run < 3; ++run) {
+        window.optimiseAutomatically();
+        waitForStage();
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(notifier.shown.size(), 1);
+    EXPECT_TRUE(notifier.shown[0].startsWith(QStringLiteral("Nothing could be freed | Nothing could be freed: this "
+                                                            "system does not let a program ask for memory back")))
+        << notifier.shown[0].toStdString();
+
+    window.cmd_optimizar->keyDown(ctlButton::kEnterKey);
+    waitForStage();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notifier.shown.size(), 2);
 }

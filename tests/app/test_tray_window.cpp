@@ -72,7 +72,7 @@ TEST_F(TrayWindowFiguresTest, TheTipFollowsTheRefreshInTheInterfaceLanguageAndTh
     EXPECT_EQ(window.findChild<TrayMenu*>(), nullptr);
     ASSERT_TRUE(tray.menuSource);
     EXPECT_EQ(tray.menuSource(), window.trayMenu());
-    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("Show"), QStringLiteral("Optimise"), QStringLiteral("Quit")}));
+    EXPECT_EQ(menuTexts(), (QStringList{QStringLiteral("Show"), QStringLiteral("Optimize"), QStringLiteral("Quit")}));
 
     window.spanish();
     EXPECT_EQ(menuTexts(),

@@ -28,9 +28,11 @@ window=$(wait_for_window Kestro)
 xdotool mousemove --window "$window" 424 276 click 1
 wait_until 60 "grep -q 'MB' '$TEST_TMP/bus.log'" || { cat "$TEST_TMP/bus.log"; fail "no notification came"; }
 sleep 1
-body=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"(Freed|Nothing could be freed)[^"]*"' | head -n 1)
-log "notification: $body"
+body=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"(Freed|Nothing could be freed)[^"]*MB\)"' | head -n 1)
+title=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"(Freed [0-9]+ MB|Nothing could be freed)"' | head -n 1)
+log "notification: $title / $body"
 [ -n "$body" ] || { cat "$TEST_TMP/bus.log"; fail "the notification does not say what was freed"; }
+[ -n "$title" ] || { cat "$TEST_TMP/bus.log"; fail "the notification's title does not say what happened"; }
 grep -q 'string "Kestro"' "$TEST_TMP/bus.log" || fail "the notification is not Kestro's"
 
 # The available figure is this machine's, as /proc/meminfo gives it (within what

@@ -58,7 +58,7 @@ grep -q 'string "Kestro' <<<"$tooltip" || fail "the tooltip lacks Kestro: $toolt
 grep -Eq '[0-9]+([.,][0-9])? (MB|GB) [a-z]+ [0-9]+([.,][0-9])? (MB|GB) \([0-9]+ %\)' <<<"$tooltip" \
   || fail "the tooltip lacks the figures: $tooltip"
 
-# The menu, over com.canonical.dbusmenu: Show, Optimise and Quit (in Spanish at first start).
+# The menu, over com.canonical.dbusmenu: Show, Optimize and Quit (in Spanish at first start).
 menu=$(item_property Menu | grep -o 'object path "[^"]*"' | sed 's/^object path "//; s/"$//')
 [ -n "$menu" ] || fail "the item has no menu"
 layout=$(dbus-send --session --print-reply --dest="$service" "$menu" com.canonical.dbusmenu.GetLayout \

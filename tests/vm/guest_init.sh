@@ -37,7 +37,7 @@ echo "KESTRO-APP-BEFORE $(cat $U/app.slice/memory.current)"
 
 grep -E '^(MemFree|MemAvailable):' /proc/meminfo | sed 's/^/KESTRO-MEMINFO-BEFORE /'
 echo "KESTRO-REPORT-BEGIN"
-sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --optimise' user"
+sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --optimise --verbose' user"
 status=$?
 echo "KESTRO-REPORT-END"
 echo "KESTRO-STATUS $status"

@@ -1,0 +1,539 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es_ES">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Show this help and exit.</source>
+        <translation>Muestra esta ayuda y termina.</translation>
+    </message>
+    <message>
+        <source>Show the version and exit.</source>
+        <translation>Muestra la versión y termina.</translation>
+    </message>
+    <message>
+        <source>Unexpected argument &apos;%1&apos;.</source>
+        <translation>Argumento inesperado &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Usage: %1</source>
+        <translation>Uso: %1</translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[opciones]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opciones:</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Argumentos:</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Opción desconocida &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>Opciones desconocidas: %1.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Falta un valor después de &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>Valor inesperado después de &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>%1: %2
+Try &apos;%1 --help&apos; for more information.
+</source>
+        <translation>%1: %2
+Pruebe &apos;%1 --help&apos; para más información.
+</translation>
+    </message>
+    <message>
+        <source>Watches the machine&apos;s physical memory and frees it on demand or on a schedule.</source>
+        <translation>Vigila la memoria física del equipo y la libera cuando se le pide o cada cierto tiempo.</translation>
+    </message>
+    <message>
+        <source>Start hidden behind the notification-area icon (shown normally where the desktop has no notification area).</source>
+        <translation>Empieza oculto tras el icono del área de notificación (se muestra como siempre donde el escritorio no tiene área de notificación).</translation>
+    </message>
+    <message>
+        <source>Free memory once, print what was freed, and exit. Needs no display.</source>
+        <translation>Libera memoria una vez, escribe lo que se liberó y termina. No necesita pantalla.</translation>
+    </message>
+    <message>
+        <source>With --optimise: print the technical detail of what the kernel was asked and what it did.</source>
+        <translation>Con --optimise: escribe el detalle técnico de lo que se pidió al núcleo y de lo que hizo.</translation>
+    </message>
+    <message>
+        <source>--optimise opens no window, so --minimized cannot go with it.</source>
+        <translation>--optimise no abre ninguna ventana, así que --minimized no puede ir con él.</translation>
+    </message>
+    <message>
+        <source>--verbose goes with --optimise only.</source>
+        <translation>--verbose solo va con --optimise.</translation>
+    </message>
+    <message>
+        <source>The form definition (.kfm) to open.</source>
+        <translation>La definición de formulario (.kfm) que se abre.</translation>
+    </message>
+</context>
+<context>
+    <name>DesignerWindow</name>
+    <message>
+        <source>&amp;File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Open Form...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Quit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;All Buttons</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select &amp;None</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The form &quot;%1&quot; cannot be opened.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opened %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro forms (*.kfm);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The form &quot;%1&quot; cannot be saved.
+%2
+The file on disk is as it was; your changes are still here.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The form &quot;%1&quot; has unsaved changes.
+Save them first?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open a form with File &gt; Open Form...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This form has no skinned buttons.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click a button to select it; Ctrl+click selects more.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 buttons selected. Press a style to give it to all of them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1[*] - %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>Configuration</source>
+        <comment>settings window title</comment>
+        <translation>Configuración</translation>
+    </message>
+    <message>
+        <source>Total memory RAM of the system </source>
+        <translation>Memoria total RAM del sistema </translation>
+    </message>
+    <message>
+        <source>Memory RAM free </source>
+        <translation>Memoria RAM libre </translation>
+    </message>
+    <message>
+        <source>Memory RAM in use </source>
+        <translation>Memoria RAM en uso </translation>
+    </message>
+    <message>
+        <source>Optimize memory RAM</source>
+        <translation>Optimizar memoria RAM</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Configuracion</translation>
+    </message>
+    <message>
+        <source>Go to web site of Kestro</source>
+        <translation>Visitar sitio web de Kestro</translation>
+    </message>
+    <message>
+        <source>Start Kestro with the system</source>
+        <translation>Iniciar Kestro con el sistema.</translation>
+    </message>
+    <message>
+        <source>Optimize automatically , for deactivate 0 Min(s).</source>
+        <translation>Optimizar automaticamente , para desactivar 0 Min(s).</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Mostrar</translation>
+    </message>
+    <message>
+        <source>Optimize</source>
+        <translation>Optimizar</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Salir</translation>
+    </message>
+    <message>
+        <source>In use: %1 of %2 (%3 %)</source>
+        <translation>En uso: %1 de %2 (%3 %)</translation>
+    </message>
+    <message>
+        <source>Optimize when memory in use reaches</source>
+        <translation>Optimizar cuando la memoria en uso llegue al</translation>
+    </message>
+</context>
+<context>
+    <name>ReclaimReportText</name>
+    <message>
+        <source>this system does not let a program ask for memory back; Kestro can only show memory here</source>
+        <translation>este sistema no deja que un programa pida que se le devuelva memoria; aquí Kestro solo puede mostrar la memoria</translation>
+    </message>
+    <message>
+        <source>this system&apos;s Linux is too old to let a program ask for memory back (it needs Linux 5.19 or newer); Kestro can only show memory here</source>
+        <translation>el Linux de este sistema es demasiado antiguo para que un programa pida que se le devuelva memoria (hace falta Linux 5.19 o posterior); aquí Kestro solo puede mostrar la memoria</translation>
+    </message>
+    <message>
+        <source>your programs had no memory to give back just now</source>
+        <translation>sus programas no tenían memoria que devolver en este momento</translation>
+    </message>
+    <message>
+        <source>/proc/self/cgroup cannot be read</source>
+        <translation>no se puede leer /proc/self/cgroup</translation>
+    </message>
+    <message>
+        <source>the memory controller is not on cgroup v2</source>
+        <translation>el controlador de memoria no está en cgroup v2</translation>
+    </message>
+    <message>
+        <source>there is no %1 cgroup delegated to you</source>
+        <translation>no hay ningún cgroup %1 delegado a su usuario</translation>
+    </message>
+    <message>
+        <source>no cgroup under %1 belongs to you</source>
+        <translation>ningún cgroup bajo %1 pertenece a su usuario</translation>
+    </message>
+    <message>
+        <source>the memory controller is not enabled for your cgroups</source>
+        <translation>el controlador de memoria no está activado en sus cgroups</translation>
+    </message>
+    <message>
+        <source>this kernel has no memory.reclaim, which needs Linux 5.19 or newer</source>
+        <translation>este núcleo no tiene memory.reclaim, que requiere Linux 5.19 o posterior</translation>
+    </message>
+    <message>
+        <source>the kernel found nothing to reclaim in your cgroups</source>
+        <translation>el núcleo no encontró nada que recuperar en sus cgroups</translation>
+    </message>
+    <message>
+        <source>gave what it held</source>
+        <translation>cedió lo que tenía</translation>
+    </message>
+    <message>
+        <source>nothing more to take</source>
+        <translation>nada más que recuperar</translation>
+    </message>
+    <message>
+        <source>refused: %1</source>
+        <translation>rechazado: %1</translation>
+    </message>
+    <message>
+        <source>stopped with the stage</source>
+        <translation>detenido con la etapa</translation>
+    </message>
+    <message>
+        <source>memory pressure limit reached</source>
+        <translation>límite de presión de memoria alcanzado</translation>
+    </message>
+    <message>
+        <source>time limit reached</source>
+        <translation>límite de tiempo alcanzado</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>interrumpido</translation>
+    </message>
+    <message>
+        <source>finished</source>
+        <translation>terminado</translation>
+    </message>
+    <message>
+        <source>Nothing could be freed</source>
+        <translation>No se pudo liberar nada</translation>
+    </message>
+    <message>
+        <source>Freed %1 MB</source>
+        <translation>Liberados %1 MB</translation>
+    </message>
+    <message>
+        <source>Nothing could be freed: %1 (free %2 MB, available %3 MB)</source>
+        <translation>No se pudo liberar nada: %1 (libre %2 MB, disponible %3 MB)</translation>
+    </message>
+    <message>
+        <source>Freed %1 MB (free %2 → %3 MB, available %4 → %5 MB)</source>
+        <translation>Liberados %1 MB (libre %2 → %3 MB, disponible %4 → %5 MB)</translation>
+    </message>
+    <message>
+        <source>Reason: %1</source>
+        <translation>Motivo: %1</translation>
+    </message>
+    <message>
+        <source>Memory, before → after:</source>
+        <translation>Memoria, antes → después:</translation>
+    </message>
+    <message>
+        <source>Swap used</source>
+        <translation>Swap en uso</translation>
+    </message>
+    <message>
+        <source>memory.current of the cgroups under %1:</source>
+        <translation>memory.current de los cgroups bajo %1:</translation>
+    </message>
+    <message>
+        <source>not measured</source>
+        <translation>sin medir</translation>
+    </message>
+    <message>
+        <source>page cache first</source>
+        <translation>primero la caché de páginas</translation>
+    </message>
+    <message>
+        <source>kernel without the swappiness key</source>
+        <translation>núcleo sin la clave swappiness</translation>
+    </message>
+    <message>
+        <source>Stage: %1 in %2 ms, memory pressure %3, %4</source>
+        <translation>Etapa: %1 en %2 ms, presión de memoria %3, %4</translation>
+    </message>
+</context>
+<context>
+    <name>StoredForm</name>
+    <message>
+        <source>The stored form &quot;%1&quot; cannot be read (%2).
+Kestro goes on with the default look of its buttons and gauges.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmconfig</name>
+    <message>
+        <source>The settings could not be saved to
+%1
+
+Reason: %2
+
+The file was left as it was, and this window keeps your changes, so you can try again or close it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro could not set itself to start when you log on: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro could not stop itself from starting when you log on: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>frmindex</name>
+    <message>
+        <source>No web browser could be started. The address is:
+
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>kestro-designer</name>
+    <message>
+        <source>Restyles the skinned buttons of a Kestro form definition.</source>
+        <translation>Cambia el estilo de los botones con piel de una definición de formulario de Kestro.</translation>
+    </message>
+</context>
+<context>
+    <name>kestro-theme</name>
+    <message>
+        <source>usage:
+  kestro-theme list FILE
+      Reads FILE as the program does and prints one line per picture:
+      index corner_height corner_width width height (pixels), followed by
+      &quot;@2x&quot; when the picture is also drawn at twice the density.
+  kestro-theme pack OUTPUT --corners HEIGHT,WIDTH IMAGE... [--corners HEIGHT,WIDTH IMAGE...]
+      Writes a theme file of the images, each with the corner sizes (pixels) of the
+      --corners (or -c) before it: height 1 to 255, width 0 to 255. Three images in a
+      row make one button style: normal, hover, pressed. Pixels that are less than
+      half opaque become the key colour magenta. An image NAME.EXT with a file
+      NAME@2x.EXT beside it, twice its width and height, gets that file as its
+      drawing for screens at scale 2. The theme is read back as the
+      program reads it before OUTPUT is replaced; a theme that would not read
+      leaves OUTPUT as it was.
+  kestro-theme unpack [--force] FILE FOLDER
+      Writes every picture of FILE as FOLDER/NNN.png (and its drawing at twice
+      the density as FOLDER/NNN@2x.png) and prints
+      index corner_height corner_width file. Nothing is written when FILE cannot
+      be read. An existing file in FOLDER is replaced only with --force;
+      symbolic links there are replaced, never written through.
+  kestro-theme --help
+      Prints this text.
+An argument &quot;--&quot; ends the options: what follows is a file name even when it
+starts with &quot;-&quot;.
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try &apos;kestro-theme --help&apos; for more information.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: no such file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 exists; pass --force to replace it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot make the folder %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--corners needs HEIGHT,WIDTH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--corners HEIGHT,WIDTH must come before the first image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a readable image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pack needs at least one image</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 would not read back: %2; it is left as it was</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 would not read back as written; it is left as it was</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no command given</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pack needs OUTPUT first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown command &apos;%1&apos;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unpack needs FILE and FOLDER</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>list needs FILE</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>shtStyles</name>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Styles Path : (Loads *.Qdl Styles)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Folder of the theme files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select Theme Type :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Buttons Preview / Test :</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> - Select Button Style!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 - Theme File Selected : %2 , Style Selected : %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
