@@ -215,7 +215,8 @@ int unpack(const QString& path, const QString& folder, bool force)
         for (const QString& name : names) {
             const QString file = target.filePath(name);
             QString error;
-            const QByteArray png = platform::writePng(name == names.first() ? pictures[n].image() : pictures[n].imageAt2x());
+            const QByteArray png =
+                platform::writePng(name == names.first() ? pictures[n].image() : pictures[n].imageAt2x());
             if (png.isEmpty() || !(force ? replaceFile(file, png, &error) : writeNewFile(file, png, &error)))
                 return fail(QStringLiteral("cannot write %1: %2").arg(file, error));
         }

@@ -461,8 +461,9 @@ TEST(FormDefinition, ControlsPastTheBoundsAndDuplicateNamesRefuseTheForm)
     for (const auto& c : cases) {
         const auto form = FormDefinition::parse(c.text.toUtf8(), &error);
         EXPECT_EQ(!form, !c.error.isEmpty());
-        if (!c.error.isEmpty())
+        if (!c.error.isEmpty()) {
             EXPECT_EQ(error, c.error);
+        }
     }
     QString properties = "form f\ncontrol a B 0 0 1 1\n";
     for (int n = 0; n <= FormDefinition::kMostProperties; ++n)
@@ -511,8 +512,8 @@ QByteArray pngRunningOn(qsizetype extra)
     header[8] = 8;
     header[9] = 2;
     const QByteArray rows(16 * (1 + 16 * 3) + extra, '\0');
-    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header)
-           + pngChunk("IDAT", qCompress(rows, 9).mid(4)) + pngChunk("IEND", {});
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(rows, 9).mid(4))
+           + pngChunk("IEND", {});
 }
 
 } // namespace
@@ -530,8 +531,8 @@ TEST(FormDefinition, APictureWhoseStreamRunsOnIsNotDecoded)
                                 .arg(good, runsOn)
                                 .toUtf8();
     QString error;
-    const auto form = FormDefinition::parse(text, &error, FormDefinition::DecodedPixels::Drop,
-                                            {QStringLiteral("picstate3")});
+    const auto form =
+        FormDefinition::parse(text, &error, FormDefinition::DecodedPixels::Drop, {QStringLiteral("picstate3")});
     ASSERT_TRUE(form) << error.toStdString();
     const PropertyBag& bag = form->controls[0].properties;
     ASSERT_TRUE(bag.readPicture("picstate1"));

@@ -279,9 +279,9 @@ TEST_F(ThemeTool, PackRefusesAnImagePastTheBoundsBeforeDecodingIt)
         qToBigEndian(quint32(crc32(0, typeAndData, uInt(data.size() + 4))), out.data() + 8 + data.size());
         return out;
     };
-    writeFile(QStringLiteral("runs_on.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
-                                                 + chunk("IDAT", qCompress(QByteArray(4 * 13 + (1 << 20), '\0'), 9).mid(4))
-                                                 + chunk("IEND", {}));
+    writeFile(QStringLiteral("runs_on.png"),
+              QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+                  + chunk("IDAT", qCompress(QByteArray(4 * 13 + (1 << 20), '\0'), 9).mid(4)) + chunk("IEND", {}));
     const QString theme = writeTheme(QStringLiteral("t.qdl"), 3);
     const QByteArray before = readAll(theme);
     const struct {

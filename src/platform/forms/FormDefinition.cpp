@@ -217,7 +217,8 @@ QVariant decodePicture(QByteArrayView rest, QString* problem, qint64* pixels, Pi
     else if (kindWord == "icon")
         kind = Picture::Kind::Icon;
     else {
-        *problem = QStringLiteral("unknown picture kind %1").arg(QString::fromUtf8(kindWord.first(qMin(kindWord.size(), 40))));
+        *problem = QStringLiteral("unknown picture kind %1")
+                       .arg(QString::fromUtf8(kindWord.first(qMin<qsizetype>(kindWord.size(), 40))));
         return {};
     }
     // BASE64-PNG, then optionally "@2x" and the picture at twice the density.
@@ -297,7 +298,7 @@ QVariant decodeValue(QByteArrayView text, QString* problem, qint64* pixels, Pict
     }
     if (restBytes.size() > kLongestShortValue) {
         *problem = QStringLiteral("a %1 value of more than %2 bytes")
-                       .arg(QString::fromUtf8(type.first(qMin(type.size(), 40))))
+                       .arg(QString::fromUtf8(type.first(qMin<qsizetype>(type.size(), 40))))
                        .arg(kLongestShortValue);
         return {};
     }
@@ -326,8 +327,7 @@ QVariant decodeValue(QByteArrayView text, QString* problem, qint64* pixels, Pict
             *problem = QStringLiteral("font without a family name");
             return {};
         }
-        const QStringList words =
-            QString::fromUtf8(restBytes.sliced(*end)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words = QString::fromUtf8(restBytes.sliced(*end)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool ok = false;
         const double size = words.value(0).toDouble(&ok);
         if (!ok || size <= 0 || size > 1000) {
@@ -352,7 +352,8 @@ QVariant decodeValue(QByteArrayView text, QString* problem, qint64* pixels, Pict
         }
         return QVariant::fromValue(font);
     }
-    *problem = QStringLiteral("unknown value type %1").arg(QString::fromUtf8(type.first(qMin(type.size(), 40))));
+    *problem =
+        QStringLiteral("unknown value type %1").arg(QString::fromUtf8(type.first(qMin<qsizetype>(type.size(), 40))));
     return {};
 }
 
@@ -430,7 +431,8 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
             continue;
         if (!open) {
             if (line.size() > kLongestControlLine)
-                return fail(lineNo, QStringLiteral("a line of more than %1 bytes outside a control").arg(kLongestControlLine));
+                return fail(lineNo,
+                            QStringLiteral("a line of more than %1 bytes outside a control").arg(kLongestControlLine));
             const QStringList words = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words[0] == QLatin1String("form") && words.size() == 2 && form.formName.isEmpty()) {
                 form.formName = words[1];
@@ -443,7 +445,8 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
                     return fail(lineNo, problem);
                 if (names.contains(control->name.toCaseFolded()))
                     return fail(lineNo, QStringLiteral("control %1 is defined twice").arg(control->name));
-                areaPixels += qint64(control->placeTwips.width()) * control->placeTwips.height() / kTwipsPerPixelSquared;
+                areaPixels +=
+                    qint64(control->placeTwips.width()) * control->placeTwips.height() / kTwipsPerPixelSquared;
                 if (areaPixels > kMostControlAreaPixels)
                     return fail(lineNo, QStringLiteral("the form's controls cover more than %1 pixels in all")
                                             .arg(kMostControlAreaPixels));

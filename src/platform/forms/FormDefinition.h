@@ -78,13 +78,11 @@ public:
 
     // Parses a form file, line by line in place: besides the text, a parse
     // holds what it keeps (the pictures' PNG data, the texts) and one value at a
-    // time, so a large form costs at most about three times its size. A structural fault (a line that fits nowhere, a missing
-    // "end") fails the whole parse with a message naming the line; a value that
-    // cannot be decoded is kept as an unreadable entry and the parse goes on (a
-    // picture checked by its header alone, a drawing at twice the density or one
-    // of the keys in decodedWhenDrawn, whose header reads but whose data does
-    // not decode is found out when drawn, and left out then). Keys are compared
-    // without regard to case.
+    // time, so a large form costs at most about three times its size. A structural fault (a line that fits nowhere, a
+    // missing "end") fails the whole parse with a message naming the line; a value that cannot be decoded is kept as an
+    // unreadable entry and the parse goes on (a picture checked by its header alone, a drawing at twice the density or
+    // one of the keys in decodedWhenDrawn, whose header reads but whose data does not decode is found out when drawn,
+    // and left out then). Keys are compared without regard to case.
     static std::optional<FormDefinition> parse(const QByteArray& text, QString* error,
                                                DecodedPixels keeping = DecodedPixels::Drop,
                                                const QStringList& decodedWhenDrawn = {});

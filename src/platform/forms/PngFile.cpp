@@ -206,8 +206,7 @@ QByteArray writePng(const QImage& image)
     if (image.isNull())
         return {};
     // Opaque pictures as RGB, others as RGBA: they read back as RGB32 and ARGB32.
-    const QImage pixels =
-        image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
