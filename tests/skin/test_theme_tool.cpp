@@ -253,7 +253,7 @@ TEST_F(ThemeTool, PackTakesTheDrawingAtTwiceTheDensityFromBesideTheImage)
 
 // Pack reads each image's size from its header before decoding it and stops at
 // the first image that passes a bound, naming it: a picture larger than a face
-// may be, the image that takes the theme past its pixels in all (three images of
+// may be, the image that takes the theme past its pixels in all (the third of
 // 4096 x 4096, a few kilobytes each, where the old tool decoded every one
 // first), and a PNG whose compressed rows run on past their end.
 TEST_F(ThemeTool, PackRefusesAnImagePastTheBoundsBeforeDecodingIt)
@@ -288,7 +288,7 @@ TEST_F(ThemeTool, PackRefusesAnImagePastTheBoundsBeforeDecodingIt)
         QStringList images;
         QString error;
     } cases[] = {
-        {{"a.png", "b.png", "c.png"}, path("b.png") + " takes the theme past 33554432 pixels in all"},
+        {{"a.png", "b.png", "c.png"}, path("c.png") + " takes the theme past 33554432 pixels in all"},
         {{"huge.png"}, path("huge.png") + ": 5000 x 4000 pixels, more than the 16777216 a picture may have"},
         {{"runs_on.png"}, path("runs_on.png") + ": the picture's compressed rows do not end where its rows end"},
     };
