@@ -31,7 +31,7 @@ inline std::optional<QDir> outputFolder(int argc, char** argv, const char* usage
     return folder;
 }
 
-// Written by the program's own PNG writer, whose rows decode fastest.
+// Written as the program writes pictures: Qt's PNG writer, RGB or RGBA.
 inline bool savePng(const QImage& image, const QString& path)
 {
     QFile file(path);

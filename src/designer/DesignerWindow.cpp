@@ -3,11 +3,14 @@
 #include "FormPreview.h"
 #include "controls/button/ctlButton.h"
 #include "platform/forms/MessageBox.h"
+#include "platform/os/SettingsStore.h"
 #include "shtStyles.h"
 
 #include <QAction>
 #include <QDir>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QIcon>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -21,11 +24,50 @@ const QString DesignerWindow::kTitle = QStringLiteral("Kestro Designer");
 
 namespace {
 constexpr int kFormMargin = 16;
+
+// The designer's own icon: the installed theme's, else the drawings built in.
+QIcon designerIcon()
+{
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/assets/desktop/org.kestro.Designer-%1.png").arg(size), QSize(size, size));
+    return QIcon::fromTheme(QStringLiteral("org.kestro.Designer"), icon);
+}
+
+bool holdsForms(const QString& folder)
+{
+    return !folder.isEmpty() && !QDir(folder).entryList({QStringLiteral("*.kfm")}, QDir::Files).isEmpty();
+}
+
+QString formFilter()
+{
+    return DesignerWindow::tr("Kestro forms (*.kfm);;All files (*)");
+}
+} // namespace
+
+QString DesignerWindow::formsFolder(const QString& programFolder)
+{
+    const QString installed =
+        QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral(KESTRO_DATA_FROM_BIN "/forms")));
+    if (holdsForms(installed))
+        return installed;
+    const QString source = QStringLiteral(KESTRO_SOURCE_FORMS);
+    // Only a program run from its build folder finds the source tree's forms.
+    if (QFileInfo::exists(QDir(programFolder).filePath(QStringLiteral("../CMakeCache.txt"))) && holdsForms(source))
+        return source;
+    return {};
+}
+
+QString DesignerWindow::userFormsFolder()
+{
+    return platform::configFolder() + QStringLiteral("/Kestro/forms");
 }
 
 DesignerWindow::DesignerWindow(const QString& programFolder, QWidget* parent)
     : QMainWindow(parent)
+    , programFolder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder)
 {
+    setWindowIcon(designerIcon());
     preview_ = new FormPreview;
     formArea_ = new QScrollArea(this);
     formArea_->setWidget(preview_);
@@ -60,6 +102,8 @@ void DesignerWindow::createMenus()
     open->setShortcut(QKeySequence::Open);
     QAction* saveAction = file->addAction(tr("&Save"), this, [this] { save(); });
     saveAction->setShortcut(QKeySequence::Save);
+    QAction* saveAsAction = file->addAction(tr("Save &As..."), this, &DesignerWindow::chooseSavePlace);
+    saveAsAction->setShortcut(QKeySequence::SaveAs);
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -93,17 +137,53 @@ bool DesignerWindow::openForm(const QString& path)
 
 void DesignerWindow::chooseForm()
 {
-    const QString start = formPath_.isEmpty() ? QDir::currentPath() : QFileInfo(formPath_).absolutePath();
-    const QString path =
-        QFileDialog::getOpenFileName(this, tr("Open Form"), start, tr("Kestro forms (*.kfm);;All files (*)"));
+    QString start = formPath_.isEmpty() ? formsFolder(programFolder_) : QFileInfo(formPath_).absolutePath();
+    if (start.isEmpty())
+        start = QDir::currentPath();
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open Form"), start, formFilter());
     if (!path.isEmpty())
         openForm(path);
+}
+
+void DesignerWindow::chooseSavePlace()
+{
+    if (!form_)
+        return;
+    QDir().mkpath(userFormsFolder());
+    const QString offered = QDir(userFormsFolder()).filePath(QFileInfo(formPath_).fileName());
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save Form As"), offered, formFilter());
+    if (!path.isEmpty())
+        saveAs(path);
+}
+
+bool DesignerWindow::saveAs(const QString& path)
+{
+    if (!form_)
+        return false;
+    const QString previous = formPath_;
+    formPath_ = QFileInfo(path).absoluteFilePath();
+    if (writeForm()) {
+        updateTitle();
+        return true;
+    }
+    formPath_ = previous;
+    return false;
 }
 
 bool DesignerWindow::save()
 {
     if (!form_)
         return false;
+    const QFileInfo folder(QFileInfo(formPath_).absolutePath());
+    if (folder.isDir() && !folder.isWritable()) {
+        chooseSavePlace();
+        return !isWindowModified();
+    }
+    return writeForm();
+}
+
+bool DesignerWindow::writeForm()
+{
     preview_->writeInto(*form_);
     QString error;
     if (!form_->save(formPath_, &error)) {
@@ -173,8 +253,7 @@ void DesignerWindow::showSelection()
     else if (selection.isEmpty())
         text = tr("Click a button to select it; Ctrl+click selects more.");
     else if (selection.size() == 1)
-        text =
-            QStringLiteral("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
+        text = tr("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
     else
         text = tr("%1 buttons selected. Press a style to give it to all of them.").arg(selection.size());
     selectionLabel_->setText(text);

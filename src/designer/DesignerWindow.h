@@ -28,11 +28,25 @@ public:
     // cannot be read is reported and the one shown stays. Gives true when the
     // form was opened.
     bool openForm(const QString& path);
-    // Asks for a form file to open.
+    // Asks for a form file to open, starting in the forms folder.
     void chooseForm();
     // Writes the buttons' properties into the form and saves it atomically. A
-    // failure is reported and the changes stay unsaved.
+    // failure is reported and the changes stay unsaved. A form opened from a
+    // folder this user cannot write (the installed forms) is saved as a new
+    // file instead, in the user's forms folder.
     bool save();
+    // Saves the form as the file at path, which it is from then on.
+    bool saveAs(const QString& path);
+    // Asks where to save the form, offering the user's forms folder.
+    void chooseSavePlace();
+
+    // Where the open dialog starts: the installed forms (share/kestro/forms,
+    // found from programFolder as the themes are), or in a build folder the
+    // source tree's forms; empty when neither holds a form.
+    static QString formsFolder(const QString& programFolder);
+    // The user's own forms, which Kestro reads in place of its built-in ones:
+    // $XDG_CONFIG_HOME/Kestro/forms.
+    static QString userFormsFolder();
 
     bool hasForm() const { return form_.has_value(); }
     QString formPath() const { return formPath_; }
@@ -44,6 +58,8 @@ protected:
 
 private:
     void createMenus();
+    // Writes the form to formPath_; a failure is reported.
+    bool writeForm();
     // Asks whether to save unsaved changes; true when the caller may go on.
     bool settleUnsavedChanges();
     void fitToForm();
@@ -57,4 +73,5 @@ private:
     QLabel* selectionLabel_ = nullptr;
     std::optional<platform::FormDefinition> form_;
     QString formPath_;
+    QString programFolder_;
 };

@@ -7,12 +7,13 @@
 #include "skin/ThemeFileWriter.h"
 #include "skin/basGeneral.h"
 
+#include "platform/forms/PngFile.h"
 #include "platform/os/SafeFile.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStringList>
 #include <cerrno>
 #include <cstdio>
@@ -197,15 +198,6 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error)
     return writeNewFile(path, bytes, error);
 }
 
-QByteArray encodePng(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 int unpack(const QString& path, const QString& folder, bool force)
 {
     QVector<platform::Picture> pictures;
@@ -230,7 +222,8 @@ int unpack(const QString& path, const QString& folder, bool force)
         for (const QString& name : names) {
             const QString file = target.filePath(name);
             QString error;
-            const QByteArray png = encodePng(name == names.first() ? pictures[n].image() : pictures[n].imageAt2x());
+            const QByteArray png =
+                platform::writePng(name == names.first() ? pictures[n].image() : pictures[n].imageAt2x());
             if (png.isEmpty() || !(force ? replaceFile(file, png, &error) : writeNewFile(file, png, &error)))
                 return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "cannot write %1: %2")).arg(file, error));
         }
@@ -274,10 +267,57 @@ bool parseCorners(const QString& text, int& height, int& width)
     return heightOk && widthOk;
 }
 
+// The pixels a theme's pictures may take, counted as images are read.
+struct PixelBound {
+    int64_t total = 0;
+};
+
+// Reads an image for a theme, its size first from its header alone: one past
+// the bounds of a picture or of the whole theme is refused before anything is
+// decoded, and so is a PNG whose compressed rows run on past their end.
+bool readBoundedImage(const QString& path, PixelBound& bound, QImage* image, QString* failure)
+{
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    if (!size.isValid()) {
+        *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image")).arg(path);
+        return false;
+    }
+    const int64_t pixels = int64_t(size.width()) * size.height();
+    if (pixels > basGeneral::kMostPicturePixels) {
+        *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: %2 x %3 pixels, more than the %4 a picture may have"))
+                       .arg(path)
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(basGeneral::kMostPicturePixels);
+        return false;
+    }
+    bound.total += pixels;
+    if (bound.total > basGeneral::kMostThemePixels) {
+        *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1 takes the theme past %2 pixels in all; nothing was written"))
+                       .arg(path)
+                       .arg(basGeneral::kMostThemePixels);
+        return false;
+    }
+    if (reader.format() == "png") {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || !platform::pngStreamEndsWithRows(file.readAll())) {
+            *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: the picture's compressed rows do not end where its rows end")).arg(path);
+            return false;
+        }
+    }
+    if (!reader.read(image) || image->isNull()) {
+        *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image (%2)")).arg(path, reader.errorString());
+        return false;
+    }
+    return true;
+}
+
 // The records of pack's arguments, in order; a usage error as its message.
 std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& arguments, QString* usage, QString* failure)
 {
     QVector<skin::ThemeRecord> records;
+    PixelBound bound;
     bool haveCorners = false, operandsOnly = false;
     int cornerHeight = 0, cornerWidth = 0;
     for (qsizetype k = 0; k < arguments.size(); ++k) {
@@ -303,19 +343,15 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
             *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "--corners HEIGHT,WIDTH must come before the first image"));
             return std::nullopt;
         }
-        const QImage image(argument);
-        if (image.isNull()) {
-            *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image")).arg(argument);
+        QImage image;
+        if (!readBoundedImage(argument, bound, &image, failure))
             return std::nullopt;
-        }
         skin::ThemeRecord record{keyedImage(image), cornerHeight, cornerWidth, {}};
         const QString twiceName = nameAt2x(argument);
         if (QFileInfo(twiceName).isFile()) {
-            const QImage twice(twiceName);
-            if (twice.isNull()) {
-                *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image")).arg(twiceName);
+            QImage twice;
+            if (!readBoundedImage(twiceName, bound, &twice, failure))
                 return std::nullopt;
-            }
             record.imageAt2x = keyedImage(twice);
         }
         records.append(record);

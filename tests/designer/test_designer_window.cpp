@@ -312,3 +312,35 @@ TEST_F(DesignerTest, OpeningAnotherFormAfterChangesAsksFirst)
 }
 
 } // namespace
+
+// The open dialog starts in the installed forms (share/kestro/forms beside the
+// program's folder), else, for a program in a build folder, the source tree's
+// forms; the user's own forms folder, which Kestro reads, is where a form is
+// saved as a new file, and the window carries the designer's icon.
+TEST_F(DesignerTest, OffersTheInstalledFormsAndSavesIntoTheUsersFormsFolder)
+{
+    EXPECT_EQ(DesignerWindow::formsFolder(programFolder()), QString());
+    writeFile(temp.filePath(QStringLiteral("CMakeCache.txt")), "");
+    EXPECT_EQ(DesignerWindow::formsFolder(programFolder()), QStringLiteral(KESTRO_SOURCE_DIR "/forms"));
+    const QString installed =
+        QDir::cleanPath(QDir(programFolder()).filePath(QStringLiteral(KESTRO_DATA_FROM_BIN "/forms")));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    writeFile(QDir(installed).filePath(QStringLiteral("frmindex.kfm")),
+              contentsOf(QStringLiteral(KESTRO_SOURCE_DIR "/forms/frmindex.kfm")));
+    EXPECT_EQ(DesignerWindow::formsFolder(programFolder()), installed);
+
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder("config").toLocal8Bit());
+    EXPECT_EQ(DesignerWindow::userFormsFolder(), folder("config") + QStringLiteral("/Kestro/forms"));
+    auto window = openDesigner(QDir(installed).filePath(QStringLiteral("frmindex.kfm")));
+    EXPECT_FALSE(window->windowIcon().isNull());
+    window->preview()->selectAll();
+    pressStyle(*window, 1);
+    const QString mine = QDir(DesignerWindow::userFormsFolder()).filePath(QStringLiteral("frmindex.kfm"));
+    ASSERT_TRUE(QDir().mkpath(DesignerWindow::userFormsFolder()));
+    EXPECT_TRUE(window->saveAs(mine));
+    EXPECT_EQ(window->formPath(), mine);
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_NE(contentsOf(mine), contentsOf(QDir(installed).filePath(QStringLiteral("frmindex.kfm"))));
+    qputenv("XDG_CONFIG_HOME", oldConfig);
+}

@@ -39,11 +39,33 @@ TEST_F(SettingsStoreTest, KeepsTextsByApplicationSectionAndKey)
     EXPECT_EQ(store.read("Varnel Buttons", "Button Themes", "Path", "none"),
               QStringLiteral("/opt/themes, with a comma"));
     EXPECT_EQ(store.read("Varnel Buttons", "Settings", "ThemePath", "none"), QStringLiteral("none"));
-    const QString file = folder("config") + QStringLiteral("/Varnel Buttons.ini");
+    const QString file = folder("config") + QStringLiteral("/Kestro/Varnel Buttons.ini");
     EXPECT_EQ(platform::settingsFilePath("Varnel Buttons"), file);
     QSettings ini(file, QSettings::IniFormat);
     EXPECT_EQ(ini.value("Button Themes/Path").toString(), QStringLiteral("/opt/themes, with a comma"));
-    EXPECT_TRUE(QFileInfo::exists(folder("config") + QStringLiteral("/Kestro.ini")));
+    EXPECT_TRUE(QFileInfo::exists(folder("config") + QStringLiteral("/Kestro/Kestro.ini")));
+    EXPECT_FALSE(QFileInfo::exists(folder("config") + QStringLiteral("/Varnel Buttons.ini")));
+}
+
+// A settings file kept straight in the configuration folder, where it was
+// before, is read once into Kestro's folder, which is used from then on; the old
+// file is left as it was.
+TEST_F(SettingsStoreTest, AFileFromTheOldPlaceIsTakenOverOnce)
+{
+    const QString old = folder("config") + QStringLiteral("/Varnel Buttons.ini");
+    {
+        QSettings ini(old, QSettings::IniFormat);
+        ini.setValue("Button Themes/Path", "/old/themes");
+    }
+    platform::SettingsStore& store = platform::settingsStore();
+    EXPECT_EQ(store.read("Varnel Buttons", "Button Themes", "Path", "none"), QStringLiteral("/old/themes"));
+    store.write("Varnel Buttons", "Button Themes", "Path", "/new/themes");
+    {
+        QSettings ini(old, QSettings::IniFormat);
+        ini.setValue("Button Themes/Path", "/changed/in/the/old/place");
+    }
+    EXPECT_EQ(store.read("Varnel Buttons", "Button Themes", "Path", "none"), QStringLiteral("/new/themes"));
+    EXPECT_TRUE(QFileInfo::exists(old));
 }
 
 TEST_F(SettingsStoreTest, AnApplicationNameStaysInsideTheFolder)

@@ -1,9 +1,10 @@
-// Feeds arbitrary bytes to the PNG reader. Our own pictures take a decoder of our
-// own and everything else Qt's; either way the picture must be exactly the one Qt's
-// decoder makes of the same bytes, and no input may crash, leak or overrun.
-// A chunk whose checksum is wrong is never decoded by our decoder, and a mutation
-// almost always breaks one: for half of the inputs (first byte odd) the target
-// mends every checksum first, so the mutations reach the decoder itself.
+// Feeds arbitrary bytes to the bounded PNG reader of outside pictures: no input
+// may crash, leak or overrun it, a picture it gives must be exactly the one Qt's
+// decoder makes of the same bytes, of the size the header announces, and it
+// gives none whose compressed rows do not end where the rows end. A chunk whose
+// checksum is wrong is refused by the decoder, and a mutation almost always
+// breaks one: for half of the inputs (first byte odd) the target mends every
+// checksum first, so the mutations reach the stream check and the decoder.
 
 #include "platform/forms/PngFile.h"
 
@@ -74,6 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again.setData(bytes);
     const QSize headerOnly = platform::pngSize(&again);
 
+    if (!image.isNull() && !platform::pngStreamEndsWithRows(bytes))
+        std::abort(); // a picture whose stream runs on, or stops short, decoded
     if (!image.isNull() && image != decodedByQt(bytes))
         std::abort(); // a picture Qt's decoder does not make of these bytes
     if (!image.isNull() && (image.size() != announced || announced != headerOnly))

@@ -20,9 +20,9 @@ source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${3:-$source_dir/build-fuzz}
 
 case "$target" in
-theme) program=fuzz_theme_file; seeds=("$source_dir"/themes/*.qdl "$source_dir"/tests/fuzz/seeds/*) ;;
-form) program=fuzz_form_file; seeds=("$source_dir"/forms/*.kfm) ;;
-png) program=fuzz_png_file; seeds=("$source_dir"/assets/gauge/*.png) ;;
+theme) program=fuzz_theme_file; seeds=("$source_dir"/themes/*.qdl "$source_dir"/tests/fuzz/seeds/theme/*) ;;
+form) program=fuzz_form_file; seeds=("$source_dir"/forms/*.kfm "$source_dir"/tests/fuzz/seeds/form/*) ;;
+png) program=fuzz_png_file; seeds=("$source_dir"/assets/gauge/*.png "$source_dir"/tests/fuzz/seeds/png/*) ;;
 *) echo "run_fuzz.sh: unknown target '$target' (theme, form or png)" >&2; exit 2 ;;
 esac
 

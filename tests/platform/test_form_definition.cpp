@@ -5,14 +5,32 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 using platform::FormDefinition;
 using platform::Picture;
 using platform::PropertyBag;
 
 namespace {
+
+// The bytes of this process's data segment and private writable mappings, as
+// RLIMIT_DATA counts them (VmData).
+qint64 dataBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmData:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
 
 QImage checkerboard()
 {
@@ -405,6 +423,155 @@ TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)
     EXPECT_EQ(
         error,
         QStringLiteral("line 15: the form's pictures pass %1 pixels in all").arg(FormDefinition::kMostFormPixels));
+}
+
+namespace {
+
+QString controlLines(int count, const QString& size = QStringLiteral("15 15"))
+{
+    QString text;
+    for (int n = 0; n < count; ++n)
+        text += QStringLiteral("control c%1 B 0 0 %2\nend\n").arg(n).arg(size);
+    return text;
+}
+
+} // namespace
+
+// A window shows tens of controls: a form of more than kMostControls is refused
+// at the first control past the bound, and so is a control of more than
+// kMostProperties properties. Names are checked against all earlier ones,
+// without regard to case, through a set (a form of the most controls reads at
+// once, where each name used to be compared with every earlier one).
+TEST(FormDefinition, ControlsPastTheBoundsAndDuplicateNamesRefuseTheForm)
+{
+    const int most = FormDefinition::kMostControls;
+    QString error;
+    const auto full = FormDefinition::parse(("form f\n" + controlLines(most)).toUtf8(), &error);
+    ASSERT_TRUE(full) << error.toStdString();
+    EXPECT_EQ(full->controls.size(), most);
+
+    const struct {
+        QString text;
+        QString error;
+    } cases[] = {
+        {"form f\n" + controlLines(most + 1),
+         QStringLiteral("line %1: the form has more than %2 controls").arg(2 + 2 * most).arg(most)},
+        {"form f\n" + controlLines(3) + "control C1 B 0 0 1 1\nend\n", "line 8: control C1 is defined twice"},
+    };
+    for (const auto& c : cases) {
+        const auto form = FormDefinition::parse(c.text.toUtf8(), &error);
+        EXPECT_EQ(!form, !c.error.isEmpty());
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+    QString properties = "form f\ncontrol a B 0 0 1 1\n";
+    for (int n = 0; n <= FormDefinition::kMostProperties; ++n)
+        properties += QStringLiteral("  k%1 = int %1\n").arg(n);
+    EXPECT_FALSE(FormDefinition::parse((properties + "end\n").toUtf8(), &error));
+    EXPECT_EQ(error, QStringLiteral("line %1: control a has more than %2 properties")
+                         .arg(3 + FormDefinition::kMostProperties)
+                         .arg(FormDefinition::kMostProperties));
+}
+
+// Every button keeps three faces at its size, so the controls of a form may cover
+// at most 4096 x 4096 pixels at 96 dpi in all: one control of the largest size
+// reads, a second one (a few bytes more) refuses the form at its line.
+TEST(FormDefinition, ControlsCoveringMoreThanTheBoundRefuseTheForm)
+{
+    QString error;
+    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(1, "61440 61440")).toUtf8(), &error))
+        << error.toStdString();
+    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(4, "30720 30720")).toUtf8(), &error))
+        << error.toStdString();
+    EXPECT_FALSE(FormDefinition::parse(("form f\n" + controlLines(2, "61440 61440")).toUtf8(), &error));
+    EXPECT_EQ(error, QStringLiteral("line 4: the form's controls cover more than %1 pixels in all")
+                         .arg(FormDefinition::kMostControlAreaPixels));
+    EXPECT_FALSE(FormDefinition::parse(("form f\n" + controlLines(5, "30720 30720")).toUtf8(), &error));
+    EXPECT_TRUE(error.startsWith("line 10: ")) << error.toStdString();
+}
+
+namespace {
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(quint32(data.size()), out.data());
+    out += QByteArray(type, 4) + data + QByteArray(4, '\0');
+    const auto* typeAndData = reinterpret_cast<const Bytef*>(out.constData() + 4);
+    qToBigEndian(quint32(crc32(0, typeAndData, uInt(data.size() + 4))), out.data() + 8 + data.size());
+    return out;
+}
+
+// A 16 x 16 RGB picture whose compressed rows inflate to extra bytes more.
+QByteArray pngRunningOn(qsizetype extra)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(16), header.data());
+    qToBigEndian(quint32(16), header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    const QByteArray rows(16 * (1 + 16 * 3) + extra, '\0');
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", qCompress(rows, 9).mid(4))
+           + pngChunk("IEND", {});
+}
+
+} // namespace
+
+// A picture whose compressed rows run on past their end (here by 32 MiB, in 32
+// kilobytes of form) is kept unreadable, as written, without being decoded; one
+// checked by its header alone (a face decoded when drawn, a drawing at twice the
+// density) is left out when drawn. The same picture ending with its rows reads.
+TEST(FormDefinition, APictureWhoseStreamRunsOnIsNotDecoded)
+{
+    const QString good = QString::fromLatin1(pngRunningOn(0).toBase64());
+    const QString runsOn = QString::fromLatin1(pngRunningOn(32 * 1024 * 1024).toBase64());
+    const QByteArray text = QStringLiteral("form f\ncontrol a B 0 0 1 1\n  picstate1 = picture bitmap %1\n"
+                                           "  picstate2 = picture bitmap %2\n  picstate3 = picture bitmap %2\nend\n")
+                                .arg(good, runsOn)
+                                .toUtf8();
+    QString error;
+    const auto form =
+        FormDefinition::parse(text, &error, FormDefinition::DecodedPixels::Drop, {QStringLiteral("picstate3")});
+    ASSERT_TRUE(form) << error.toStdString();
+    const PropertyBag& bag = form->controls[0].properties;
+    ASSERT_TRUE(bag.readPicture("picstate1"));
+    EXPECT_EQ(bag.readPicture("picstate1")->image().size(), QSize(16, 16));
+    EXPECT_EQ(bag.rawValue("picstate2").metaType(), QMetaType::fromType<PropertyBag::Unreadable>());
+    const std::optional<Picture> whenDrawn = bag.readPicture("picstate3");
+    ASSERT_TRUE(whenDrawn);
+    EXPECT_TRUE(whenDrawn->image().isNull());
+    EXPECT_TRUE(form->serialize().contains(runsOn.toUtf8())) << "kept as written";
+}
+
+// A large form is read line by line in place: besides its text, reading it
+// takes no more than about twice its size (a text value of 24 MB becomes a
+// QString of 48 MB). Checked in a child process whose heap is bounded to that.
+TEST(FormDefinition, ALargeFormIsReadWithoutCopiesOfItsText)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SUCCEED() << "unavailable under AddressSanitizer, whose allocator reserves the heap bound up front";
+    return;
+#else
+    const qsizetype size = 24 * 1024 * 1024;
+    QByteArray text = "form f\ncontrol a B 0 0 1 1\n  caption = text \"";
+    text += QByteArray(size, 'x');
+    text += "\"\nend\n";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit bound{};
+        getrlimit(RLIMIT_DATA, &bound);
+        bound.rlim_cur = rlim_t(dataBytes() + 2 * size + 48 * 1024 * 1024);
+        setrlimit(RLIMIT_DATA, &bound);
+        QString error;
+        const auto form = FormDefinition::parse(text, &error);
+        _exit(form && form->controls[0].properties.readText("caption", {})->size() == size ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the parse failed or ran out of its bound";
+#endif
 }
 
 // The conversion to pixels holds any number, even with a factor below one twip

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 using platform::pngSize;
+using platform::pngStreamEndsWithRows;
 using platform::readPng;
 using platform::writePng;
 
@@ -19,20 +20,6 @@ QImage decoded(const QByteArray& png)
     QBuffer buffer;
     buffer.setData(png);
     return readPng(&buffer);
-}
-
-// The filter byte of each row, read back from the data's one IDAT chunk.
-QList<int> rowFilters(const QByteArray& png, int rowBytes)
-{
-    const qsizetype at = png.indexOf("IDAT");
-    const quint32 length = qFromBigEndian<quint32>(png.constData() + at - 4);
-    QByteArray prefixed(4, '\0'); // qUncompress wants the length ahead of the zlib stream
-    prefixed.append(png.mid(at + 4, length));
-    const QByteArray rows = qUncompress(prefixed);
-    QList<int> filters;
-    for (qsizetype i = 0; i < rows.size(); i += rowBytes + 1)
-        filters << int(rows[i]);
-    return filters;
 }
 
 QImage gradient(QImage::Format format, int width, int height)
@@ -47,9 +34,8 @@ QImage gradient(QImage::Format format, int width, int height)
 
 } // namespace
 
-// Our writer's pictures decode to the same pixels in the format they came in:
-// opaque ones as RGB32, others as ARGB32, with every alpha kept; no row is
-// filtered, which decodes fastest.
+// Written pictures decode to the same pixels in the format they came in:
+// opaque ones as RGB32, others as ARGB32, with every alpha kept.
 TEST(PngFile, WrittenPicturesDecodeToTheSamePixels)
 {
     QImage flat(3, 2, QImage::Format_RGB32);
@@ -65,10 +51,6 @@ TEST(PngFile, WrittenPicturesDecodeToTheSamePixels)
         const QImage back = decoded(png);
         EXPECT_EQ(back.format(), image.format());
         EXPECT_EQ(back, image);
-        const QList<int> filters = rowFilters(png, image.width() * (image.hasAlphaChannel() ? 4 : 3));
-        EXPECT_EQ(filters.size(), image.height());
-        for (int filter : filters)
-            EXPECT_EQ(filter, 0);
     }
     EXPECT_TRUE(writePng(QImage()).isEmpty());
 }
@@ -111,10 +93,10 @@ QByteArray withByteInChunk(const QByteArray& png, qsizetype at, char value)
 
 } // namespace
 
-// Our pictures decode without Qt's decoder to exactly what it gives, and every
-// other PNG (filtered rows, other chunks, other depths, damaged data) goes to it:
-// the results never differ.
-TEST(PngFile, EveryPngDecodesAsQtsOwnDecoderDecodesIt)
+// What Qt writes in every depth and colour type it writes, and our own art,
+// passes the stream check and reads as Qt's decoder reads it; damaged data
+// gives no picture, as it gives none with Qt's decoder.
+TEST(PngFile, EveryPngReadsAsQtsOwnDecoderReadsIt)
 {
     QList<QPair<QString, QByteArray>> cases;
     QDirIterator shipped(QStringLiteral(KESTRO_SOURCE_DIR "/assets"), {QStringLiteral("*.png")}, QDir::Files,
@@ -125,50 +107,117 @@ TEST(PngFile, EveryPngDecodesAsQtsOwnDecoderDecodesIt)
         cases.append({file.fileName(), file.readAll()});
     }
     ASSERT_GT(cases.size(), 10);
-    const QByteArray own = writePng(gradient(QImage::Format_ARGB32, 37, 23));
-    const qsizetype idat = own.indexOf("IDAT");
-    QBuffer qtWritten;
-    qtWritten.open(QIODevice::WriteOnly);
-    gradient(QImage::Format_RGB32, 40, 30).save(&qtWritten, "PNG"); // libpng's filtered rows
-    QImage grey(9, 5, QImage::Format_Grayscale8);
-    grey.fill(77);
-    QBuffer greyWritten;
-    greyWritten.open(QIODevice::WriteOnly);
-    grey.save(&greyWritten, "PNG");
-    cases.append({QStringLiteral("filtered rows"), qtWritten.data()});
-    cases.append({QStringLiteral("grey"), greyWritten.data()});
-    cases.append({QStringLiteral("a damaged pixel byte"), withByte(own, idat + 30, char(own[idat + 30] ^ 0x5A))});
-    cases.append({QStringLiteral("a damaged header CRC"), withByte(own, 29, char(own[29] ^ 1))});
-    const qsizetype idatLength = qFromBigEndian<quint32>(own.constData() + idat - 4);
-    const qsizetype checksum = idat + 4 + idatLength - 4; // the zlib stream's last four bytes
-    cases.append({QStringLiteral("a wrong checksum of the pixels, every CRC right"),
-                  withByteInChunk(own, checksum + 3, char(own[checksum + 3] ^ 1))});
-    cases.append({QStringLiteral("a damaged pixel byte, every CRC right"),
-                  withByteInChunk(own, idat + 30, char(own[idat + 30] ^ 0x5A))});
-    cases.append({QStringLiteral("cut in the pixels"), own.left(idat + 40)});
-    cases.append({QStringLiteral("no end chunk"), own.left(own.size() - 12)});
-    cases.append({QStringLiteral("signature only"), own.left(8)});
-    cases.append({QStringLiteral("empty"), QByteArray()});
+    const QImage::Format formats[] = {QImage::Format_Mono,        QImage::Format_Indexed8, QImage::Format_Grayscale8,
+                                      QImage::Format_Grayscale16, QImage::Format_RGB32,    QImage::Format_ARGB32,
+                                      QImage::Format_RGBA64};
+    for (QImage::Format format : formats) {
+        QBuffer written;
+        written.open(QIODevice::WriteOnly);
+        gradient(QImage::Format_ARGB32, 37, 23).convertToFormat(format).save(&written, "PNG");
+        cases.append({QStringLiteral("written by Qt in format %1").arg(format), written.data()});
+    }
     for (const auto& [name, png] : cases) {
         SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(pngStreamEndsWithRows(png));
         const QImage ours = decoded(png);
-        const QImage qts = decodedByQt(png);
-        EXPECT_EQ(ours.isNull(), qts.isNull());
-        EXPECT_EQ(ours.format(), qts.format());
-        EXPECT_EQ(ours, qts);
-        QBuffer forQt;
-        forQt.setData(png);
-        QImageReader reader(&forQt, "png");
-        reader.setAutoDetectImageFormat(false);
+        EXPECT_FALSE(ours.isNull());
+        EXPECT_EQ(ours, decodedByQt(png));
         QBuffer buffer;
         buffer.setData(png);
-        EXPECT_EQ(pngSize(&buffer), reader.size());
+        EXPECT_EQ(pngSize(&buffer), ours.size());
+    }
+    const QByteArray own = writePng(gradient(QImage::Format_ARGB32, 37, 23));
+    const qsizetype idat = own.indexOf("IDAT");
+    for (const QByteArray& damaged :
+         {withByteInChunk(own, idat + 30, char(own[idat + 30] ^ 0x5A)), withByte(own, 29, char(own[29] ^ 1)),
+          own.left(idat + 40), own.left(8), QByteArray()})
+        EXPECT_TRUE(decoded(damaged).isNull());
+}
+
+namespace {
+
+QByteArray chunk(const char* type, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian(quint32(data.size()), out.data());
+    out.append(type, 4);
+    out.append(data);
+    QByteArray crc(4, '\0');
+    qToBigEndian(quint32(crc32(0, reinterpret_cast<const Bytef*>(out.constData() + 4), uInt(data.size() + 4))),
+                 crc.data());
+    return out + crc;
+}
+
+// The zlib stream of bytes, without qCompress's length prefix.
+QByteArray zlibStream(const QByteArray& bytes)
+{
+    return qCompress(bytes, 9).mid(4);
+}
+
+// A PNG of 8-bit RGB pixels whose IDAT chunks hold the given data.
+QByteArray rgbPng(int width, int height, const QList<QByteArray>& idats, bool interlaced = false)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(width), header.data());
+    qToBigEndian(quint32(height), header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    header[12] = char(interlaced ? 1 : 0);
+    QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    png += chunk("IHDR", header);
+    for (const QByteArray& idat : idats)
+        png += chunk("IDAT", idat);
+    return png + chunk("IEND", {});
+}
+
+} // namespace
+
+// The compressed rows must end exactly where the rows end: a stream that runs on
+// past them (here by 64 MiB, from a few kilobytes), stops short, carries data
+// after its end or is followed by another is refused before Qt's decoder sees
+// it, and the check stops one byte past the rows. Interlaced rows are counted
+// as their seven reduced images.
+TEST(PngFile, AStreamThatDoesNotEndWithTheRowsIsRefusedBeforeDecoding)
+{
+    const int rows = 16 * (1 + 16 * 3);
+    // 5 x 3 pixels interlaced: passes of 1x1, 1x1, none, 1x1, 3x1, 2x2 and 5x1 pixels.
+    const int interlacedRows = 3 * (1 + 3) + (1 + 9) + 2 * (1 + 6) + (1 + 15);
+    const struct {
+        const char* name;
+        QByteArray png;
+        bool ends;
+    } cases[] = {
+        {"exact", rgbPng(16, 16, {zlibStream(QByteArray(rows, '\0'))}), true},
+        {"exact, split over chunks",
+         rgbPng(16, 16, {zlibStream(QByteArray(rows, '\0')).left(5), zlibStream(QByteArray(rows, '\0')).mid(5)}), true},
+        {"interlaced, exact", rgbPng(5, 3, {zlibStream(QByteArray(interlacedRows, '\0'))}, true), true},
+        {"runs on by 64 MiB", rgbPng(16, 16, {zlibStream(QByteArray(rows + 64 * 1024 * 1024, '\0'))}), false},
+        {"one byte more", rgbPng(16, 16, {zlibStream(QByteArray(rows + 1, '\0'))}), false},
+        {"one byte short", rgbPng(16, 16, {zlibStream(QByteArray(rows - 1, '\0'))}), false},
+        {"interlaced, runs on", rgbPng(5, 3, {zlibStream(QByteArray(interlacedRows + 1, '\0'))}, true), false},
+        {"interlaced rows read as plain ones", rgbPng(5, 3, {zlibStream(QByteArray(3 * (1 + 15), '\0'))}, true), false},
+        {"bytes after the stream's end", rgbPng(16, 16, {zlibStream(QByteArray(rows, '\0')) + "xyz"}), false},
+        {"a second stream in another chunk",
+         rgbPng(16, 16, {zlibStream(QByteArray(rows, '\0')), zlibStream(QByteArray(10, '\0'))}), false},
+        {"unfinished", rgbPng(16, 16, {zlibStream(QByteArray(rows, '\0')).chopped(6)}), false},
+        {"no IDAT", rgbPng(16, 16, {}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pngStreamEndsWithRows(c.png), c.ends);
+        QBuffer buffer;
+        buffer.setData(c.png);
+        QSize announced;
+        const QImage image = readPng(&buffer, 0, &announced);
+        EXPECT_EQ(image.isNull(), !c.ends);
+        if (c.png.contains("IDAT")) { // the header reads; the stream is what is refused
+            EXPECT_TRUE(announced.isValid());
+        }
     }
 }
 
 // Pictures read one above the other are each what readPng gives, in the first
-// one's format, whether ours (decoded straight into their rows) or not (a
-// picture written by Qt, an opaque one below a translucent one); pictures of
+// one's format (an opaque one below a translucent one too); pictures of
 // other widths, or one that does not read, give nothing.
 TEST(PngFile, PicturesReadOneAboveTheOtherAreEachAsReadAlone)
 {
@@ -209,24 +258,6 @@ TEST(PngFile, PicturesReadOneAboveTheOtherAreEachAsReadAlone)
     for (const QStringList& paths :
          {QStringList{top, narrow}, QStringList{top, folder.filePath(QStringLiteral("none.png"))}, QStringList{}})
         EXPECT_TRUE(platform::readPngStack(paths).isNull()) << paths.join(QLatin1Char(' ')).toStdString();
-}
-
-// The checksum our decoder checks the pixels with is zlib's, at every length
-// around its sixteen-byte steps and its modulo blocks of 5552 bytes, and for
-// bytes of 255, whose sums grow fastest.
-TEST(PngFile, TheChecksumOfThePixelsIsZlibs)
-{
-    QByteArray varied(3 * 5552 + 100, Qt::Uninitialized);
-    for (qsizetype i = 0; i < varied.size(); ++i)
-        varied[i] = char((i * 7919) >> 3);
-    const QByteArray full(3 * 5552 + 100, char(0xFF));
-    for (const QByteArray& bytes : {varied, full})
-        for (const qsizetype length :
-             {0, 1, 15, 16, 17, 31, 33, 5551, 5552, 5553, 5552 + 16, 2 * 5552 + 7, 3 * 5552 + 100}) {
-            const auto* data = reinterpret_cast<const uchar*>(bytes.constData());
-            EXPECT_EQ(platform::adler32Checksum(data, size_t(length)), quint32(adler32(1, data, uInt(length))))
-                << length << (bytes == full ? " of 255" : "");
-        }
 }
 
 // A header that announces more pixels than allowed is refused before anything is

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <zlib.h>
 
 namespace {
 
@@ -248,3 +250,56 @@ TEST_F(ThemeTool, PackTakesTheDrawingAtTwiceTheDensityFromBesideTheImage)
 }
 
 } // namespace
+
+// Pack reads each image's size from its header before decoding it and stops at
+// the first image that passes a bound, naming it: a picture larger than a face
+// may be, the image that takes the theme past its pixels in all (the third of
+// 4096 x 4096, a few kilobytes each, where the old tool decoded every one
+// first), and a PNG whose compressed rows run on past their end.
+TEST_F(ThemeTool, PackRefusesAnImagePastTheBoundsBeforeDecodingIt)
+{
+    QImage largest(4096, 4096, QImage::Format_Mono);
+    largest.fill(0);
+    for (const char* name : {"a.png", "b.png", "c.png"})
+        ASSERT_TRUE(largest.save(path(QString::fromLatin1(name))));
+    QImage huge(5000, 4000, QImage::Format_Mono);
+    huge.fill(0);
+    ASSERT_TRUE(huge.save(path(QStringLiteral("huge.png"))));
+    // 4 x 4 RGB rows whose stream inflates to a megabyte more.
+    QByteArray header(13, '\0');
+    qToBigEndian(quint32(4), header.data());
+    qToBigEndian(quint32(4), header.data() + 4);
+    header[8] = 8;
+    header[9] = 2;
+    auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray out(4, '\0');
+        qToBigEndian(quint32(data.size()), out.data());
+        out += QByteArray(type, 4) + data + QByteArray(4, '\0');
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(out.constData() + 4);
+        qToBigEndian(quint32(crc32(0, typeAndData, uInt(data.size() + 4))), out.data() + 8 + data.size());
+        return out;
+    };
+    writeFile(QStringLiteral("runs_on.png"),
+              QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header)
+                  + chunk("IDAT", qCompress(QByteArray(4 * 13 + (1 << 20), '\0'), 9).mid(4)) + chunk("IEND", {}));
+    const QString theme = writeTheme(QStringLiteral("t.qdl"), 3);
+    const QByteArray before = readAll(theme);
+    const struct {
+        QStringList images;
+        QString error;
+    } cases[] = {
+        {{"a.png", "b.png", "c.png"}, path("c.png") + " takes the theme past 33554432 pixels in all"},
+        {{"huge.png"}, path("huge.png") + ": 5000 x 4000 pixels, more than the 16777216 a picture may have"},
+        {{"runs_on.png"}, path("runs_on.png") + ": the picture's compressed rows do not end where its rows end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.images.join(' ')));
+        QStringList arguments{QStringLiteral("pack"), theme, QStringLiteral("-c"), QStringLiteral("2,2")};
+        for (const QString& image : c.images)
+            arguments << path(image);
+        const ToolRun run = runTool(arguments);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.err.contains(c.error)) << qPrintable(run.err);
+        EXPECT_EQ(readAll(theme), before);
+    }
+}

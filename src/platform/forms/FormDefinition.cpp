@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QSet>
+#include <QStringDecoder>
 
 namespace platform {
 
@@ -28,36 +30,48 @@ QString escapeText(const QString& text)
     return out;
 }
 
-// Reads a quoted text starting at pos; returns the index after the closing quote.
-std::optional<int> unescapeText(const QString& line, int pos, QString* out)
+// Reads a quoted text starting at pos of UTF-8 bytes; returns the index after
+// the closing quote. The runs between escapes are decoded straight into out (no
+// byte of a multi-byte character is a quote or a backslash), so a long text
+// costs its characters once and no copy of the line.
+std::optional<qsizetype> unescapeText(QByteArrayView line, qsizetype pos, QString* out)
 {
-    if (pos >= line.size() || line[pos] != QLatin1Char('"'))
+    if (pos >= line.size() || line[pos] != '"')
         return std::nullopt;
-    out->clear();
-    for (int i = pos + 1; i < line.size(); ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('"'))
-            return i + 1;
-        if (c != QLatin1Char('\\')) {
-            *out += c;
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    out->resize(line.size() - pos); // a byte gives at most one UTF-16 unit
+    QChar* const start = out->data();
+    QChar* end = start;
+    qsizetype runStart = pos + 1;
+    for (qsizetype i = pos + 1; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c != '"' && c != '\\')
             continue;
+        end = fromUtf8.appendToBuffer(end, line.sliced(runStart, i - runStart));
+        if (c == '"') {
+            out->resize(end - start);
+            return i + 1;
         }
         if (++i >= line.size())
-            return std::nullopt;
-        switch (line[i].unicode()) {
-        case 'n': *out += QLatin1Char('\n'); break;
-        case 'r': *out += QLatin1Char('\r'); break;
-        case 't': *out += QLatin1Char('\t'); break;
-        default: *out += line[i];
+            break;
+        runStart = i + 1;
+        switch (line[i]) {
+        case 'n': *end++ = QLatin1Char('\n'); break;
+        case 'r': *end++ = QLatin1Char('\r'); break;
+        case 't': *end++ = QLatin1Char('\t'); break;
+        default: runStart = i; // the escaped character itself starts the next run
         }
     }
+    out->clear();
     return std::nullopt;
 }
 
 // The PNG data of a base64 text; the reason in problem when it has none.
-std::optional<QByteArray> pngData(const QString& base64, QString* problem)
+std::optional<QByteArray> pngData(QByteArrayView base64, QString* problem)
 {
-    auto decoded = QByteArray::fromBase64Encoding(base64.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    // Read in place: the form's text is not copied.
+    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(base64.data(), base64.size()),
+                                                  QByteArray::AbortOnBase64DecodingErrors);
     if (base64.isEmpty() || !decoded) {
         *problem = QStringLiteral("picture data cannot be decoded");
         return std::nullopt;
@@ -182,14 +196,114 @@ std::optional<Picture> checkedPicture(const QByteArray& png, Picture::Kind kind,
     return check == PictureCheck::DecodeAndDrop ? picture.packed() : picture;
 }
 
-// Decodes one value; an error message when it cannot be read. pixels counts the
-// pixels of the pictures read; check says how a picture is checked.
-QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, PictureCheck check)
+// A value of another type than text or picture longer than this is no value
+// of ours: it is kept unreadable rather than decoded.
+constexpr qsizetype kLongestShortValue = 4096;
+
+// Control areas are counted in pixels at 96 dpi, whatever the screen: 15 twips a pixel.
+constexpr qint64 kTwipsPerPixelSquared = 15 * 15;
+
+// Decodes a picture value ("none", or a kind and its data); an error message
+// when it cannot be read. pixels counts the pixels of the pictures read.
+QVariant decodePicture(QByteArrayView rest, QString* problem, qint64* pixels, PictureCheck check)
 {
-    const int space = text.indexOf(QLatin1Char(' '));
-    const QString type = space < 0 ? text : text.left(space);
-    const QString rest = space < 0 ? QString() : text.mid(space + 1).trimmed();
-    if (type == QLatin1String("int")) {
+    if (rest == "none")
+        return QVariant::fromValue(Picture());
+    const qsizetype gap = rest.indexOf(' ');
+    const QByteArrayView kindWord = gap < 0 ? rest : rest.first(gap);
+    Picture::Kind kind;
+    if (kindWord == "bitmap")
+        kind = Picture::Kind::Bitmap;
+    else if (kindWord == "icon")
+        kind = Picture::Kind::Icon;
+    else {
+        *problem = QStringLiteral("unknown picture kind %1")
+                       .arg(QString::fromUtf8(kindWord.first(qMin<qsizetype>(kindWord.size(), 40))));
+        return {};
+    }
+    // BASE64-PNG, then optionally "@2x" and the picture at twice the density.
+    QByteArrayView data[3];
+    int words = 0;
+    for (qsizetype at = gap < 0 ? rest.size() : gap + 1; at < rest.size();) {
+        if (rest[at] == ' ') {
+            ++at;
+            continue;
+        }
+        qsizetype end = rest.indexOf(' ', at);
+        if (end < 0)
+            end = rest.size();
+        if (words == 3) {
+            words = 4;
+            break;
+        }
+        data[words++] = rest.sliced(at, end - at);
+        at = end;
+    }
+    if (!(words == 1 || (words == 3 && data[1] == "@2x"))) {
+        *problem = QStringLiteral("picture data cannot be decoded");
+        return {};
+    }
+    // The picture is checked as the parse was asked; its drawing at twice the
+    // density, drawn only on a screen at scale 2, is checked by the size its
+    // header gives. Should data checked by its header not decode when it is
+    // drawn, that drawing is left out.
+    const std::optional<QByteArray> png = pngData(data[0], problem);
+    if (!png)
+        return {};
+    const std::optional<Picture> checked = checkedPicture(*png, kind, check, problem);
+    if (!checked)
+        return {};
+    Picture picture = *checked;
+    const QSize size = picture.sizePixels();
+    *pixels += qint64(size.width()) * size.height();
+    if (words == 3) {
+        const std::optional<QByteArray> pngAt2x = pngData(data[2], problem);
+        if (!pngAt2x)
+            return {};
+        const QSize sizeAt2x = checkedPngSize(*pngAt2x, problem);
+        if (!sizeAt2x.isValid())
+            return {};
+        if (sizeAt2x != size * 2) {
+            *problem = QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
+                           .arg(sizeAt2x.width())
+                           .arg(sizeAt2x.height())
+                           .arg(size.width())
+                           .arg(size.height());
+            return {};
+        }
+        *pixels += qint64(sizeAt2x.width()) * sizeAt2x.height();
+        picture = picture.withPngAt2x(*pngAt2x);
+    }
+    return QVariant::fromValue(picture);
+}
+
+// Decodes one value of UTF-8 text; an error message when it cannot be read.
+// pixels counts the pixels of the pictures read; check says how a picture is
+// checked. Texts and pictures are read from the bytes in place.
+QVariant decodeValue(QByteArrayView text, QString* problem, qint64* pixels, PictureCheck check)
+{
+    const qsizetype space = text.indexOf(' ');
+    const QByteArrayView type = space < 0 ? text : text.first(space);
+    const QByteArrayView restBytes = space < 0 ? QByteArrayView() : text.sliced(space + 1).trimmed();
+    if (type == "picture")
+        return decodePicture(restBytes, problem, pixels, check);
+    if (type == "text") {
+        QString value;
+        const auto end = unescapeText(restBytes, 0, &value);
+        if (!end || *end != restBytes.size()) {
+            *problem = QStringLiteral("unterminated text");
+            return {};
+        }
+        return value;
+    }
+    if (restBytes.size() > kLongestShortValue) {
+        *problem = QStringLiteral("a %1 value of more than %2 bytes")
+                       .arg(QString::fromUtf8(type.first(qMin<qsizetype>(type.size(), 40))))
+                       .arg(kLongestShortValue);
+        return {};
+    }
+    const QString rest = QString::fromUtf8(restBytes);
+    if (type == "int") {
         bool ok = false;
         const qlonglong n = rest.toLongLong(&ok);
         if (!ok || n < -2147483648LL || n > 4294967295LL) {
@@ -198,7 +312,7 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, Pict
         }
         return QVariant::fromValue(static_cast<qint32>(static_cast<quint32>(n)));
     }
-    if (type == QLatin1String("bool")) {
+    if (type == "bool") {
         if (rest == QLatin1String("true"))
             return true;
         if (rest == QLatin1String("false"))
@@ -206,23 +320,14 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, Pict
         *problem = QStringLiteral("not true or false: %1").arg(rest.left(40));
         return {};
     }
-    if (type == QLatin1String("text")) {
-        QString value;
-        const auto end = unescapeText(rest, 0, &value);
-        if (!end || *end != rest.size()) {
-            *problem = QStringLiteral("unterminated text");
-            return {};
-        }
-        return value;
-    }
-    if (type == QLatin1String("font")) {
+    if (type == "font") {
         QString family;
-        const auto end = unescapeText(rest, 0, &family);
+        const auto end = unescapeText(restBytes, 0, &family);
         if (!end) {
             *problem = QStringLiteral("font without a family name");
             return {};
         }
-        const QStringList words = rest.mid(*end).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList words = QString::fromUtf8(restBytes.sliced(*end)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         bool ok = false;
         const double size = words.value(0).toDouble(&ok);
         if (!ok || size <= 0 || size > 1000) {
@@ -247,60 +352,8 @@ QVariant decodeValue(const QString& text, QString* problem, qint64* pixels, Pict
         }
         return QVariant::fromValue(font);
     }
-    if (type == QLatin1String("picture")) {
-        if (rest == QLatin1String("none"))
-            return QVariant::fromValue(Picture());
-        const int gap = rest.indexOf(QLatin1Char(' '));
-        const QString kindWord = gap < 0 ? rest : rest.left(gap);
-        Picture::Kind kind;
-        if (kindWord == QLatin1String("bitmap"))
-            kind = Picture::Kind::Bitmap;
-        else if (kindWord == QLatin1String("icon"))
-            kind = Picture::Kind::Icon;
-        else {
-            *problem = QStringLiteral("unknown picture kind %1").arg(kindWord.left(40));
-            return {};
-        }
-        // BASE64-PNG, then optionally "@2x" and the picture at twice the density.
-        const QStringList data = rest.mid(gap + 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (gap < 0 || !(data.size() == 1 || (data.size() == 3 && data[1] == QLatin1String("@2x")))) {
-            *problem = QStringLiteral("picture data cannot be decoded");
-            return {};
-        }
-        // The picture is checked as the parse was asked; its drawing at twice the
-        // density, drawn only on a screen at scale 2, is checked by the size its
-        // header gives. Should data checked by its header not decode when it is
-        // drawn, that drawing is left out.
-        const std::optional<QByteArray> png = pngData(data[0], problem);
-        if (!png)
-            return {};
-        const std::optional<Picture> checked = checkedPicture(*png, kind, check, problem);
-        if (!checked)
-            return {};
-        Picture picture = *checked;
-        const QSize size = picture.sizePixels();
-        *pixels += qint64(size.width()) * size.height();
-        if (data.size() == 3) {
-            const std::optional<QByteArray> pngAt2x = pngData(data[2], problem);
-            if (!pngAt2x)
-                return {};
-            const QSize sizeAt2x = checkedPngSize(*pngAt2x, problem);
-            if (!sizeAt2x.isValid())
-                return {};
-            if (sizeAt2x != size * 2) {
-                *problem = QStringLiteral("the picture at twice the density is %1 x %2 pixels, not twice %3 x %4")
-                               .arg(sizeAt2x.width())
-                               .arg(sizeAt2x.height())
-                               .arg(size.width())
-                               .arg(size.height());
-                return {};
-            }
-            *pixels += qint64(sizeAt2x.width()) * sizeAt2x.height();
-            picture = picture.withPngAt2x(*pngAt2x);
-        }
-        return QVariant::fromValue(picture);
-    }
-    *problem = QStringLiteral("unknown value type %1").arg(type.left(40));
+    *problem =
+        QStringLiteral("unknown value type %1").arg(QString::fromUtf8(type.first(qMin<qsizetype>(type.size(), 40))));
     return {};
 }
 
@@ -355,31 +408,49 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
                                                     const QStringList& decodedWhenDrawn)
 {
     FormDefinition form;
-    const QString text = QString::fromUtf8(bytes);
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    // Names already taken, case-folded: each new control is checked at once.
+    QSet<QString> names;
     Control* open = nullptr;
     qint64 pixels = 0;
-    auto fail = [&](int lineNo, const QString& why) -> std::optional<FormDefinition> {
+    qint64 areaPixels = 0;
+    int lineNo = 0;
+    auto fail = [&](int at, const QString& why) -> std::optional<FormDefinition> {
         if (error)
-            *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+            *error = QStringLiteral("line %1: %2").arg(at).arg(why);
         return std::nullopt;
     };
-    for (int n = 0; n < lines.size(); ++n) {
-        const QString line = lines[n].trimmed();
-        const int lineNo = n + 1;
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+    // The text is read line by line in place; only what a line holds is decoded.
+    for (qsizetype start = 0; start <= bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        const QByteArrayView line = QByteArrayView(bytes).sliced(start, end - start).trimmed();
+        start = end + 1;
+        ++lineNo;
+        if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (!open) {
-            const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (line.size() > kLongestControlLine)
+                return fail(lineNo,
+                            QStringLiteral("a line of more than %1 bytes outside a control").arg(kLongestControlLine));
+            const QStringList words = QString::fromUtf8(line).split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (words[0] == QLatin1String("form") && words.size() == 2 && form.formName.isEmpty()) {
                 form.formName = words[1];
             } else if (words[0] == QLatin1String("control")) {
+                if (form.controls.size() >= kMostControls)
+                    return fail(lineNo, QStringLiteral("the form has more than %1 controls").arg(kMostControls));
                 QString problem;
                 const std::optional<Control> control = parseControlHeader(words.mid(1), &problem);
                 if (!control)
                     return fail(lineNo, problem);
-                if (form.control(control->name))
+                if (names.contains(control->name.toCaseFolded()))
                     return fail(lineNo, QStringLiteral("control %1 is defined twice").arg(control->name));
+                areaPixels +=
+                    qint64(control->placeTwips.width()) * control->placeTwips.height() / kTwipsPerPixelSquared;
+                if (areaPixels > kMostControlAreaPixels)
+                    return fail(lineNo, QStringLiteral("the form's controls cover more than %1 pixels in all")
+                                            .arg(kMostControlAreaPixels));
+                names.insert(control->name.toCaseFolded());
                 form.controls.append(*control);
                 open = &form.controls.last();
             } else {
@@ -387,26 +458,31 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
             }
             continue;
         }
-        if (line == QLatin1String("end")) {
+        if (line == "end") {
             open = nullptr;
             continue;
         }
-        const int eq = line.indexOf(QLatin1Char('='));
+        const qsizetype eq = line.indexOf('=');
         if (eq <= 0)
             return fail(lineNo, QStringLiteral("expected \"key = type value\" or \"end\""));
-        const QString key = line.left(eq).trimmed();
+        if (eq > kLongestControlLine)
+            return fail(lineNo, QStringLiteral("a key of more than %1 bytes").arg(kLongestControlLine));
+        const QString key = QString::fromUtf8(line.first(eq).trimmed());
+        if (open->properties.size() >= kMostProperties && !open->properties.contains(key))
+            return fail(lineNo,
+                        QStringLiteral("control %1 has more than %2 properties").arg(open->name).arg(kMostProperties));
+        const QByteArrayView value = line.sliced(eq + 1).trimmed();
         QString problem;
-        const QVariant value =
-            decodeValue(line.mid(eq + 1).trimmed(), &problem, &pixels, pictureCheck(key, keeping, decodedWhenDrawn));
+        const QVariant decoded = decodeValue(value, &problem, &pixels, pictureCheck(key, keeping, decodedWhenDrawn));
         if (pixels > kMostFormPixels)
             return fail(lineNo, QStringLiteral("the form's pictures pass %1 pixels in all").arg(kMostFormPixels));
         if (problem.isEmpty())
-            open->properties.put(key, value);
+            open->properties.put(key, decoded);
         else
-            open->properties.putUnreadable(key, problem, line.mid(eq + 1).trimmed());
+            open->properties.putUnreadable(key, problem, QString::fromUtf8(value));
     }
     if (open)
-        return fail(lines.size(), QStringLiteral("control %1 has no \"end\"").arg(open->name));
+        return fail(lineNo, QStringLiteral("control %1 has no \"end\"").arg(open->name));
     if (form.formName.isEmpty())
         return fail(1, QStringLiteral("no \"form\" line"));
     return form;

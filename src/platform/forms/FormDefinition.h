@@ -39,6 +39,20 @@ public:
     // are read from the picture's header before it is decoded.
     static constexpr qint64 kMostPicturePixels = qint64(4096) * 4096;
     static constexpr qint64 kMostFormPixels = qint64(64) * 1024 * 1024;
+    // A window shows tens of controls, never thousands: a form of more than
+    // kMostControls is refused (Qt paints a widget per control, and tens of
+    // thousands of them overflow its stack), and so is a control of more than
+    // kMostProperties properties (a button stores about twenty).
+    static constexpr int kMostControls = 1000;
+    static constexpr int kMostProperties = 256;
+    // Each button keeps three faces at its own size (and at twice it on a screen
+    // at scale 2): the controls of a form may cover at most one control of the
+    // largest size, 4096 x 4096 pixels at 96 dpi, in all, so a form's faces take
+    // at most 192 MB (768 MB at scale 2) however many buttons it has. A form past
+    // it is refused whole, naming the control's line; the file is left as it is.
+    static constexpr qint64 kMostControlAreaPixels = qint64(4096) * 4096;
+    // Form and control lines are short; only a value (a text, a picture) is long.
+    static constexpr qsizetype kLongestControlLine = 4096;
 
     struct Control {
         QString name;
@@ -62,13 +76,13 @@ public:
     const Control* control(const QString& name) const;
     Control* control(const QString& name);
 
-    // Parses a form file. A structural fault (a line that fits nowhere, a missing
-    // "end") fails the whole parse with a message naming the line; a value that
-    // cannot be decoded is kept as an unreadable entry and the parse goes on (a
-    // picture checked by its header alone, a drawing at twice the density or one
-    // of the keys in decodedWhenDrawn, whose header reads but whose data does
-    // not decode is found out when drawn, and left out then). Keys are compared
-    // without regard to case.
+    // Parses a form file, line by line in place: besides the text, a parse
+    // holds what it keeps (the pictures' PNG data, the texts) and one value at a
+    // time, so a large form costs at most about three times its size. A structural fault (a line that fits nowhere, a
+    // missing "end") fails the whole parse with a message naming the line; a value that cannot be decoded is kept as an
+    // unreadable entry and the parse goes on (a picture checked by its header alone, a drawing at twice the density or
+    // one of the keys in decodedWhenDrawn, whose header reads but whose data does not decode is found out when drawn,
+    // and left out then). Keys are compared without regard to case.
     static std::optional<FormDefinition> parse(const QByteArray& text, QString* error,
                                                DecodedPixels keeping = DecodedPixels::Drop,
                                                const QStringList& decodedWhenDrawn = {});

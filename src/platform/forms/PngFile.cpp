@@ -1,183 +1,178 @@
 #include "platform/forms/PngFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <zlib.h>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace platform {
 
 namespace {
 
-// The CRC-32 of a chunk's type and data, as PNG keeps it (zlib's).
-quint32 chunkCrc(const char* data, qsizetype length)
+// A reader of PNG data alone: no image-format plugin is asked to guess.
+void namePng(QImageReader& reader)
 {
-    return quint32(crc32_z(0, reinterpret_cast<const Bytef*>(data), z_size_t(length)));
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
 }
 
-void appendBigEndian(QByteArray& out, quint32 value)
-{
-    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
-    out.append(bytes, 4);
-}
+// The tallest stack of pictures readPngStack makes: libpng's own bound on a side.
+constexpr qint64 kMostStackRows = 1000000;
 
-void appendChunk(QByteArray& out, const char* type, const QByteArray& data)
-{
-    appendBigEndian(out, quint32(data.size()));
-    const qsizetype start = out.size();
-    out.append(type, 4);
-    out.append(data);
-    appendBigEndian(out, chunkCrc(out.constData() + start, out.size() - start));
-}
-
-quint32 bigEndianAt(const QByteArray& data, qsizetype at)
-{
-    return qFromBigEndian<quint32>(data.constData() + at);
-}
-
-constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
-constexpr qsizetype kSignatureBytes = 8;
-// What libpng accepts by default, and what Qt's reader allocates at most.
-constexpr quint32 kMostSide = 1000000;
-constexpr qsizetype kMostRowData = 256 * 1024 * 1024;
-
-// Inflates a zlib stream into exactly the size of out; false on any fault, a
-// checksum of the data that does not match included. The checksum is checked by
-// adler32Checksum, sixteen bytes a step, rather than by zlib, whose own check
-// took about a quarter of the instructions our pictures' decoding took. Data
-// after the end of the stream is left unread, as zlib's uncompress leaves it.
-bool inflateExactly(const QByteArray& compressed, QByteArray& out)
-{
-    z_stream stream{};
-    if (inflateInit(&stream) != Z_OK)
-        return false;
-    inflateValidate(&stream, 0); // the checksum is checked below
-    stream.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(compressed.constData())); // only read
-    stream.avail_in = uInt(compressed.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = inflate(&stream, Z_FINISH);
-    const qsizetype read = compressed.size() - qsizetype(stream.avail_in);
-    const bool whole = result == Z_STREAM_END && stream.avail_out == 0 && read >= 6;
-    inflateEnd(&stream);
-    // The stream ends with the checksum, the last four bytes it read.
-    return whole
-           && bigEndianAt(compressed, read - 4)
-                  == adler32Checksum(reinterpret_cast<const uchar*>(out.constData()), size_t(out.size()));
-}
-
-// Rows of 8-bit RGB and RGBA pixels as Qt's decoder gives them, in RGB32 and in
-// (not premultiplied) ARGB32. Each pixel is read as four bytes at once, the first
-// one highest: the last pixel of an RGB row reads the next row's filter byte, or
-// the terminator that follows every QByteArray's data, and drops it.
-void copyRgbRow(const uchar* pixel, QRgb* out, int width)
-{
-    for (int x = 0; x < width; ++x, pixel += 3)
-        out[x] = 0xFF000000u | qFromBigEndian<quint32>(pixel) >> 8;
-}
-
-void copyRgbaRow(const uchar* pixel, QRgb* out, int width)
-{
-    for (int x = 0; x < width; ++x, pixel += 4) {
-        const quint32 rgba = qFromBigEndian<quint32>(pixel);
-        out[x] = rgba >> 8 | rgba << 24;
-    }
-}
-
-// The header of a picture as writePng writes it: 8 bits a channel, RGB or RGBA,
-// not interlaced. Nothing for any other PNG, or for data that is not one.
-struct OwnHeader {
-    QSize size;
-    int pixelBytes = 0;
+// What the header of a PNG says about its rows.
+struct RowsHeader {
+    quint32 width = 0;
+    quint32 height = 0;
+    int bitsPerPixel = 0;
+    bool interlaced = false;
 };
-std::optional<OwnHeader> ownHeader(const QByteArray& png)
+
+quint32 bigEndianAt(QByteArrayView data, qsizetype at)
 {
-    constexpr qsizetype kHeaderEnd = kSignatureBytes + 8 + 13 + 4;
-    if (png.size() < kHeaderEnd || !png.startsWith(QByteArrayView(kSignature, kSignatureBytes))
-        || bigEndianAt(png, kSignatureBytes) != 13 || png.mid(kSignatureBytes + 4, 4) != "IHDR"
-        || chunkCrc(png.constData() + kSignatureBytes + 4, 17) != bigEndianAt(png, kSignatureBytes + 21))
-        return std::nullopt;
-    const quint32 width = bigEndianAt(png, 16);
-    const quint32 height = bigEndianAt(png, 20);
-    const auto depth = quint8(png[24]), colour = quint8(png[25]);
-    const auto method = quint8(png[26]), filter = quint8(png[27]), interlace = quint8(png[28]);
-    if (width == 0 || height == 0 || width > kMostSide || height > kMostSide || depth != 8
-        || (colour != 2 && colour != 6) || method != 0 || filter != 0 || interlace != 0)
-        return std::nullopt;
-    return OwnHeader{QSize(int(width), int(height)), colour == 6 ? 4 : 3};
+    return qFromBigEndian<quint32>(data.data() + at);
 }
 
-// Decodes into rows firstRow on of image, which is as wide as the picture and in
-// its format; false, with those rows left undefined, when it cannot.
-bool decodeOwnPngInto(const QByteArray& png, const OwnHeader& header, QImage& image, int firstRow)
+constexpr qsizetype kSignatureBytes = 8;
+constexpr qsizetype kFirstChunk = kSignatureBytes;
+
+// The bits of one pixel for a colour type and depth the PNG format allows; 0
+// for any other pair.
+int bitsPerPixel(int colourType, int depth)
 {
-    QByteArray compressed;
-    qsizetype at = kSignatureBytes + 25;
-    for (;;) {
-        if (png.size() - at < 12)
-            return false;
-        const quint32 length = bigEndianAt(png, at);
-        if (length > quint32(png.size() - at - 12))
-            return false;
-        const QByteArray type = png.mid(at + 4, 4);
-        if (chunkCrc(png.constData() + at + 4, qsizetype(length) + 4) != bigEndianAt(png, at + 8 + length))
-            return false;
-        if (type == "IEND")
-            break;
-        if (type != "IDAT")
-            return false;
-        compressed.append(png.constData() + at + 8, length);
-        at += 12 + qsizetype(length);
+    const auto depthIn = [depth](std::initializer_list<int> allowed) {
+        return std::find(allowed.begin(), allowed.end(), depth) != allowed.end();
+    };
+    switch (colourType) {
+    case 0: return depthIn({1, 2, 4, 8, 16}) ? depth : 0; // grey
+    case 2: return depthIn({8, 16}) ? depth * 3 : 0;      // RGB
+    case 3: return depthIn({1, 2, 4, 8}) ? depth : 0;     // palette
+    case 4: return depthIn({8, 16}) ? depth * 2 : 0;      // grey and alpha
+    case 6: return depthIn({8, 16}) ? depth * 4 : 0;      // RGBA
+    default: return 0;
     }
-    const int width = header.size.width(), height = header.size.height();
-    const qsizetype rowBytes = 1 + qsizetype(width) * header.pixelBytes;
-    if (rowBytes * height > kMostRowData)
-        return false;
-    QByteArray rows(rowBytes * height, Qt::Uninitialized);
-    if (!inflateExactly(compressed, rows))
-        return false;
-    const bool alpha = header.pixelBytes == 4;
-    for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const uchar*>(rows.constData()) + y * rowBytes;
-        if (row[0] != 0)
-            return false;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(firstRow + y));
-        if (alpha)
-            copyRgbaRow(row + 1, out, width);
-        else
-            copyRgbRow(row + 1, out, width);
-    }
-    return true;
 }
 
-QImage::Format formatOf(const OwnHeader& header)
+std::optional<RowsHeader> rowsHeader(QByteArrayView png)
 {
-    return header.pixelBytes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-}
-
-// Our own pictures (the header above, then IDAT chunks and IEND, every row
-// unfiltered) decode with zlib alone, to the pixels and formats Qt's decoder
-// gives: RGB32 for RGB, ARGB32 for RGBA. Nothing for any other PNG (another
-// chunk, a filtered row, damaged data), which Qt's decoder then reads.
-std::optional<QImage> decodeOwnPng(const QByteArray& png, const OwnHeader& header)
-{
-    QImage image(header.size, formatOf(header));
-    if (image.isNull() || !decodeOwnPngInto(png, header, image, 0))
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (png.size() < kFirstChunk + 8 + 13 || png.first(kSignatureBytes) != QByteArrayView(kSignature, kSignatureBytes)
+        || bigEndianAt(png, kFirstChunk) != 13 || png.sliced(kFirstChunk + 4, 4) != "IHDR")
         return std::nullopt;
-    return image;
+    const qsizetype at = kFirstChunk + 8;
+    RowsHeader header;
+    header.width = bigEndianAt(png, at);
+    header.height = bigEndianAt(png, at + 4);
+    header.bitsPerPixel = bitsPerPixel(quint8(png[at + 9]), quint8(png[at + 8]));
+    const auto interlace = quint8(png[at + 12]);
+    header.interlaced = interlace == 1;
+    if (header.width == 0 || header.height == 0 || header.width > 0x7FFFFFFFu || header.height > 0x7FFFFFFFu
+        || header.bitsPerPixel == 0 || interlace > 1)
+        return std::nullopt;
+    return header;
 }
+
+// The bytes of rows of width pixels, height of them, each with its filter
+// byte; the largest 64-bit number when that does not fit.
+quint64 imageBytes(quint64 width, quint64 height, int bitsPerPixel)
+{
+    if (width == 0 || height == 0)
+        return 0;
+    const quint64 rowBytes = 1 + (width * quint64(bitsPerPixel) + 7) / 8; // width < 2^31, bits <= 64
+    quint64 bytes = 0;
+    if (__builtin_mul_overflow(rowBytes, height, &bytes))
+        return std::numeric_limits<quint64>::max();
+    return bytes;
+}
+
+// The bytes the header's rows take once inflated: one image, or the seven
+// reduced images of Adam7 interlacing.
+quint64 rowsBytes(const RowsHeader& header)
+{
+    if (!header.interlaced)
+        return imageBytes(header.width, header.height, header.bitsPerPixel);
+    struct Pass {
+        quint32 x0, dx, y0, dy;
+    };
+    static constexpr std::array<Pass, 7> kPasses{
+        {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4}, {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}}};
+    quint64 total = 0;
+    for (const Pass& pass : kPasses) {
+        const quint64 width = header.width > pass.x0 ? (header.width - pass.x0 + pass.dx - 1) / pass.dx : 0;
+        const quint64 height = header.height > pass.y0 ? (header.height - pass.y0 + pass.dy - 1) / pass.dy : 0;
+        if (__builtin_add_overflow(total, imageBytes(width, height, header.bitsPerPixel), &total))
+            return std::numeric_limits<quint64>::max();
+    }
+    return total;
+}
+
+// Inflates the IDAT chunks' stream into a small scratch buffer, counting what
+// comes out, and stops one byte past the rows.
+class StreamCheck {
+public:
+    explicit StreamCheck(quint64 expected)
+        : expected_(expected)
+    {
+        ready_ = inflateInit(&stream_) == Z_OK;
+        if (ready_)
+            inflateValidate(&stream_, 0); // the decoder checks the sum; only the length matters here
+    }
+    ~StreamCheck()
+    {
+        if (ready_)
+            inflateEnd(&stream_);
+    }
+    StreamCheck(const StreamCheck&) = delete;
+    StreamCheck& operator=(const StreamCheck&) = delete;
+
+    // Feeds one chunk's data; false as soon as the stream is found at fault:
+    // damaged, past the rows, or carrying data after its end.
+    bool feed(QByteArrayView data)
+    {
+        if (!ready_ || (ended_ && !data.isEmpty()))
+            return false;
+        stream_.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(data.data())); // only read
+        stream_.avail_in = uInt(data.size());
+        while (stream_.avail_in > 0) {
+            const quint64 room = std::min<quint64>(sizeof scratch_, expected_ - produced_ + 1);
+            stream_.next_out = scratch_;
+            stream_.avail_out = uInt(room);
+            const int result = inflate(&stream_, Z_NO_FLUSH);
+            produced_ += room - stream_.avail_out;
+            if (produced_ > expected_)
+                return false;
+            if (result == Z_STREAM_END) {
+                ended_ = true;
+                return stream_.avail_in == 0;
+            }
+            if (result != Z_OK)
+                return false;
+        }
+        return true;
+    }
+
+    bool endedWithTheRows() const { return ended_ && produced_ == expected_; }
+
+private:
+    z_stream stream_{};
+    bool ready_ = false;
+    bool ended_ = false;
+    quint64 expected_;
+    quint64 produced_ = 0;
+    Bytef scratch_[16384];
+};
 
 // The whole PNG data a device holds from where it stands: a buffer's own bytes,
 // or what is read.
 QByteArray pngData(QIODevice* device)
 {
+    if (!device->isOpen())
+        device->open(QIODevice::ReadOnly);
     if (auto* buffer = qobject_cast<QBuffer*>(device); buffer && buffer->pos() == 0)
         return buffer->data();
     return device->readAll();
@@ -185,205 +180,106 @@ QByteArray pngData(QIODevice* device)
 
 } // namespace
 
-quint32 adler32Checksum(const uchar* data, size_t length)
+bool pngStreamEndsWithRows(QByteArrayView png)
 {
-    constexpr quint32 kBase = 65521;
-    // The most bytes after which the sums still fit 32 bits before the modulo (zlib's NMAX).
-    constexpr size_t kMostBeforeModulo = 5552;
-    quint64 s1 = 1, s2 = 0;
-    while (length > 0) {
-        size_t block = std::min(length, kMostBeforeModulo);
-        length -= block;
-#if defined(__SSE2__)
-        // Sixteen bytes a step: s1 gains their sum, and s2 gains s1 sixteen times
-        // plus the bytes weighted 16, 15, ... 1. The sums before each step are
-        // added up in stepStarts, and s2 takes sixteen times that at the end.
-        if (const size_t steps = block / 16) {
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i firstWeights = _mm_setr_epi16(16, 15, 14, 13, 12, 11, 10, 9);
-            const __m128i lastWeights = _mm_setr_epi16(8, 7, 6, 5, 4, 3, 2, 1);
-            __m128i byteSums = zero, stepStarts = zero, weighted = zero;
-            for (size_t step = 0; step < steps; ++step, data += 16) {
-                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
-                stepStarts = _mm_add_epi32(stepStarts, byteSums);
-                byteSums = _mm_add_epi32(byteSums, _mm_sad_epu8(bytes, zero));
-                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpacklo_epi8(bytes, zero), firstWeights));
-                weighted = _mm_add_epi32(weighted, _mm_madd_epi16(_mm_unpackhi_epi8(bytes, zero), lastWeights));
-            }
-            alignas(16) quint32 lanes[3][4];
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), byteSums);
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), stepStarts);
-            _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), weighted);
-            // The byte sums lie in the low halves of two 64-bit lanes.
-            s2 += s1 * 16 * steps + 16 * (quint64(lanes[1][0]) + lanes[1][2]) + lanes[2][0] + lanes[2][1] + lanes[2][2]
-                  + lanes[2][3];
-            s1 += quint64(lanes[0][0]) + lanes[0][2];
-            block -= steps * 16;
-        }
-#endif
-        for (; block > 0; --block, ++data) {
-            s1 += *data;
-            s2 += s1;
-        }
-        s1 %= kBase;
-        s2 %= kBase;
+    const std::optional<RowsHeader> header = rowsHeader(png);
+    if (!header)
+        return false;
+    StreamCheck check(rowsBytes(*header));
+    qsizetype at = kFirstChunk;
+    while (png.size() - at >= 12) {
+        const quint32 length = bigEndianAt(png, at);
+        if (length > quint64(png.size() - at - 12))
+            return false;
+        const QByteArrayView type = png.sliced(at + 4, 4);
+        if (type == "IEND")
+            break;
+        if (type == "IDAT" && !check.feed(png.sliced(at + 8, length)))
+            return false;
+        at += 12 + qsizetype(length);
     }
-    return quint32(s2 << 16 | s1);
+    return check.endedWithTheRows();
 }
 
-// Our own writer, for two reasons. Qt's image writer loads every image format
-// plugin to find its PNG writer. And libpng's writer filters most rows of our
-// pictures (gradients, faces) by predictors that a decoder must undo byte by byte,
-// the Paeth predictor above all; a stored picture is decoded on every start and
-// written once, so rows are stored unfiltered, which decodes fastest and, for
-// our flat and banded art, compresses about as well. Opaque images are written
-// as RGB, others as RGBA, which the decoder reads back in the formats they came
-// in (RGB32, ARGB32).
 QByteArray writePng(const QImage& image)
 {
     if (image.isNull())
         return {};
-    const bool alpha = image.hasAlphaChannel();
-    const QImage pixels = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    const int pixelBytes = alpha ? 4 : 3;
-    const int rowBytes = pixels.width() * pixelBytes;
-
-    QByteArray rows;
-    rows.reserve(qsizetype(rowBytes + 1) * pixels.height());
-    for (int y = 0; y < pixels.height(); ++y) {
-        rows.append('\0'); // filter type 0: none
-        rows.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
-    }
-
-    QByteArray header;
-    appendBigEndian(header, quint32(pixels.width()));
-    appendBigEndian(header, quint32(pixels.height()));
-    const char rest[5] = {8, char(alpha ? 6 : 2), 0, 0, 0}; // 8 bits a channel, RGB(A), deflate, no interlace
-    header.append(rest, 5);
-
-    QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", qCompress(rows, 9).mid(4)); // the zlib stream after Qt's length prefix
-    appendChunk(png, "IEND", {});
+    // Opaque pictures as RGB, others as RGBA: they read back as RGB32 and ARGB32.
+    const QImage pixels = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(pixels))
+        return {};
     return png;
-}
-
-// A device the reader opens itself is opened unbuffered: the decoder reads in
-// chunks of its own, and a copy through the device's buffer would only cost.
-void openForReading(QIODevice* device)
-{
-    if (!device->isOpen())
-        device->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 QSize pngSize(QIODevice* device)
 {
-    openForReading(device);
-    const QByteArray png = pngData(device);
-    if (const std::optional<OwnHeader> header = ownHeader(png))
-        return header->size;
-    QBuffer buffer;
-    buffer.setData(png);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
+    if (!device->isOpen())
+        device->open(QIODevice::ReadOnly);
+    QImageReader reader(device);
+    namePng(reader);
     return reader.size();
 }
 
 QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
 {
-    openForReading(device);
-    const QByteArray png = pngData(device);
-    if (const std::optional<OwnHeader> header = ownHeader(png)) {
-        if (headerSize)
-            *headerSize = header->size;
-        if (maxPixels > 0 && qint64(header->size.width()) * header->size.height() > maxPixels)
-            return QImage();
-        if (std::optional<QImage> image = decodeOwnPng(png, *header))
-            return *image;
-    }
-    QBuffer buffer;
-    buffer.setData(png);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false); // the built-in decoder, no plugin asked
-    const QSize size = reader.size();       // from the header, before any decoding
+    QByteArray png = pngData(device);
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    namePng(reader);
+    const QSize size = reader.size(); // from the header, before any decoding
     if (headerSize)
         *headerSize = size;
     if (!size.isValid() || (maxPixels > 0 && qint64(size.width()) * size.height() > maxPixels))
         return QImage();
+    if (!pngStreamEndsWithRows(png))
+        return QImage();
+    QImage image;
+    return reader.read(&image) ? image : QImage();
+}
+
+QImage readPng(const QString& path)
+{
+    QImageReader reader(path);
+    namePng(reader);
     QImage image;
     return reader.read(&image) ? image : QImage();
 }
 
 QImage readPngStack(const QStringList& paths, QList<int>* heights)
 {
-    QList<QByteArray> pngs;
-    QList<OwnHeader> headers;
-    for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            return QImage();
-        pngs.append(file.readAll());
-        if (const std::optional<OwnHeader> header = ownHeader(pngs.last()))
-            headers.append(*header);
-    }
-    if (pngs.isEmpty())
-        return QImage();
-    QImage stack;
+    QList<QImage> images;
     QList<int> rows;
-    // Ours, of one width and format: each decoded straight into its rows.
-    const auto fitsTheFirst = [&headers](const OwnHeader& header) {
-        return header.size.width() == headers.first().size.width() && header.pixelBytes == headers.first().pixelBytes;
-    };
-    if (headers.size() == pngs.size() && std::all_of(headers.cbegin(), headers.cend(), fitsTheFirst)) {
-        qint64 height = 0;
-        for (const OwnHeader& header : std::as_const(headers))
-            height += header.size.height();
-        if (height <= kMostSide)
-            stack = QImage(headers.first().size.width(), int(height), formatOf(headers.first()));
-        int firstRow = 0;
-        for (qsizetype i = 0; i < headers.size() && !stack.isNull(); ++i) {
-            if (!decodeOwnPngInto(pngs[i], headers[i], stack, firstRow))
-                stack = QImage();
-            rows.append(headers[i].size.height());
-            firstRow += rows.last();
-        }
-    }
-    // Any other: each read as readPng reads it, in the first one's format, and copied.
-    if (stack.isNull()) {
-        QList<QImage> images;
-        rows.clear();
-        qint64 height = 0;
-        for (const QByteArray& png : std::as_const(pngs)) {
-            QBuffer buffer;
-            buffer.setData(png);
-            images.append(readPng(&buffer));
-            if (images.last().isNull() || images.last().width() != images.first().width())
-                return QImage();
-            images.last() = images.last().convertToFormat(images.first().format());
-            rows.append(images.last().height());
-            height += rows.last();
-        }
-        if (height > kMostSide)
+    qint64 height = 0;
+    for (const QString& path : paths) {
+        QImage image = readPng(path);
+        if (image.isNull() || (!images.isEmpty() && image.width() != images.first().width()))
             return QImage();
-        stack = QImage(images.first().width(), int(height), images.first().format());
-        int firstRow = 0;
-        for (const QImage& image : std::as_const(images)) {
-            for (int y = 0; y < image.height(); ++y)
-                std::memcpy(stack.scanLine(firstRow + y), image.constScanLine(y), size_t(image.bytesPerLine()));
-            firstRow += image.height();
-        }
+        if (!images.isEmpty())
+            image = image.convertToFormat(images.first().format());
+        rows.append(image.height());
+        height += image.height();
+        images.append(image);
+    }
+    if (images.isEmpty() || height > kMostStackRows)
+        return QImage();
+    QImage stack(images.first().width(), int(height), images.first().format());
+    if (stack.isNull())
+        return QImage();
+    int firstRow = 0;
+    for (const QImage& image : std::as_const(images)) {
+        for (int y = 0; y < image.height(); ++y)
+            std::memcpy(stack.scanLine(firstRow + y), image.constScanLine(y), size_t(image.bytesPerLine()));
+        firstRow += image.height();
     }
     if (heights)
         *heights = rows;
     return stack;
-}
-
-QImage readPng(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QImage();
-    return readPng(&file);
 }
 
 } // namespace platform

@@ -9,35 +9,40 @@
 
 namespace platform {
 
-// Reads a PNG picture (a file or a resource path) with Qt's built-in PNG decoder
-// alone. An image reader left to guess the format loads every image-format plugin
-// installed to ask each whether it knows the data; all of our own pictures are
-// PNG, so none of the plugins is needed. A null image when the file is missing or
-// not a PNG.
+// Small helpers over Qt's PNG reader and writer, the format always named ("png")
+// so that no image-format plugin is asked to guess.
+
+// Reads one of our own PNG pictures (a file or a resource path). A null image
+// when the file is missing or not a PNG.
 QImage readPng(const QString& path);
 
 // PNG pictures (files or resource paths) of one width, one above the other in one
-// image, each read as readPng reads it and in the first one's format: pictures
-// drawn together, without a copy of each. heights, when given, receives each
-// picture's rows. A null image when one does not read or the widths differ.
+// image, each read as readPng reads it and in the first one's format. heights,
+// when given, receives each picture's rows. A null image when one does not read
+// or the widths differ.
 QImage readPngStack(const QStringList& paths, QList<int>* heights = nullptr);
 
-// The same from a device holding PNG data; maxPixels (when above 0) refuses a
-// picture whose header announces more pixels, before anything is decoded. When
-// headerSize is given it receives the size the header announces (invalid when
-// there is no readable header), so a caller can tell a refusal from bad data.
+// Reads PNG data that comes from outside (a stored form, a button face): the
+// size is taken from the header and, when maxPixels is above 0, a picture of
+// more pixels is refused before anything is decoded; a picture whose compressed
+// rows do not end where its rows end is refused too (see pngStreamEndsWithRows).
+// When headerSize is given it receives the size the header announces (invalid
+// when there is no readable header), so a caller can tell a refusal from bad data.
 QImage readPng(QIODevice* device, qint64 maxPixels = 0, QSize* headerSize = nullptr);
 
-// The image as PNG data, RGB for an opaque image and RGBA otherwise, its rows
-// unfiltered, which decodes fastest; empty for a null image.
+// The image as PNG data, written by Qt's writer; empty for a null image.
 QByteArray writePng(const QImage& image);
 
 // The size a PNG's header announces, read without decoding; invalid when there
 // is no readable header.
 QSize pngSize(QIODevice* device);
 
-// The Adler-32 checksum that ends a zlib stream, of length bytes at data: the
-// value zlib's adler32(1, data, length) gives.
-quint32 adler32Checksum(const uchar* data, size_t length);
+// Whether the compressed stream of PNG data (its IDAT chunks, after a header
+// Qt's reader would accept) inflates to exactly the bytes its rows take and
+// ends there. Inflating stops one byte past the rows, so the work is bounded by
+// the rows' size and the data's length, however far the stream would run on.
+// A decoder reads such a stream on to its end before it answers: a picture of
+// 16 x 16 pixels may carry a gigabyte more. False for data that is no PNG.
+bool pngStreamEndsWithRows(QByteArrayView png);
 
 } // namespace platform

@@ -35,6 +35,7 @@ public:
     // The stored value as it is, unreadable entries included; invalid when absent.
     QVariant rawValue(const QString& key) const;
     bool isEmpty() const { return entries_.isEmpty(); }
+    qsizetype size() const { return entries_.size(); }
 
     // The stored value, or def when the key is absent. An unreadable entry gives
     // std::nullopt, as do the typed reads below when the value does not convert.

@@ -6,8 +6,11 @@ namespace platform {
 
 // The per-user settings store: texts kept by application, section and key. The
 // program's store keeps one INI file per application, "<application>.ini", in
-// $XDG_CONFIG_HOME (~/.config when the variable is unset, empty or not an
-// absolute path), with a group per section. Tests install a store of their own.
+// Kestro's folder of $XDG_CONFIG_HOME (~/.config/Kestro when the variable is
+// unset, empty or not an absolute path), with a group per section. A file kept
+// straight in the configuration folder, where they were before, is copied into
+// Kestro's folder the first time the application's settings are used, and the
+// copy is used from then on. Tests install a store of their own.
 class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
@@ -26,8 +29,8 @@ SettingsStore* setSettingsStore(SettingsStore* store);
 // variable is unset, empty or not an absolute path. Worked out at each call.
 QString configFolder();
 
-// The INI file that keeps an application's settings, worked out from the
-// environment at each call.
+// The INI file that keeps an application's settings (in Kestro's folder),
+// worked out from the environment at each call.
 QString settingsFilePath(const QString& application);
 
 } // namespace platform
