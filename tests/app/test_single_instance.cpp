@@ -253,6 +253,7 @@ TEST(SingleInstanceWithoutABus, TheLockLivesOnlyInAFolderPrivateToTheUser)
          QString()},
         {"a fallback folder that is a link",
          [&] {
+             qunsetenv("XDG_RUNTIME_DIR");
              QDir(fallback).removeRecursively();
              QFile::link(runtime, fallback);
          },
@@ -263,8 +264,9 @@ TEST(SingleInstanceWithoutABus, TheLockLivesOnlyInAFolderPrivateToTheUser)
         c.arrange();
         QString problem;
         EXPECT_EQ(SingleInstance::lockFolderForUser(&problem), c.expected) << c.what;
-        if (c.expected.isEmpty())
+        if (c.expected.isEmpty()) {
             EXPECT_TRUE(problem.contains(fallback)) << c.what << ": " << problem.toStdString();
+        }
         if (c.expected == fallback) {
             struct stat info {};
             ASSERT_EQ(::lstat(QFile::encodeName(fallback).constData(), &info), 0);
