@@ -145,6 +145,17 @@ call_kestro() { # method arguments...
 }
 kestro_pids() { pgrep -u "$user" -x kestro || true; }
 visible_kestro_windows() { xdotool search --onlyvisible --name '^Kestro$' 2>/dev/null || true; }
+# Whether a window asks the window manager for a maximise button or function: the
+# Motif hints (flags, functions, decorations), where 0x10 is the maximise function
+# and 0x40 the maximise button.
+offers_maximise() {
+  local hints
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ' ')
+  [ -n "$hints" ] || return 0
+  IFS=, read -r flags functions decorations _ <<<"$hints"
+  (((flags & 1) && (functions & 0x10))) || (((flags & 2) && (decorations & 0x40))) \
+    || xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE
+}
 human_click() { # window x y
   xdotool mousemove --window "$1" "$2" "$3"
   sleep 0.3
@@ -177,7 +188,7 @@ human_click "$main" 120 68
 wait_until 10 "[ \$(xdotool search --onlyvisible --name '^Kestro\$' | wc -l) -ge 2 ]" || fail "no settings window"
 settings=$(visible_kestro_windows | grep -v "^$main\$" | head -n 1)
 # The fixed-size settings window offers no maximise.
-! xprop -id "$settings" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE || fail "the settings window offers maximise"
+! offers_maximise "$settings" || fail "the settings window offers maximise: $(xprop -id "$settings" _MOTIF_WM_HINTS)"
 xdotool windowmove --sync "$settings" 0 0
 sleep 0.5
 human_click "$settings" 292 180

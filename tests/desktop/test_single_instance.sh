@@ -30,6 +30,17 @@ wait_until 10 "[ -s '$TEST_TMP/bus.address' ]" || fail "dbus-daemon did not star
 DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$TEST_TMP/bus.address")
 export DBUS_SESSION_BUS_ADDRESS
 
+# Whether a window asks the window manager for a maximise button or function: the
+# Motif hints (flags, functions, decorations), where 0x10 is the maximise function
+# and 0x40 the maximise button.
+offers_maximise() {
+  local hints
+  hints=$(xprop -id "$1" _MOTIF_WM_HINTS | sed -n 's/.* = //p' | tr -d ' ')
+  [ -n "$hints" ] || return 0
+  IFS=, read -r flags functions decorations _ <<<"$hints"
+  (((flags & 1) && (functions & 0x10))) || (((flags & 2) && (decorations & 0x40))) \
+    || xprop -id "$1" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MAXIMIZE
+}
 name_owner_pid() {
   dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
     org.freedesktop.DBus.GetConnectionUnixProcessID string:org.kestro.Kestro 2>/dev/null | awk '/uint32/ {print $2}'
@@ -91,10 +102,9 @@ wait_until 20 "xdotool search --onlyvisible --name '^Kestro\$'" || fail "Activat
 main=$(window_id Kestro)
 wait_until 10 "xwininfo -id $main | grep -q 'Map State: IsViewable'" || fail "the window is not mapped"
 
-# A fixed-size window offers no maximise: the window manager is told it has none.
-xprop -id "$main" _NET_WM_ALLOWED_ACTIONS >"$TEST_TMP/actions.txt"
-grep -q _NET_WM_ACTION_MINIMIZE "$TEST_TMP/actions.txt" || fail "the window manager offers no minimise: $(cat "$TEST_TMP/actions.txt")"
-! grep -q _NET_WM_ACTION_MAXIMIZE "$TEST_TMP/actions.txt" || fail "the main window offers maximise: $(cat "$TEST_TMP/actions.txt")"
+# A fixed-size window offers no maximise, only minimise.
+xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE || fail "the main window offers no minimise"
+! offers_maximise "$main" || fail "the main window offers maximise: $(xprop -id "$main" _MOTIF_WM_HINTS)"
 stop_kestro "$pid"
 
 # --- without a session bus: the lock ----------------------------------------------
