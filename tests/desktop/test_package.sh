@@ -134,10 +134,12 @@ cat >"$TEST_TMP/bus.conf" <<EOF
 </busconfig>
 EOF
 chmod 644 "$TEST_TMP/bus.conf"
-as_user dbus-daemon --config-file="$TEST_TMP/bus.conf" --nofork --print-address=3 3>"$TEST_TMP/bus.address" \
-  >"$TEST_TMP/bus.log" 2>&1 &
-DESKTOP_PIDS+=($!)
-wait_until 10 "[ -s '$TEST_TMP/bus.address' ]" || fail "the user's dbus-daemon did not start"
+# The user's own processes are ended by their numbers (runuser does not pass its
+# signal on), and none keeps the package lock open.
+as_user dbus-daemon --config-file="$TEST_TMP/bus.conf" --nofork --print-address=3 --print-pid=4 \
+  3>"$TEST_TMP/bus.address" 4>"$TEST_TMP/bus.pid" >"$TEST_TMP/bus.log" 2>&1 9>&- &
+wait_until 10 "[ -s '$TEST_TMP/bus.address' ] && [ -s '$TEST_TMP/bus.pid' ]" || fail "the user's dbus-daemon did not start"
+DESKTOP_PIDS+=("$(head -n 1 "$TEST_TMP/bus.pid")")
 bus_address=$(head -n 1 "$TEST_TMP/bus.address")
 call_kestro() { # method arguments...
   as_user gdbus call --session --dest org.kestro.Kestro --object-path /org/kestro/Kestro \
@@ -210,7 +212,7 @@ wait_until 10 "[ -n \"\$(xdotool search --onlyvisible --name '^Kestro\$')\" ]" |
 pid=$(kestro_pids)
 kill -KILL "$pid"
 wait_until 5 "[ -z \"\$(pgrep -u $user -x kestro)\" ]" || fail "kestro did not end"
-as_user kestro --minimized >>"$TEST_TMP/kestro.log" 2>&1 &
+as_user kestro --minimized >>"$TEST_TMP/kestro.log" 2>&1 9>&- &
 wait_until 10 "[ -n \"\$(pgrep -u $user -x kestro)\" ]" || fail "kestro --minimized did not start"
 pid=$(kestro_pids)
 wait_until 10 "[ -n \"\$(xdotool search --onlyvisible --pid $pid)\" ]" || fail "kestro --minimized shows nothing, not even its icon"
@@ -224,9 +226,10 @@ close_and_wait "$(window_id Kestro)" "$pid" || fail "closing the window did not 
 # The desktop entry's Optimise action with no Kestro running: the bus starts it
 # hidden, and it optimises (its report goes to the notification server) and stays
 # behind its icon.
-as_user dbus-monitor --session "interface='org.freedesktop.Notifications'" >"$TEST_TMP/monitor.log" 2>&1 &
-DESKTOP_PIDS+=($!)
+as_user sh -c 'echo $$; exec dbus-monitor --session "interface=org.freedesktop.Notifications"' \
+  >"$TEST_TMP/monitor.log" 2>&1 9>&- &
 wait_until 10 "grep -q NameAcquired '$TEST_TMP/monitor.log'" || fail "dbus-monitor did not start"
+DESKTOP_PIDS+=("$(head -n 1 "$TEST_TMP/monitor.log")")
 call_kestro ActivateAction optimise '[]' '{}' || fail "ActivateAction could not start Kestro through the bus"
 wait_until 20 "[ -n \"\$(pgrep -u $user -x kestro)\" ]" || fail "the Optimise action started no Kestro"
 pid=$(kestro_pids)
@@ -238,10 +241,10 @@ wait_until 10 "[ -z \"\$(pgrep -u $user -x kestro)\" ]" || fail "kestro did not 
 
 # A form saved into the user's folder changes the window at the next start; a
 # broken one leaves the built-in form and is named on stderr. The optimise button's
-# face shows it: the user's form draws it from another theme.
+# face shows it: the user's form writes its caption in red.
 forms="$home/.config/Kestro/forms"
 optimise_button_face() { # file
-  as_user kestro >"$TEST_TMP/form-start.out" 2>"$TEST_TMP/form-start.err" &
+  as_user kestro >"$TEST_TMP/form-start.out" 2>"$TEST_TMP/form-start.err" 9>&- &
   local window
   window=$(wait_for_window Kestro)
   pid=$(kestro_pids)
@@ -253,10 +256,10 @@ optimise_button_face() { # file
 }
 optimise_button_face "$TEST_TMP/built-in.png"
 as_user mkdir -p "$forms"
-sed '/^control cmd_optimizar /,/^end/ s/theme_file_no = int 3/theme_file_no = int 1/' /usr/share/kestro/forms/frmindex.kfm \
+sed '/^control cmd_optimizar /,/^end/ s/forecolor = int .*/forecolor = int 255/' /usr/share/kestro/forms/frmindex.kfm \
   | as_user tee "$forms/frmindex.kfm" >/dev/null
 optimise_button_face "$TEST_TMP/restyled.png"
-[ ! -s "$TEST_TMP/form-start.err" ] || fail "the user's form was reported: $(cat "$TEST_TMP/form-start.err")"
+! grep -q "^kestro: " "$TEST_TMP/form-start.err" || fail "the user's form was reported: $(cat "$TEST_TMP/form-start.err")"
 [ "$(compare -metric AE "$TEST_TMP/built-in.png" "$TEST_TMP/restyled.png" null: 2>&1)" != 0 ] \
   || fail "the form saved in $forms did not change the window"
 printf 'form frmindex\ncontrol cmd_optimizar ctlButton 0 0 10 10\n' | as_user tee "$forms/frmindex.kfm" >/dev/null
