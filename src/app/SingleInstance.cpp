@@ -1,201 +1,220 @@
 #include "SingleInstance.h"
 
-#include <QByteArray>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLockFile>
-#include <QSocketNotifier>
-#include <functional>
+#include <QVariantMap>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-namespace {
-const QByteArray kShowRequest = QByteArrayLiteral("show\n");
-const QByteArray kNothingRequest = QByteArrayLiteral("hello\n");
-const QByteArray kAnswer = QByteArrayLiteral("ok\n");
-constexpr int kWaitMilliseconds = 2000;
-constexpr qsizetype kLongestRequest = 64;
-const QString kSocketName = QStringLiteral("org.kestro.Kestro.socket");
+const QString SingleInstance::kServiceName = QStringLiteral("org.kestro.Kestro");
+const QString SingleInstance::kObjectPath = QStringLiteral("/org/kestro/Kestro");
+const QString SingleInstance::kLockFileName = QStringLiteral("org.kestro.Kestro.lock");
 
-// A folder only this user may enter: owned by the user, with no access for others.
-bool isPrivateFolder(const QString& path)
+namespace {
+const QString kApplicationInterface = QStringLiteral("org.freedesktop.Application");
+// A running Kestro answers Activate at once; one that does not within this time
+// is stuck, and the start that asked ends anyway.
+constexpr int kActivateTimeoutMilliseconds = 10000;
+// The owner may end between the moment its name is seen and the call: the start
+// then tries to take the name itself, a few times at most.
+constexpr int kAttemptsToOwnTheName = 3;
+
+const QString kUnguarded = QStringLiteral("Kestro runs without its single-instance guard: %1.");
+
+// A folder only this user may enter: a real folder (not a symbolic link to one),
+// owned by the user, with mode 0700.
+bool isPrivateFolder(const QString& path, QString* problem)
 {
     struct stat info {};
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
+        *problem = QStringLiteral("%1 cannot be read (%2)").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0;
-}
-
-// The socket address of a path; false when the path does not fit in one.
-bool socketAddress(const QString& path, sockaddr_un& address)
-{
-    const QByteArray name = QFile::encodeName(path);
-    address = {};
-    address.sun_family = AF_UNIX;
-    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+    }
+    if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 0777) != 0700) {
+        *problem = QStringLiteral("%1 is not a folder of this user's own with mode 0700").arg(path);
         return false;
-    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    }
     return true;
 }
-
-// Waits until fd is ready for events (POLLIN or POLLOUT), at most the given time.
-bool waitFor(int fd, short events, int milliseconds)
-{
-    pollfd watched{fd, events, 0};
-    int ready;
-    do
-        ready = ::poll(&watched, 1, milliseconds);
-    while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
-
-// One start's connection to the running Kestro: its request line is read as it
-// comes, then answered, and the connection closed. A line longer than any request
-// or a peer that goes away ends it without a request.
-class Connection : public QObject {
-public:
-    Connection(int fd, SingleInstance* instance, std::function<void()> onShow)
-        : QObject(instance)
-        , fd_(fd)
-        , notifier_(fd, QSocketNotifier::Read, this)
-        , onShow_(std::move(onShow))
-    {
-        connect(&notifier_, &QSocketNotifier::activated, this, [this] { read(); });
-    }
-    ~Connection() override { ::close(fd_); }
-
-private:
-    void read()
-    {
-        char chunk[kLongestRequest];
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, 0);
-        if (got < 0 && (errno == EAGAIN || errno == EINTR))
-            return;
-        if (got > 0)
-            line_.append(chunk, qsizetype(got));
-        const bool complete = line_.endsWith('\n');
-        if (!complete && got > 0 && line_.size() < kLongestRequest)
-            return; // more to come
-        notifier_.setEnabled(false);
-        if (complete) {
-            ::send(fd_, kAnswer.constData(), size_t(kAnswer.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (line_ == kShowRequest)
-                onShow_();
-        }
-        deleteLater();
-    }
-
-    int fd_;
-    QSocketNotifier notifier_;
-    std::function<void()> onShow_;
-    QByteArray line_;
-};
 } // namespace
 
-SingleInstance::SingleInstance(const QString& socketPath, QObject* parent)
+// org.freedesktop.Application on /org/kestro/Kestro, as a desktop's launcher and a
+// second start call it.
+class ApplicationInterface : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+public:
+    explicit ApplicationInterface(SingleInstance* instance)
+        : QObject(instance)
+        , instance_(instance)
+    {
+    }
+
+public slots:
+    Q_SCRIPTABLE void Activate(const QVariantMap& platformData)
+    {
+        Q_UNUSED(platformData);
+        QMetaObject::invokeMethod(instance_, &SingleInstance::activateRequested, Qt::QueuedConnection);
+    }
+
+    // Kestro opens no files: a request to open some brings the window back.
+    Q_SCRIPTABLE void Open(const QStringList& uris, const QVariantMap& platformData)
+    {
+        Q_UNUSED(uris);
+        Activate(platformData);
+    }
+
+    Q_SCRIPTABLE void ActivateAction(const QString& name, const QVariantList& parameter,
+                                     const QVariantMap& platformData)
+    {
+        Q_UNUSED(parameter);
+        Q_UNUSED(platformData);
+        if (!instance_->hasAction(name)) {
+            sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Kestro has no action \"%1\"").arg(name));
+            return;
+        }
+        QMetaObject::invokeMethod(
+            instance_, [instance = instance_, name] { instance->runAction(name); }, Qt::QueuedConnection);
+    }
+
+private:
+    SingleInstance* instance_;
+};
+
+SingleInstance::SingleInstance(QDBusConnection bus, const QString& lockFolder, QObject* parent)
     : QObject(parent)
-    , socketPath_(socketPath)
+    , bus_(std::move(bus))
+    , lockFolder_(lockFolder)
 {
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (listening_ < 0)
-        return;
-    ::close(listening_);
-    ::unlink(QFile::encodeName(socketPath_).constData());
+    if (exported_)
+        bus_.unregisterObject(kObjectPath);
+    if (ownsName_)
+        bus_.unregisterService(kServiceName);
 }
 
-QString SingleInstance::socketPathForUser()
+void SingleInstance::setAction(const QString& name, std::function<void()> run)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return runtime + u'/' + kSocketName;
-    // No runtime folder (a session without a login manager): a folder of our own
-    // in the temporary folder, which nobody else may have made for us.
-    const QString folder = QDir::tempPath() + QStringLiteral("/kestro-%1").arg(::getuid());
-    ::mkdir(QFile::encodeName(folder).constData(), 0700);
-    if (!isPrivateFolder(folder))
-        return QString();
-    return folder + u'/' + kSocketName;
+    actions_.insert(name, std::move(run));
+}
+
+void SingleInstance::runAction(const QString& name)
+{
+    if (const auto action = actions_.constFind(name); action != actions_.constEnd())
+        (*action)();
 }
 
 SingleInstance::Start SingleInstance::start(Request request)
 {
-    if (socketPath_.isEmpty() || listening_ >= 0)
+    notice_.clear();
+    if (bus_.isConnected())
+        return startOnBus(request);
+    return startWithLock();
+}
+
+SingleInstance::Start SingleInstance::startOnBus(Request request)
+{
+    // The object answers before the name is taken, so that a call which started
+    // this Kestro through the bus finds it the moment the name is ours.
+    if (!exported_) {
+        auto* application = new ApplicationInterface(this);
+        if (!bus_.registerObject(kObjectPath, kApplicationInterface, application,
+                                 QDBusConnection::ExportScriptableSlots)) {
+            delete application;
+            notice_ = kUnguarded.arg(QStringLiteral("the object %1 cannot be put on the session bus").arg(kObjectPath));
+            return Start::Unguarded;
+        }
+        exported_ = application;
+    }
+    QDBusConnectionInterface* daemon = bus_.interface();
+    for (int attempt = 0; attempt < kAttemptsToOwnTheName; ++attempt) {
+        const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = daemon->registerService(
+            kServiceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+        if (!owned.isValid()) {
+            notice_ = kUnguarded.arg(
+                QStringLiteral("the name %1 cannot be taken (%2)").arg(kServiceName, owned.error().message()));
+            return Start::Unguarded;
+        }
+        if (owned.value() == QDBusConnectionInterface::ServiceRegistered) {
+            ownsName_ = true;
+            return Start::First;
+        }
+        // Another Kestro owns the name.
+        if (request == Request::Nothing)
+            return Start::HandedOver;
+        QDBusMessage activate = QDBusMessage::createMethodCall(kServiceName, kObjectPath, kApplicationInterface,
+                                                               QStringLiteral("Activate"));
+        activate << QVariantMap();
+        // A name that has just lost its owner must not start a Kestro through the
+        // bus while this one is starting: this start takes the name instead.
+        activate.setAutoStartService(false);
+        const QDBusMessage answer = bus_.call(activate, QDBus::Block, kActivateTimeoutMilliseconds);
+        if (answer.type() != QDBusMessage::ErrorMessage)
+            return Start::HandedOver;
+        const QString error = answer.errorName();
+        if (error != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+            && error != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")) {
+            notice_ = QStringLiteral("Kestro is already running, but did not answer (%1).").arg(answer.errorMessage());
+            return Start::HandedOver;
+        }
+    }
+    notice_ = kUnguarded.arg(QStringLiteral("the name %1 changed hands too often").arg(kServiceName));
+    return Start::Unguarded;
+}
+
+SingleInstance::Start SingleInstance::startWithLock()
+{
+    QString problem;
+    const QString folder = lockFolder_.isEmpty() ? lockFolderForUser(&problem) : lockFolder_;
+    if (folder.isEmpty()) {
+        notice_ = kUnguarded.arg(problem);
         return Start::Unguarded;
-    // Two starts at the same moment take turns: each looks for a running Kestro
-    // and, finding none, sets up the socket while the other waits.
-    QLockFile lock(socketPath_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(kWaitMilliseconds))
-        return Start::Unguarded;
-    if (handOver(request))
-        return Start::HandedOver;
-    return listen() ? Start::First : Start::Unguarded;
+    }
+    const QString path = folder + u'/' + kLockFileName;
+    lock_ = std::make_unique<QLockFile>(path);
+    // A lock is stale only when the Kestro that made it has ended, however old it is.
+    lock_->setStaleLockTime(0);
+    if (lock_->tryLock(0))
+        return Start::First;
+    const QLockFile::LockError error = lock_->error();
+    lock_.reset();
+    if (error == QLockFile::LockFailedError) {
+        notice_ =
+            QStringLiteral("Kestro is already running (without a session bus it cannot be brought to the front).");
+        return Start::AlreadyRunning;
+    }
+    notice_ = kUnguarded.arg(QStringLiteral("the lock file %1 cannot be made").arg(path));
+    return Start::Unguarded;
 }
 
-bool SingleInstance::handOver(Request request)
+QString SingleInstance::lockFolderForUser(QString* problem)
 {
-    sockaddr_un address;
-    if (!socketAddress(socketPath_, address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    // A socket file nobody listens on refuses the connection at once.
-    int connected;
-    do
-        connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    while (connected < 0 && errno == EINTR);
-    if (connected < 0) {
-        ::close(fd);
-        return false;
+    QString ignored;
+    QString& why = problem ? *problem : ignored;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    QString runtimeProblem;
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolder(runtime, &runtimeProblem))
+        return runtime;
+    // No runtime folder fit for it (a session without a login manager): a folder
+    // of the user's own in the temporary folder, which nobody else may have made.
+    const QString folder = QDir::tempPath() + QStringLiteral("/kestro-%1").arg(::getuid());
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
+        why = QStringLiteral("%1 cannot be made (%2)").arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return QString();
     }
-    const QByteArray& line = request == Request::Show ? kShowRequest : kNothingRequest;
-    const bool sent = waitFor(fd, POLLOUT, kWaitMilliseconds)
-                      && ::send(fd, line.constData(), size_t(line.size()), MSG_NOSIGNAL) == ssize_t(line.size());
-    // A Kestro that accepted the connection is there, even if it is too busy to
-    // answer in time: this start ends either way.
-    if (sent && waitFor(fd, POLLIN, kWaitMilliseconds)) {
-        char answer[8];
-        [[maybe_unused]] const ssize_t got = ::recv(fd, answer, sizeof answer, MSG_DONTWAIT);
-    }
-    ::close(fd);
-    return sent;
+    if (!isPrivateFolder(folder, &why))
+        return QString();
+    return folder;
 }
 
-// Replaces whatever socket file is left (nobody answered on it) with a listening
-// socket that only this user may reach.
-bool SingleInstance::listen()
-{
-    sockaddr_un address;
-    if (!socketAddress(socketPath_, address))
-        return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
-        return false;
-    ::unlink(address.sun_path);
-    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, 8) != 0) {
-        ::close(fd);
-        return false;
-    }
-    listening_ = fd;
-    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier, &QSocketNotifier::activated, this, &SingleInstance::answer);
-    return true;
-}
-
-void SingleInstance::answer()
-{
-    int fd;
-    while ((fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)) >= 0)
-        new Connection(fd, this, [this] { emit showRequested(); });
-}
+#include "SingleInstance.moc"

@@ -1,44 +1,81 @@
 #pragma once
 
+#include <QDBusConnection>
+#include <QHash>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <memory>
 
-// One Kestro per user. The first start listens on a local socket in the user's
-// runtime folder; a later start finds it there, passes on its request and ends.
-// A socket file left by a Kestro that was killed answers nobody: it is replaced.
-// The socket is a plain Unix-domain stream socket watched by the event loop, so
-// that no network library is loaded for it.
+class QLockFile;
+
+// One Kestro per user, the way desktop applications do it: the first start owns
+// the name org.kestro.Kestro on the session bus and answers the calls of
+// org.freedesktop.Application on /org/kestro/Kestro; a later start finds the name
+// taken, asks the running Kestro to show itself and ends.
+//
+// Without a session bus, a lock file in the user's runtime folder keeps one
+// instance: a later start can only say that Kestro runs. A lock left by a Kestro
+// that was killed is taken over. Nothing here can stop a start for good: where no
+// guard can be set up, Kestro runs unguarded and notice() says why.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
+    static const QString kServiceName; // org.kestro.Kestro
+    static const QString kObjectPath;  // /org/kestro/Kestro
+    static const QString kLockFileName;
+
     enum class Start {
-        First,      // no other Kestro answered: this one listens from now on
-        HandedOver, // a running Kestro took the request; this start should end
-        Unguarded,  // the socket could not be set up: run, but without the guard
+        First,          // this start owns the name or the lock: it runs
+        HandedOver,     // a running Kestro owns the name and was asked to show itself
+        AlreadyRunning, // a running Kestro holds the lock; without a bus it cannot be reached
+        Unguarded,      // neither guard could be set up: run, but without one
     };
+    // Show: a plain start, which brings the running Kestro back. Nothing: a start
+    // asked to stay hidden, which leaves the running one as it is.
     enum class Request { Show, Nothing };
 
-    // socketPath: see socketPathForUser().
-    explicit SingleInstance(const QString& socketPath, QObject* parent = nullptr);
-    // Stops listening and removes the socket file this start made.
+    // bus: the session bus, or a bus of a test's own. lockFolder: where the lock
+    // goes when the bus is not connected; empty for lockFolderForUser(), which is
+    // then worked out only when needed.
+    explicit SingleInstance(QDBusConnection bus = QDBusConnection::sessionBus(), const QString& lockFolder = {},
+                            QObject* parent = nullptr);
+    // Gives up the name and the lock.
     ~SingleInstance() override;
 
     Start start(Request request);
 
-    // The socket of the user who runs this program: in $XDG_RUNTIME_DIR, or, where
-    // that is not set, in a folder of the user's own under the temporary folder.
-    // Empty when no safe place exists.
-    static QString socketPathForUser();
+    // One line for standard error on why this start runs unguarded or does not
+    // run; empty when there is nothing to say.
+    QString notice() const { return notice_; }
+
+    // The actions ActivateAction runs, by name ("optimise"). An action is run from
+    // the event loop after the caller has its answer, so a long one holds nobody.
+    void setAction(const QString& name, std::function<void()> run);
+    bool hasAction(const QString& name) const { return actions_.contains(name); }
+
+    // A folder for the lock that only this user may enter: $XDG_RUNTIME_DIR when it
+    // is a folder of the user's own with mode 0700, else "kestro-UID" in the
+    // temporary folder, made with mode 0700 and checked the same way without
+    // following a symbolic link. Empty, with *problem saying why, when neither is.
+    static QString lockFolderForUser(QString* problem = nullptr);
 
 signals:
-    // Another start asked this Kestro to show itself.
-    void showRequested();
+    // A call of Activate or Open: bring the window back.
+    void activateRequested();
 
 private:
-    bool handOver(Request request);
-    bool listen();
-    void answer();
+    friend class ApplicationInterface;
 
-    QString socketPath_;
-    int listening_ = -1; // the listening socket, -1 until start() sets it up
+    Start startOnBus(Request request);
+    Start startWithLock();
+    void runAction(const QString& name);
+
+    QDBusConnection bus_;
+    QString lockFolder_;
+    QString notice_;
+    bool ownsName_ = false;
+    std::unique_ptr<QLockFile> lock_;
+    QHash<QString, std::function<void()>> actions_;
+    QObject* exported_ = nullptr;
 };

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -66,9 +67,12 @@ int main(int argc, char** argv)
 
     // A Kestro already running for this user shows itself instead; a second start
     // asked to stay hidden leaves it as it is.
-    SingleInstance instance(SingleInstance::socketPathForUser());
-    if (instance.start(minimized ? SingleInstance::Request::Nothing : SingleInstance::Request::Show)
-        == SingleInstance::Start::HandedOver)
+    SingleInstance instance;
+    const SingleInstance::Start start =
+        instance.start(minimized ? SingleInstance::Request::Nothing : SingleInstance::Request::Show);
+    if (!instance.notice().isEmpty())
+        std::fprintf(stderr, "kestro: %s\n", qPrintable(instance.notice()));
+    if (start == SingleInstance::Start::HandedOver || start == SingleInstance::Start::AlreadyRunning)
         return 0;
 
     substituteClassicFonts();
@@ -79,7 +83,11 @@ int main(int argc, char** argv)
     frmindex mainWindow(*memory, web);
     FirstPaintLog::watch(&mainWindow);
     TooltipLog::watch(&app);
-    QObject::connect(&instance, &SingleInstance::showRequested, &mainWindow, &frmindex::restoreWindow);
+    // What the bus asks of the running Kestro (org.freedesktop.Application): Activate
+    // as a click on the notification-area icon, and the actions by name, as the
+    // desktop entry's actions name them.
+    QObject::connect(&instance, &SingleInstance::activateRequested, &mainWindow, &frmindex::restoreWindow);
+    instance.setAction(QStringLiteral("optimise"), [&mainWindow] { mainWindow.opmitiza(); });
     // The hidden settings window loads once the first frame is painted.
     mainWindow.Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
     if (minimized)

@@ -4,6 +4,9 @@
 #include <controls/gauge/VistaProg.h>
 #include <support/Recorders.h>
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A stored form that cannot be read is reported once, in plain words, and its
@@ -41,4 +44,106 @@ TEST(StoredForm, TheProgramsFormsGiveTheirControlsTheStoredValues)
     button.setObjectName(QStringLiteral("cmd_optimizar"));
     applyStoredProperties(form, &button);
     EXPECT_TRUE(button.Enabled());
+}
+
+namespace {
+// Points XDG_CONFIG_HOME into a temporary folder, where a user's forms go under
+// Kestro/forms, for one test.
+class UserFormsFolder {
+public:
+    UserFormsFolder()
+        : saved_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        QDir().mkpath(folder());
+    }
+    ~UserFormsFolder()
+    {
+        if (saved_.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", saved_);
+    }
+    QString folder() const { return config_.path() + QStringLiteral("/Kestro/forms"); }
+    void save(const QString& name, const QByteArray& text) const
+    {
+        QFile file(folder() + u'/' + name + QStringLiteral(".kfm"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
+private:
+    QTemporaryDir config_;
+    QByteArray saved_;
+};
+
+QByteArray builtInText(const QString& name)
+{
+    QFile file(QStringLiteral(":/forms/%1.kfm").arg(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int storedGaugeValue(const StoredFormChoice& choice)
+{
+    VistaProg gauge;
+    gauge.setObjectName(QStringLiteral("ProgressBar_memoriadisponible"));
+    applyStoredProperties(choice.form, &gauge);
+    return gauge.TargetValue();
+}
+} // namespace
+
+TEST(StoredForm, AFormTheUserSavedReplacesTheBuiltInOneWhenItReadsCleanly)
+{
+    UserFormsFolder user;
+    const QString builtIn = QStringLiteral(":/forms/frmindex.kfm");
+    const QString userPath = user.folder() + QStringLiteral("/frmindex.kfm");
+    EXPECT_EQ(userFormPath(QStringLiteral("frmindex")), userPath);
+
+    // None saved: the built-in form, without a word.
+    StoredFormChoice choice = chooseStoredForm(QStringLiteral("frmindex"));
+    EXPECT_EQ(choice.path, builtIn);
+    EXPECT_TRUE(choice.userFormProblem.isEmpty());
+    EXPECT_EQ(storedGaugeValue(choice), 6);
+
+    QByteArray restyled = builtInText(QStringLiteral("frmindex"));
+    ASSERT_TRUE(restyled.contains("value = int 6\n"));
+    restyled.replace("value = int 6\n", "value = int 42\n");
+    user.save(QStringLiteral("frmindex"), restyled);
+    choice = chooseStoredForm(QStringLiteral("frmindex"));
+    EXPECT_EQ(choice.path, userPath);
+    EXPECT_TRUE(choice.userFormProblem.isEmpty());
+    EXPECT_EQ(storedGaugeValue(choice), 42);
+    // Each window reads its own form only.
+    EXPECT_EQ(chooseStoredForm(QStringLiteral("frmconfig")).path, QStringLiteral(":/forms/frmconfig.kfm"));
+}
+
+TEST(StoredForm, AUserFormWithAnErrorLeavesTheBuiltInOneAndNamesTheFileAndTheError)
+{
+    UserFormsFolder user;
+    const QString userPath = user.folder() + QStringLiteral("/frmindex.kfm");
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* error; // a word of the error
+    } cases[] = {
+        {"a line that fits nowhere", "form frmindex\nthis is no form\n", "line"},
+        {"a control without its end", "form frmindex\ncontrol cmd_optimizar ctlButton 0 0 10 10\n", "end"},
+        {"another window's form", builtInText(QStringLiteral("frmconfig")), "frmconfig"},
+        {"an empty file", "", ""},
+    };
+    for (const auto& c : cases) {
+        user.save(QStringLiteral("frmindex"), c.text);
+        const StoredFormChoice choice = chooseStoredForm(QStringLiteral("frmindex"));
+        EXPECT_EQ(choice.path, QStringLiteral(":/forms/frmindex.kfm")) << c.what;
+        EXPECT_EQ(storedGaugeValue(choice), 6) << c.what;
+        EXPECT_TRUE(choice.userFormProblem.startsWith(userPath + QStringLiteral(": "))) << c.what;
+        EXPECT_TRUE(choice.userFormProblem.contains(QLatin1String(c.error))) << choice.userFormProblem.toStdString();
+        EXPECT_FALSE(choice.userFormProblem.contains(QLatin1Char('\n'))) << c.what;
+    }
+    // A folder where the file should be cannot be read either.
+    QFile::remove(userPath);
+    QDir().mkpath(userPath);
+    const StoredFormChoice choice = chooseStoredForm(QStringLiteral("frmindex"));
+    EXPECT_EQ(choice.path, QStringLiteral(":/forms/frmindex.kfm"));
+    EXPECT_TRUE(choice.userFormProblem.startsWith(userPath)) << choice.userFormProblem.toStdString();
 }

@@ -42,9 +42,8 @@ private:
     QByteArray savedHome_;
 };
 
-// Reads an Exec value back the way a desktop does: first the string escapes of the
-// value, then the one quoted argument, then %% as a literal %.
-QString execArgumentAsLaunched(const QString& value)
+// Reads a string value back the way a desktop does: \s, \n, \t, \r and \\.
+QString stringValueAsRead(const QString& value)
 {
     QString unescaped;
     for (int i = 0; i < value.size(); ++i) {
@@ -59,6 +58,14 @@ QString execArgumentAsLaunched(const QString& value)
             unescaped += value[i];
         }
     }
+    return unescaped;
+}
+
+// Reads an Exec value back the way a desktop does: first the string escapes of the
+// value, then the one quoted argument, then %% as a literal %.
+QString execArgumentAsLaunched(const QString& value)
+{
+    const QString unescaped = stringValueAsRead(value);
     if (unescaped.size() < 2 || !unescaped.startsWith(QLatin1Char('"')) || !unescaped.endsWith(QLatin1Char('"')))
         return QStringLiteral("<not one quoted argument>");
     QString argument;
@@ -95,6 +102,7 @@ TEST_F(AutostartTest, WritesTheEntryIntoAMissingFolderAndRemovesIt)
                                           "Name=Kestro\n"
                                           "Comment=Watch physical memory and free it on demand\n"
                                           "Icon=org.kestro.Kestro\n"
+                                          "TryExec=/opt/kestro/kestro\n"
                                           "Exec=\"/opt/kestro/kestro\" --minimized\n"));
     EXPECT_EQ(QDir(configHome + QStringLiteral("/autostart")).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("Kestro.desktop")}); // no temporary file left
@@ -126,6 +134,11 @@ TEST_F(AutostartTest, ExecSurvivesEveryAwkwardCharacterOfAPath)
         EXPECT_EQ(value, c.value) << c.path.toStdString();
         EXPECT_EQ(execArgumentAsLaunched(value), c.path) << c.path.toStdString();
         EXPECT_FALSE(value.contains(QLatin1Char('\n')));
+        // TryExec names the file itself: a string value, neither quoted nor with %%.
+        const QString tryExec = platform::desktopStringValue(c.path);
+        EXPECT_EQ(stringValueAsRead(tryExec), c.path) << c.path.toStdString();
+        EXPECT_FALSE(tryExec.contains(QLatin1Char('\n')));
+        EXPECT_TRUE(platform::autostartEntryText(c.path).contains(("\nTryExec=" + tryExec + "\n").toUtf8()));
     }
     // The file is UTF-8 and keeps one line per key.
     ASSERT_TRUE(platform::writeAutostartEntry(cases[6].path));

@@ -37,15 +37,19 @@ QString quotedExecArgument(const QString& executablePath)
 
     // The Exec value is also a string value: its backslashes and control characters
     // are escaped once more, and a literal % is doubled so it is not a field code.
+    return desktopStringValue(quoted).replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
+
+QString desktopStringValue(const QString& text)
+{
     QString value;
-    value.reserve(quoted.size() + 8);
-    for (const QChar c : quoted) {
+    value.reserve(text.size() + 8);
+    for (const QChar c : text) {
         switch (c.unicode()) {
         case '\\': value += QStringLiteral("\\\\"); break;
         case '\n': value += QStringLiteral("\\n"); break;
         case '\t': value += QStringLiteral("\\t"); break;
         case '\r': value += QStringLiteral("\\r"); break;
-        case '%': value += QStringLiteral("%%"); break;
         default: value += c;
         }
     }
@@ -56,14 +60,17 @@ QByteArray autostartEntryText(const QString& executablePath)
 {
     // Started at log-on, Kestro waits behind its notification-area icon. An entry
     // from before the option existed starts it with its window shown, and the next
-    // start with the box ticked writes this one in its place.
+    // start with the box ticked writes this one in its place. Once the program is
+    // gone (the package removed, the folder deleted) TryExec has the session skip
+    // the entry instead of failing to start it.
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Kestro\n"
                           "Comment=Watch physical memory and free it on demand\n"
                           "Icon=org.kestro.Kestro\n"
-                          "Exec=%1 --minimized\n")
-        .arg(quotedExecArgument(executablePath))
+                          "TryExec=%1\n"
+                          "Exec=%2 --minimized\n")
+        .arg(desktopStringValue(executablePath), quotedExecArgument(executablePath))
         .toUtf8();
 }
 

@@ -17,6 +17,10 @@ QByteArray autostartEntryText(const QString& executablePath);
 // The path as one quoted Exec argument, escaped for a desktop entry string value.
 QString quotedExecArgument(const QString& executablePath);
 
+// A text as a desktop entry's string value (TryExec, for one): backslashes, line
+// breaks, tabs and carriage returns take their escapes.
+QString desktopStringValue(const QString& text);
+
 // Writes the entry atomically, creating the folder when it is missing. On failure
 // returns false and, when given, sets *error to a sentence naming the cause.
 bool writeAutostartEntry(const QString& executablePath, QString* error = nullptr);
