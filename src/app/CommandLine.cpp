@@ -86,17 +86,45 @@ KestroCommandLine::KestroCommandLine()
                                "has no notification area)."))
     , optimise(QStringLiteral("optimise"),
                QStringLiteral("Free memory once, print what was freed, and exit. Needs no display."))
+    , top(QStringLiteral("top"),
+          QStringLiteral("Print the N largest applications (10 by default) and exit. Needs no display."))
+    , json(QStringLiteral("json"), QStringLiteral("With --top, print one JSON object instead of a table."))
     , platform(hidden(QCommandLineOption(QStringLiteral("platform"), QStringLiteral("Qt's display platform."),
                                          QStringLiteral("name"))))
 {
     parser().addOption(minimized);
     parser().addOption(optimise);
+    parser().addOption(top);
+    parser().addOption(json);
     parser().addOption(platform);
+    parser().addPositionalArgument(QStringLiteral("N"), QStringLiteral("With --top, how many applications."),
+                                   QStringLiteral("[N]"));
+    // N goes with --top alone; conflict() refuses it elsewhere.
+    setMaximumPositionalArguments(1);
+}
+
+int KestroCommandLine::topCount() const
+{
+    const QStringList positional = positionalArguments();
+    return positional.isEmpty() ? 10 : positional.first().toInt();
 }
 
 QString KestroCommandLine::conflict() const
 {
     if (isSet(optimise) && isSet(minimized))
         return QStringLiteral("--optimise opens no window, so --minimized cannot go with it.");
+    const QStringList positional = positionalArguments();
+    if (!isSet(top) && !positional.isEmpty())
+        return QStringLiteral("Unexpected argument '%1'.").arg(positional.first());
+    if (isSet(top)) {
+        bool number = false;
+        if (!positional.isEmpty() && (positional.first().toInt(&number) <= 0 || !number))
+            return QStringLiteral("--top takes a count of applications greater than 0, not '%1'.")
+                .arg(positional.first());
+        if (isSet(optimise) || isSet(minimized))
+            return QStringLiteral("--top opens no window and frees nothing: it goes alone, or with --json.");
+    }
+    if (isSet(json) && !isSet(top))
+        return QStringLiteral("--json goes with --top.");
     return QString();
 }

@@ -69,6 +69,12 @@ public:
     const QCommandLineOption minimized;
     // Optimise once, print the report and end; needs no display.
     const QCommandLineOption optimise;
+    // Print the largest applications ([N] of them, 10 by default) and end; needs no display.
+    const QCommandLineOption top;
+    // With --top: one JSON object instead of a table.
+    const QCommandLineOption json;
+    // The count --top was given, or its default; valid after a parse without conflict.
+    int topCount() const;
     // Qt's own choice of display platform, handed on to Qt untouched.
     const QCommandLineOption platform;
 

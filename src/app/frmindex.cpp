@@ -12,6 +12,11 @@
 #include "frmconfig.h"
 
 #include <controls/button/ctlButton.h>
+#include <details/ApplicationHistory.h>
+#include <details/DetailsTexts.h>
+#include <details/DetailsWindow.h>
+#include <details/MemoryHistory.h>
+#include <details/MemorySampler.h>
 #include <controls/gauge/VistaProg.h>
 #include <tray/TrayFigures.h>
 #include <tray/TrayMenu.h>
@@ -28,12 +33,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -119,6 +126,8 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     , memory_(memory)
     , web_(web)
     , optimiser_(allocator, std::move(limits))
+    , historySampler_(std::make_unique<MemorySampler>())
+    , history_(std::make_unique<MemoryHistory>())
 {
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
@@ -139,6 +148,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
 // The icon's figures and menu were this window's: the tray forgets them with it.
 frmindex::~frmindex()
 {
+    delete detailsWindow_.data(); // it shows this window's history
     modSystray::SetTrayMenu({});
     modSystray::ClearTrayFigures();
 }
@@ -173,6 +183,54 @@ void frmindex::createControls()
     reclaimStage = new ReclaimStage(this);
     connect(reclaimStage, &ReclaimStage::finished, this, &frmindex::showReclaimReport);
     modSystray::SetTrayMenu([this] { return trayMenu(); });
+    offerDetails();
+}
+
+// The memory figures and the gauges open the memory details on a click, as F2 does.
+void frmindex::offerDetails()
+{
+    for (QWidget* figure :
+         std::initializer_list<QWidget*>{LblMaxPhyicalRam, lbl_ramusada, lblavailableRAM, ProgressBar_memoriatotal,
+                                         ProgressBar_usada, ProgressBar_memoriadisponible}) {
+        figure->setCursor(Qt::PointingHandCursor);
+        figure->installEventFilter(this);
+    }
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this, &frmindex::showDetails);
+}
+
+bool frmindex::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (auto* figure = qobject_cast<QWidget*>(watched);
+            figure && figure->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            QTimer::singleShot(0, this, &frmindex::showDetails);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmindex::showDetails()
+{
+    if (!detailsWindow_) {
+        if (!applicationHistory_)
+            applicationHistory_ = std::make_unique<ApplicationHistory>();
+        detailsWindow_ = new DetailsWindow(
+            *history_, *applicationHistory_,
+            ApplicationList::forThisUser(englishTexts ? QStringLiteral("en") : QStringLiteral("es")), englishTexts);
+        // Closing it, with the main window behind the icon, does not end the program.
+        detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+        detailsWindow_->setWindowIcon(programIcon());
+    }
+    detailsWindow_->setWindowState(detailsWindow_->windowState() & ~Qt::WindowMinimized);
+    detailsWindow_->show();
+    detailsWindow_->raise();
+    detailsWindow_->activateWindow();
+}
+
+void frmindex::recordHistory()
+{
+    const auto now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+    if (const std::optional<MemorySample> sample = historySampler_->sample(now))
+        history_->record(*sample);
 }
 
 TrayMenu* frmindex::trayMenu()
@@ -187,7 +245,9 @@ void frmindex::createTrayMenu()
     trayMenu_ = new TrayMenu(this);
     if (appliedTexts_)
         trayMenu_->setTexts(appliedTexts_->trayShow, appliedTexts_->trayOptimise, appliedTexts_->trayQuit);
+    trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
     connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreWindow);
+    connect(trayMenu_->detailsAction, &QAction::triggered, this, &frmindex::showDetails);
     connect(trayMenu_->optimiseAction, &QAction::triggered, this, &frmindex::opmitiza);
     connect(trayMenu_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
@@ -336,8 +396,18 @@ void frmindex::apply(const LanguageTexts& texts)
     cmd_optimizar->setCaption(texts.optimise);
     cmd_configuracion->setCaption(texts.settings);
     cmd_acercade->setCaption(texts.website);
-    if (trayMenu_)
+    if (trayMenu_) {
         trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
+        trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
+    }
+    const QString detailsTip =
+        DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"), englishTexts);
+    for (QWidget* figure :
+         std::initializer_list<QWidget*>{LblMaxPhyicalRam, lbl_ramusada, lblavailableRAM, ProgressBar_memoriatotal,
+                                         ProgressBar_usada, ProgressBar_memoriadisponible})
+        figure->setToolTip(detailsTip);
+    if (detailsWindow_)
+        detailsWindow_->setEnglish(englishTexts);
     trayFiguresFormat_ = texts.trayInUse;
     trayLocale_ = texts.numberLocale;
     if (frmconfig* settings = settingsWindow_.get())
@@ -364,6 +434,7 @@ void frmindex::GetMemoryStatus()
 // so that no gauge animates unseen.
 void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
 {
+    recordHistory();
     if (!sleeping_)
         showFigures(totalMB, availMB, freePct);
     const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);

@@ -12,10 +12,15 @@
 #include "platform/os/WebOpener.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
 
+class ApplicationHistory;
+class DetailsWindow;
+class MemoryHistory;
+class MemorySampler;
 class QLabel;
 class QTimer;
 class TrayMenu;
@@ -109,8 +114,16 @@ public:
     // press on the icon, or a desktop that shows the menu itself).
     TrayMenu* trayMenu();
 
+    // Opens the memory details window, or brings it to the front; it is built when
+    // first opened and again after it was closed.
+    void showDetails();
+    DetailsWindow* detailsWindow() const { return detailsWindow_; }
+    // The memory over the last hour and day, recorded at every refresh from the start.
+    const MemoryHistory& memoryHistory() const { return *history_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -132,6 +145,8 @@ private:
     void centreOnScreen();
     void prepareBackground();
     void reportNoBrowser();
+    void recordHistory();
+    void offerDetails();
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;
@@ -149,4 +164,9 @@ private:
     TrayMenu* trayMenu_ = nullptr;
     QString trayFiguresFormat_;
     QLocale trayLocale_;
+    std::unique_ptr<MemorySampler> historySampler_;
+    std::unique_ptr<MemoryHistory> history_;
+    // Made when the details window first opens; kept while it is closed.
+    std::unique_ptr<ApplicationHistory> applicationHistory_;
+    QPointer<DetailsWindow> detailsWindow_;
 };

@@ -4,11 +4,14 @@
 #include "OptimiseCommand.h"
 #include "ReclaimStage.h"
 #include "SessionPlatform.h"
+#include "SettingsFile.h"
+#include "Language.h"
 #include "SingleInstance.h"
 #include "frmindex.h"
 
 #include "platform/forms/FirstPaintLog.h"
 #include "platform/forms/TooltipLog.h"
+#include "details/TopCommand.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -28,6 +31,16 @@ int optimiseWithoutWindow(int argc, char** argv)
     return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, OptimiseCommand::settingsSayEnglish(), out);
 }
 
+// kestro --top needs no display either. Its language: English unless the settings say Spanish.
+int topWithoutWindow(int argc, char** argv, int count, bool json)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const auto settings = SettingsFile::read(SettingsFile::path());
+    const bool english = !settings || settings->languageKey != Language::kSpanishKey;
+    return TopCommand::run(count, json, english, out);
+}
+
 // Read before the application object exists: --help, --version and a wrong option
 // need no display. Whether to start hidden, or nothing when the program ends here
 // with the exit code it gives.
@@ -42,6 +55,8 @@ std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
     minimized = commandLine.isSet(commandLine.minimized);
     if (commandLine.isSet(commandLine.optimise))
         return optimiseWithoutWindow(argc, argv);
+    if (commandLine.isSet(commandLine.top))
+        return topWithoutWindow(argc, argv, commandLine.topCount(), commandLine.isSet(commandLine.json));
     return std::nullopt;
 }
 
