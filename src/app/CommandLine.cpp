@@ -88,7 +88,13 @@ KestroCommandLine::KestroCommandLine()
                QStringLiteral("Free memory once, print what was freed, and exit. Needs no display."))
     , top(QStringLiteral("top"),
           QStringLiteral("Print the N largest applications (10 by default) and exit. Needs no display."))
-    , json(QStringLiteral("json"), QStringLiteral("With --top, print one JSON object instead of a table."))
+    , json(QStringLiteral("json"), QStringLiteral("With --top, print one JSON object instead of a table; with "
+                                                  "--watch, one JSON object a line."))
+    , watch(QStringLiteral("watch"), QStringLiteral("Watch for low memory, print each warning as one line, and run "
+                                                    "until interrupted. Needs no display."))
+    , app(QStringLiteral("app"),
+          QStringLiteral("With --optimise, free the memory of this application alone (its id as --top lists it)."),
+          QStringLiteral("APP_ID"))
     , platform(hidden(QCommandLineOption(QStringLiteral("platform"), QStringLiteral("Qt's display platform."),
                                          QStringLiteral("name"))))
 {
@@ -96,6 +102,8 @@ KestroCommandLine::KestroCommandLine()
     parser().addOption(optimise);
     parser().addOption(top);
     parser().addOption(json);
+    parser().addOption(watch);
+    parser().addOption(app);
     parser().addOption(platform);
     parser().addPositionalArgument(QStringLiteral("N"), QStringLiteral("With --top, how many applications."),
                                    QStringLiteral("[N]"));
@@ -124,7 +132,11 @@ QString KestroCommandLine::conflict() const
         if (isSet(optimise) || isSet(minimized))
             return QStringLiteral("--top opens no window and frees nothing: it goes alone, or with --json.");
     }
-    if (isSet(json) && !isSet(top))
-        return QStringLiteral("--json goes with --top.");
+    if (isSet(watch) && (isSet(top) || isSet(optimise) || isSet(minimized)))
+        return QStringLiteral("--watch opens no window and frees nothing: it goes alone, or with --json.");
+    if (isSet(json) && !isSet(top) && !isSet(watch))
+        return QStringLiteral("--json goes with --top or --watch.");
+    if (isSet(app) && (!isSet(optimise) || value(app).isEmpty()))
+        return QStringLiteral("--app goes with --optimise and names an application.");
     return QString();
 }

@@ -226,6 +226,11 @@ void frmindex::showDetails()
     detailsWindow_->activateWindow();
 }
 
+DetailsWindow* frmindex::detailsWindow() const
+{
+    return detailsWindow_.data();
+}
+
 void frmindex::recordHistory()
 {
     const auto now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());

@@ -117,7 +117,7 @@ public:
     // Opens the memory details window, or brings it to the front; it is built when
     // first opened and again after it was closed.
     void showDetails();
-    DetailsWindow* detailsWindow() const { return detailsWindow_; }
+    DetailsWindow* detailsWindow() const;
     // The memory over the last hour and day, recorded at every refresh from the start.
     const MemoryHistory& memoryHistory() const { return *history_; }
 

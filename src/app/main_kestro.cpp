@@ -11,7 +11,11 @@
 
 #include "platform/forms/FirstPaintLog.h"
 #include "platform/forms/TooltipLog.h"
+#include "details/ApplicationReclaim.h"
 #include "details/TopCommand.h"
+#include "details/WatchCommand.h"
+#include "details/WatchTexts.h"
+#include "ReclaimReportText.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -41,6 +45,42 @@ int topWithoutWindow(int argc, char** argv, int count, bool json)
     return TopCommand::run(count, json, english, out);
 }
 
+// The command line's language, as --top speaks it.
+bool commandLineEnglish()
+{
+    const auto settings = SettingsFile::read(SettingsFile::path());
+    return !settings || settings->languageKey != Language::kSpanishKey;
+}
+
+// kestro --watch [--json]: no display; runs until SIGINT or SIGTERM, then exits 0.
+int watchWithoutWindow(int argc, char** argv, bool json)
+{
+    const int stopSignals = WatchCommand::takeStopSignals(); // before any thread starts
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    return WatchCommand::run(stopSignals, json, commandLineEnglish(), out);
+}
+
+// kestro --optimise --app APP_ID: the reclaim of that application's units alone.
+int optimiseApplication(int argc, char** argv, const QString& appId)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const bool english = OptimiseCommand::settingsSayEnglish();
+    const ApplicationReclaim application(appId);
+    if (!application.found() && application.unavailable() == platform::ReclaimUnavailable::None) {
+        out << WatchTexts::text(
+                   QT_TRANSLATE_NOOP("WatchTexts", "No application with the id %1 is running as a unit of its own."),
+                   english)
+                   .arg(appId)
+            << '\n';
+        return OptimiseCommand::kNothingFreed;
+    }
+    const platform::ReclaimReport report = application.run();
+    out << ReclaimReportText::details(report, english);
+    return OptimiseCommand::exitCode(report);
+}
+
 // Read before the application object exists: --help, --version and a wrong option
 // need no display. Whether to start hidden, or nothing when the program ends here
 // with the exit code it gives.
@@ -53,8 +93,12 @@ std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
         return outcome.exitCode;
     }
     minimized = commandLine.isSet(commandLine.minimized);
+    if (commandLine.isSet(commandLine.optimise) && commandLine.isSet(commandLine.app))
+        return optimiseApplication(argc, argv, commandLine.value(commandLine.app));
     if (commandLine.isSet(commandLine.optimise))
         return optimiseWithoutWindow(argc, argv);
+    if (commandLine.isSet(commandLine.watch))
+        return watchWithoutWindow(argc, argv, commandLine.isSet(commandLine.json));
     if (commandLine.isSet(commandLine.top))
         return topWithoutWindow(argc, argv, commandLine.topCount(), commandLine.isSet(commandLine.json));
     return std::nullopt;

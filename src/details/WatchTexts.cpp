@@ -25,6 +25,20 @@ const QHash<QString, QString>& spanishTexts()
         {QStringLiteral("Details"), QStringLiteral("Detalles")},
         {QStringLiteral("Optimize"), QStringLiteral("Optimizar")},
         {QStringLiteral("Warn when memory runs low"), QStringLiteral("Avisar cuando falte memoria")},
+        {QStringLiteral("Free memory"), QStringLiteral("Liberar memoria")},
+        {QStringLiteral("This system does not let a program ask for one application's memory back."),
+         QStringLiteral("Este sistema no permite a un programa pedir que se libere la memoria de una aplicación.")},
+        {QStringLiteral("This application belongs to another user."),
+         QStringLiteral("Esta aplicación pertenece a otro usuario.")},
+        {QStringLiteral("This application's memory is not counted apart from the rest."),
+         QStringLiteral("La memoria de esta aplicación no se cuenta aparte del resto.")},
+        {QStringLiteral("This system's kernel cannot free one application's memory (it needs Linux 5.19 or later)."),
+         QStringLiteral("El núcleo de este sistema no puede liberar la memoria de una aplicación (necesita Linux "
+                        "5.19 o posterior).")},
+        {QStringLiteral("Only an application started as a unit of its own can be freed alone."),
+         QStringLiteral("Solo se puede liberar por separado una aplicación iniciada como unidad propia.")},
+        {QStringLiteral("No application with the id %1 is running as a unit of its own."),
+         QStringLiteral("No hay ninguna aplicación con el identificador %1 en una unidad propia.")},
     };
     return texts;
 }

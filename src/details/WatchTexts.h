@@ -31,6 +31,8 @@ public:
     // The notification's actions.
     static QString detailsAction(bool english) { return text(QT_TR_NOOP("Details"), english); }
     static QString optimiseAction(bool english) { return text(QT_TR_NOOP("Optimize"), english); }
+    // The details window's button for one application.
+    static QString freeButton(bool english) { return text(QT_TR_NOOP("Free memory"), english); }
     // The settings window's check box.
     static QString settingText(bool english) { return text(QT_TR_NOOP("Warn when memory runs low"), english); }
 };
