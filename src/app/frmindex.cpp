@@ -13,6 +13,9 @@
 
 #include <controls/button/ctlButton.h>
 #include <details/ApplicationHistory.h>
+#include <details/LowMemoryMonitor.h>
+#include <details/WatchCommand.h>
+#include <details/WatchTexts.h>
 #include <details/DetailsTexts.h>
 #include <details/DetailsWindow.h>
 #include <details/MemoryHistory.h>
@@ -126,7 +129,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     , memory_(memory)
     , web_(web)
     , optimiser_(allocator, std::move(limits))
-    , historySampler_(std::make_unique<MemorySampler>())
+    , historySampler_(std::make_unique<MemorySampler>(WatchCommand::kernelRoot()))
     , history_(std::make_unique<MemoryHistory>())
 {
     setObjectName(QStringLiteral("frmindex"));
@@ -234,8 +237,60 @@ DetailsWindow* frmindex::detailsWindow() const
 void frmindex::recordHistory()
 {
     const auto now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-    if (const std::optional<MemorySample> sample = historySampler_->sample(now))
-        history_->record(*sample);
+    const std::optional<MemorySample> sample = historySampler_->sample(now);
+    if (!sample)
+        return;
+    history_->record(*sample);
+    // The low-memory watch rides on the same sample: no reading and no wake-up of its own.
+    const frmconfig* settings = settingsWindow_.get();
+    if (settings && !settings->warnWhenLow()) {
+        lowMemory_.reset();
+        lowMemoryTrayLine_.clear();
+        return;
+    }
+    if (!lowMemory_)
+        lowMemory_ = std::make_unique<LowMemoryMonitor>([this] {
+            return ApplicationList::forThisUser(englishTexts ? QStringLiteral("en") : QStringLiteral("es")).read();
+        });
+    const WatchSample watched = LowMemoryMonitor::sampleOf(*sample);
+    if (const std::optional<LowMemoryWarning> warning = lowMemory_->observe(watched))
+        warnLowMemory(*warning);
+    lowMemoryTrayLine_ = lowMemory_->conditionLasts() ? WatchTexts::tooltipLine(watched, englishTexts) : QString();
+}
+
+void frmindex::warnLowMemory(const LowMemoryWarning& warning)
+{
+    const QString title = WatchTexts::headline(warning, englishTexts);
+    const QString body = WatchTexts::body(warning, englishTexts);
+    const QString appId = warning.grewMost ? warning.grewMost->id : warning.largest ? warning.largest->id : QString();
+    const QStringList actions{QStringLiteral("details"), WatchTexts::detailsAction(englishTexts),
+                              QStringLiteral("optimise"), WatchTexts::optimiseAction(englishTexts)};
+    QPointer<frmindex> window(this);
+    platform::desktopNotifier().showWithActions(
+        title, body, actions,
+        [window, appId](const QString& key) {
+            if (!window)
+                return;
+            if (key == QLatin1String("details"))
+                window->showDetailsOf(appId);
+            else if (key == QLatin1String("optimise"))
+                window->opmitiza();
+        },
+        [window, title, body, appId] {
+            if (!window)
+                return;
+            modSystray::ShowTrayMessage(title, body, [window, appId] {
+                if (window)
+                    window->showDetailsOf(appId);
+            });
+        });
+}
+
+void frmindex::showDetailsOf(const QString& appId)
+{
+    showDetails();
+    if (detailsWindow_ && !appId.isEmpty())
+        detailsWindow_->selectApplication(appId);
 }
 
 TrayMenu* frmindex::trayMenu()
@@ -443,7 +498,10 @@ void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
     if (!sleeping_)
         showFigures(totalMB, availMB, freePct);
     const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
-    modSystray::SetTrayFigures(usedPct, TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_));
+    QString trayLine = TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_);
+    if (!lowMemoryTrayLine_.isEmpty())
+        trayLine += QLatin1Char('\n') + lowMemoryTrayLine_;
+    modSystray::SetTrayFigures(usedPct, trayLine);
     // Memory in use may start an optimisation, as the settings window says.
     if (frmconfig* settings = settingsWindow_.get()) {
         if (usageTrigger_.due(usedPct, settings->usageThreshold()))

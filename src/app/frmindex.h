@@ -18,6 +18,8 @@
 #include <memory>
 
 class ApplicationHistory;
+class LowMemoryMonitor;
+struct LowMemoryWarning;
 class DetailsWindow;
 class MemoryHistory;
 class MemorySampler;
@@ -117,6 +119,11 @@ public:
     // Opens the memory details window, or brings it to the front; it is built when
     // first opened and again after it was closed.
     void showDetails();
+    // The details window on one application's row (a low-memory warning's "Details").
+    void showDetailsOf(const QString& appId);
+    // Tells the user memory runs low: a notification with "Details" and "Optimize",
+    // or the tray icon's message where no server answers.
+    void warnLowMemory(const LowMemoryWarning& warning);
     DetailsWindow* detailsWindow() const;
     // The memory over the last hour and day, recorded at every refresh from the start.
     const MemoryHistory& memoryHistory() const { return *history_; }
@@ -169,4 +176,7 @@ private:
     // Made when the details window first opens; kept while it is closed.
     std::unique_ptr<ApplicationHistory> applicationHistory_;
     QPointer<DetailsWindow> detailsWindow_;
+    // The low-memory watch, fed by the history's samples.
+    std::unique_ptr<LowMemoryMonitor> lowMemory_;
+    QString lowMemoryTrayLine_;
 };

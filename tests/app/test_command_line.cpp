@@ -52,7 +52,7 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
          "",
          QStringLiteral("kestro: --top takes a count of applications greater than 0, not 'many'.\n") + hint,
          false},
-        {{"--json"}, true, 2, "", QStringLiteral("kestro: --json goes with --top.\n") + hint, false},
+        {{"--json"}, true, 2, "", QStringLiteral("kestro: --json goes with --top or --watch.\n") + hint, false},
         {{"--top", "--minimized"},
          true,
          2,
@@ -69,11 +69,13 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
         EXPECT_EQ(outcome.exitCode, c.exitCode) << what;
         EXPECT_TRUE(outcome.standardOutput.contains(QString::fromUtf8(c.standardOutputHolds))) << what;
         EXPECT_EQ(outcome.standardError, c.standardError) << what;
-        EXPECT_FALSE(outcome.standardOutput.contains(u'<')) << what << ": " << outcome.standardOutput.toStdString();
+        EXPECT_FALSE(QString(outcome.standardOutput).remove(QStringLiteral("<APP_ID>")).contains(u'<'))
+            << what << ": " << outcome.standardOutput.toStdString();
         if (!outcome.exitNow) {
             EXPECT_EQ(commandLine.isSet(commandLine.minimized), c.minimized) << what;
-            if (commandLine.isSet(commandLine.top))
+            if (commandLine.isSet(commandLine.top)) {
                 EXPECT_EQ(commandLine.topCount(), c.arguments.contains(QStringLiteral("5")) ? 5 : 10) << what;
+            }
         }
     }
     KestroCommandLine commandLine;

@@ -42,8 +42,9 @@ public:
     {
         const QString folder = QStringLiteral("proc/") + QString::number(pid);
         QDir(dir_.path()).mkpath(folder);
-        if (!exe.isEmpty())
+        if (!exe.isEmpty()) {
             ASSERT_EQ(::symlink(exe.constData(), QFile::encodeName(dir_.filePath(folder + "/exe")).constData()), 0);
+        }
         const QByteArray name = exe.isEmpty() ? QByteArray("kworker") : exe.mid(exe.lastIndexOf('/') + 1);
         write(folder + "/comm", name + "\n");
         write(folder + "/cmdline", exe + QByteArray("\0--pid\0", 7) + QByteArray::number(pid) + QByteArray(1, '\0'));

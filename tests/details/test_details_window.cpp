@@ -5,6 +5,8 @@
 #include <details/HistoryPlot.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
