@@ -136,13 +136,38 @@ KestroCommandLine::KestroCommandLine(bool english)
     , verbose(QStringLiteral("verbose"),
               say(QT_TRANSLATE_NOOP("CommandLine", "With --optimise: print the technical detail of what the kernel "
                                                    "was asked and what it did.")))
+    , top(QStringLiteral("top"), say(QT_TRANSLATE_NOOP("CommandLine", "Print the N largest applications (10 by "
+                                                                      "default) and exit. Needs no display.")))
+    , json(QStringLiteral("json"), say(QT_TRANSLATE_NOOP("CommandLine", "With --top, print one JSON object instead of "
+                                                                        "a table; with --watch, one JSON object a line.")))
+    , watch(QStringLiteral("watch"), say(QT_TRANSLATE_NOOP("CommandLine", "Watch for low memory, print each warning as "
+                                                                          "one line, and run until interrupted. Needs "
+                                                                          "no display.")))
+    , app(QStringLiteral("app"),
+          say(QT_TRANSLATE_NOOP("CommandLine", "With --optimise, free the memory of this application alone (its id as "
+                                               "--top lists it).")),
+          QStringLiteral("APP_ID"))
     , platform(hidden(QCommandLineOption(QStringLiteral("platform"), QStringLiteral("Qt's display platform."),
                                          QStringLiteral("name"))))
 {
     parser().addOption(minimized);
     parser().addOption(optimise);
     parser().addOption(verbose);
+    parser().addOption(top);
+    parser().addOption(json);
+    parser().addOption(watch);
+    parser().addOption(app);
     parser().addOption(platform);
+    parser().addPositionalArgument(QStringLiteral("N"), say(QT_TRANSLATE_NOOP("CommandLine", "With --top, how many applications.")),
+                                   QStringLiteral("[N]"));
+    // N goes with --top alone; conflict() refuses it elsewhere.
+    setMaximumPositionalArguments(1);
+}
+
+int KestroCommandLine::topCount() const
+{
+    const QStringList positional = positionalArguments();
+    return positional.isEmpty() ? 10 : positional.first().toInt();
 }
 
 QString KestroCommandLine::conflict() const
@@ -151,5 +176,24 @@ QString KestroCommandLine::conflict() const
         return say(QT_TRANSLATE_NOOP("CommandLine", "--optimise opens no window, so --minimized cannot go with it."));
     if (isSet(verbose) && !isSet(optimise))
         return say(QT_TRANSLATE_NOOP("CommandLine", "--verbose goes with --optimise only."));
+    const QStringList positional = positionalArguments();
+    if (!isSet(top) && !positional.isEmpty())
+        return say(QT_TRANSLATE_NOOP("CommandLine", "Unexpected argument '%1'.")).arg(positional.first());
+    if (isSet(top)) {
+        bool number = false;
+        if (!positional.isEmpty() && (positional.first().toInt(&number) <= 0 || !number))
+            return say(QT_TRANSLATE_NOOP("CommandLine", "--top takes a count of applications greater than 0, not '%1'."))
+                .arg(positional.first());
+        if (isSet(optimise) || isSet(minimized))
+            return say(
+                QT_TRANSLATE_NOOP("CommandLine", "--top opens no window and frees nothing: it goes alone, or with --json."));
+    }
+    if (isSet(watch) && (isSet(top) || isSet(optimise) || isSet(minimized)))
+        return say(
+            QT_TRANSLATE_NOOP("CommandLine", "--watch opens no window and frees nothing: it goes alone, or with --json."));
+    if (isSet(json) && !isSet(top) && !isSet(watch))
+        return say(QT_TRANSLATE_NOOP("CommandLine", "--json goes with --top or --watch."));
+    if (isSet(app) && (!isSet(optimise) || value(app).isEmpty()))
+        return say(QT_TRANSLATE_NOOP("CommandLine", "--app goes with --optimise and names an application."));
     return QString();
 }

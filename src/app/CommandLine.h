@@ -77,6 +77,16 @@ public:
     const QCommandLineOption optimise;
     // With --optimise: the technical account of what the kernel was asked and did.
     const QCommandLineOption verbose;
+    // Print the largest applications ([N] of them, 10 by default) and end; needs no display.
+    const QCommandLineOption top;
+    // With --top: one JSON object instead of a table; with --watch, one per warning.
+    const QCommandLineOption json;
+    // Watch for low memory with no display, printing each warning, until interrupted.
+    const QCommandLineOption watch;
+    // With --optimise: free the memory of this application alone (its id as --top lists it).
+    const QCommandLineOption app;
+    // The count --top was given, or its default; valid after a parse without conflict.
+    int topCount() const;
     // Qt's own choice of display platform, handed on to Qt untouched.
     const QCommandLineOption platform;
 

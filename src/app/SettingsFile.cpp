@@ -102,7 +102,8 @@ std::optional<Lines> read(const QString& path)
     }
     const auto fourth = nextLine(data, wholeFile, &pos);
     const int threshold = fourth ? usageThresholdValue(QString::fromLatin1(*fourth)) : 0;
-    return Lines{lines[0], lines[1], lines[2], threshold};
+    const auto fifth = fourth ? nextLine(data, wholeFile, &pos) : std::nullopt;
+    return Lines{lines[0], lines[1], lines[2], threshold, !fifth || fifth->trimmed() != "0"};
 }
 
 std::optional<int> checkBoxValue(const QString& line)
@@ -137,12 +138,15 @@ int usageThresholdValue(const QString& line)
     return value >= kMinUsageThreshold && value <= kMaxUsageThreshold ? value : 0;
 }
 
-QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey, int usageThreshold)
+QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey, int usageThreshold,
+                   bool warnWhenLow)
 {
     const QString crlf = QStringLiteral("\r\n");
     QString text = QString::number(checkBoxValue) + crlf + minutes + crlf + languageKey + crlf;
-    if (usageThreshold != 0)
-        text += QString::number(usageThreshold) + crlf;
+    if (usageThreshold != 0 || !warnWhenLow)
+        text += (usageThreshold != 0 ? QString::number(usageThreshold) : QString()) + crlf;
+    if (!warnWhenLow)
+        text += QStringLiteral("0") + crlf;
     return text.toLatin1();
 }
 

@@ -24,6 +24,7 @@ struct Lines {
     QString minutes;         // line 2
     QString languageKey;     // line 3
     int usageThreshold = 0;  // line 4: a percentage, 0 (off) when absent or not one
+    bool warnWhenLow = true; // line 5: "0" turns the low-memory warning off; absent, on
 };
 
 // Memory-use optimisation runs at a percentage in this range; 0 stands for off.
@@ -52,7 +53,10 @@ int usageThresholdValue(const QString& line);
 
 // The file's bytes for the settings, each line ended by CR LF. A threshold of 0
 // (off) writes no fourth line, so the file reads as before to older versions.
-QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey, int usageThreshold = 0);
+// The low-memory warning off writes a fifth line "0" (after an empty fourth when the
+// threshold is off); on, as by default, writes none.
+QByteArray compose(int checkBoxValue, const QString& minutes, const QString& languageKey, int usageThreshold = 0,
+                   bool warnWhenLow = true);
 
 // Replaces the file as a whole through a temporary file beside it, so a failed
 // write leaves the old file untouched. On failure *error says why.

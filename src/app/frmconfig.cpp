@@ -1,4 +1,6 @@
 #include "frmconfig.h"
+
+#include <details/WatchTexts.h>
 #include "AppPixmap.h"
 
 #include "AutoOptimisation.h"
@@ -106,6 +108,7 @@ struct frmconfig::Controls {
     QLineEdit* txt_min = nullptr;
     QCheckBox* check_umbral = nullptr;
     QSpinBox* txt_umbral = nullptr;
+    QCheckBox* check_avisar = nullptr; // the low-memory warning
     QLabel* lblconfig_mininfo = nullptr;
     QLabel* ico_optrabajando = nullptr;
     QLabel* img_spanish = nullptr;
@@ -273,6 +276,11 @@ void frmconfig::createControls()
     c.check_umbral->setChecked(settings_.usageThreshold != 0);
     c.txt_umbral->setEnabled(settings_.usageThreshold != 0);
     connect(c.check_umbral, &QCheckBox::toggled, c.txt_umbral, &QWidget::setEnabled);
+    c.check_avisar = new QCheckBox(this);
+    c.check_avisar->setObjectName(QStringLiteral("check_avisar"));
+    c.check_avisar->setGeometry(pixelsFromTwips(QRect(240, 1870, 4935, 255)));
+    setTextColour(c.check_avisar, kLabelGrey);
+    c.check_avisar->setChecked(settings_.warnWhenLow);
 
     c.lblconfiguracion_tiempodeop = makeLabel(this, QStringLiteral("lblconfiguracion_tiempodeop"), 240, 1200);
 
@@ -341,6 +349,10 @@ void frmconfig::Form_Load()
         if (const std::optional<int> value = SettingsFile::checkBoxValue(lines->startWithSystem)) {
             setCheckBoxValue(*value);
             setUsageThreshold(lines->usageThreshold);
+            if (controls_)
+                controls_->check_avisar->setChecked(lines->warnWhenLow);
+            else
+                settings_.warnWhenLow = lines->warnWhenLow;
         }
     }
     LanguageKey = SettingsFile::shownLanguageKey(lines);
@@ -378,6 +390,11 @@ int frmconfig::usageThreshold() const
     return controls_->check_umbral->isChecked() ? controls_->txt_umbral->value() : 0;
 }
 
+bool frmconfig::warnWhenLow() const
+{
+    return controls_ ? controls_->check_avisar->isChecked() : settings_.warnWhenLow;
+}
+
 void frmconfig::setUsageThreshold(int threshold)
 {
     if (!controls_) {
@@ -409,7 +426,7 @@ void frmconfig::cmd_aceptar_Click()
 {
     platform::processEvents();
     const QString file = SettingsFile::path();
-    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold());
+    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold(), warnWhenLow());
     QString reason;
     if (!SettingsFile::write(file, bytes, &reason)) {
         platform::messageBox().show(
@@ -445,6 +462,7 @@ void frmconfig::applyTexts(const LanguageTexts& texts)
     c.lblconfiguracion_tiempodeop->adjustSize();
     c.cmd_aceptar->setCaption(texts.accept);
     c.check_umbral->setText(texts.usageThreshold);
+    c.check_avisar->setText(WatchTexts::settingText(&texts == &Language::english()));
     // The percentage follows the text, whose length depends on the language.
     c.check_umbral->adjustSize();
     c.txt_umbral->move(c.check_umbral->geometry().right() + 4, c.txt_umbral->y());

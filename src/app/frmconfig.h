@@ -67,6 +67,8 @@ public:
 
     // The memory-use percentage that starts an optimisation, 0 when off.
     int usageThreshold() const;
+    // Whether the low-memory warning is on (the default).
+    bool warnWhenLow() const;
     // An optimisation started by the program itself: the working icon shows in the
     // notification area meanwhile.
     void runAutomaticOptimisation();
@@ -102,6 +104,7 @@ private:
         int checkBox = 0;
         QString minutes = QStringLiteral("0");
         int usageThreshold = 0;
+        bool warnWhenLow = true;
         const LanguageTexts* texts = nullptr;
     };
 

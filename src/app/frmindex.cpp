@@ -12,6 +12,14 @@
 #include "frmconfig.h"
 
 #include <controls/button/ctlButton.h>
+#include <details/ApplicationHistory.h>
+#include <details/LowMemoryMonitor.h>
+#include <details/WatchCommand.h>
+#include <details/WatchTexts.h>
+#include <details/DetailsTexts.h>
+#include <details/DetailsWindow.h>
+#include <details/MemoryHistory.h>
+#include <details/MemorySampler.h>
 #include <controls/gauge/VistaProg.h>
 #include <tray/TrayFigures.h>
 #include <tray/TrayMenu.h>
@@ -28,12 +36,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -119,6 +129,8 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     , memory_(memory)
     , web_(web)
     , optimiser_(allocator, std::move(limits))
+    , historySampler_(std::make_unique<MemorySampler>(WatchCommand::kernelRoot()))
+    , history_(std::make_unique<MemoryHistory>())
 {
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
@@ -139,6 +151,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
 // The icon's figures and menu were this window's: the tray forgets them with it.
 frmindex::~frmindex()
 {
+    delete detailsWindow_.data(); // it shows this window's history
     modSystray::SetTrayMenu({});
     modSystray::ClearTrayFigures();
 }
@@ -173,6 +186,111 @@ void frmindex::createControls()
     reclaimStage = new ReclaimStage(this);
     connect(reclaimStage, &ReclaimStage::finished, this, &frmindex::showReclaimReport);
     modSystray::SetTrayMenu([this] { return trayMenu(); });
+    offerDetails();
+}
+
+// The memory figures and the gauges open the memory details on a click, as F2 does.
+void frmindex::offerDetails()
+{
+    for (QWidget* figure :
+         std::initializer_list<QWidget*>{LblMaxPhyicalRam, lbl_ramusada, lblavailableRAM, ProgressBar_memoriatotal,
+                                         ProgressBar_usada, ProgressBar_memoriadisponible}) {
+        figure->setCursor(Qt::PointingHandCursor);
+        figure->installEventFilter(this);
+    }
+    connect(new QShortcut(QKeySequence(Qt::Key_F2), this), &QShortcut::activated, this, &frmindex::showDetails);
+}
+
+bool frmindex::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (auto* figure = qobject_cast<QWidget*>(watched);
+            figure && figure->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()))
+            QTimer::singleShot(0, this, &frmindex::showDetails);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmindex::showDetails()
+{
+    if (!detailsWindow_) {
+        if (!applicationHistory_)
+            applicationHistory_ = std::make_unique<ApplicationHistory>();
+        detailsWindow_ = new DetailsWindow(
+            *history_, *applicationHistory_,
+            ApplicationList::forThisUser(englishTexts ? QStringLiteral("en") : QStringLiteral("es")), englishTexts);
+        // Closing it, with the main window behind the icon, does not end the program.
+        detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+        detailsWindow_->setWindowIcon(programIcon());
+    }
+    detailsWindow_->setWindowState(detailsWindow_->windowState() & ~Qt::WindowMinimized);
+    detailsWindow_->show();
+    detailsWindow_->raise();
+    detailsWindow_->activateWindow();
+}
+
+DetailsWindow* frmindex::detailsWindow() const
+{
+    return detailsWindow_.data();
+}
+
+void frmindex::recordHistory()
+{
+    const auto now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+    const std::optional<MemorySample> sample = historySampler_->sample(now);
+    if (!sample)
+        return;
+    history_->record(*sample);
+    // The low-memory watch rides on the same sample: no reading and no wake-up of its own.
+    const frmconfig* settings = settingsWindow_.get();
+    if (settings && !settings->warnWhenLow()) {
+        lowMemory_.reset();
+        lowMemoryTrayLine_.clear();
+        return;
+    }
+    if (!lowMemory_)
+        lowMemory_ = std::make_unique<LowMemoryMonitor>([this] {
+            return ApplicationList::forThisUser(englishTexts ? QStringLiteral("en") : QStringLiteral("es")).read();
+        });
+    const WatchSample watched = LowMemoryMonitor::sampleOf(*sample);
+    if (const std::optional<LowMemoryWarning> warning = lowMemory_->observe(watched))
+        warnLowMemory(*warning);
+    lowMemoryTrayLine_ = lowMemory_->conditionLasts() ? WatchTexts::tooltipLine(watched, englishTexts) : QString();
+}
+
+void frmindex::warnLowMemory(const LowMemoryWarning& warning)
+{
+    const QString title = WatchTexts::headline(warning, englishTexts);
+    const QString body = WatchTexts::body(warning, englishTexts);
+    const QString appId = warning.grewMost ? warning.grewMost->id : warning.largest ? warning.largest->id : QString();
+    const QStringList actions{QStringLiteral("details"), WatchTexts::detailsAction(englishTexts),
+                              QStringLiteral("optimise"), WatchTexts::optimiseAction(englishTexts)};
+    QPointer<frmindex> window(this);
+    platform::desktopNotifier().showWithActions(
+        title, body, actions,
+        [window, appId](const QString& key) {
+            if (!window)
+                return;
+            if (key == QLatin1String("details"))
+                window->showDetailsOf(appId);
+            else if (key == QLatin1String("optimise"))
+                window->opmitiza();
+        },
+        [window, title, body, appId] {
+            if (!window)
+                return;
+            modSystray::ShowTrayMessage(title, body, [window, appId] {
+                if (window)
+                    window->showDetailsOf(appId);
+            });
+        });
+}
+
+void frmindex::showDetailsOf(const QString& appId)
+{
+    showDetails();
+    if (detailsWindow_ && !appId.isEmpty())
+        detailsWindow_->selectApplication(appId);
 }
 
 TrayMenu* frmindex::trayMenu()
@@ -187,7 +305,9 @@ void frmindex::createTrayMenu()
     trayMenu_ = new TrayMenu(this);
     if (appliedTexts_)
         trayMenu_->setTexts(appliedTexts_->trayShow, appliedTexts_->trayOptimise, appliedTexts_->trayQuit);
+    trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
     connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreWindow);
+    connect(trayMenu_->detailsAction, &QAction::triggered, this, &frmindex::showDetails);
     connect(trayMenu_->optimiseAction, &QAction::triggered, this, &frmindex::opmitiza);
     connect(trayMenu_->quitAction, &QAction::triggered, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
@@ -336,8 +456,18 @@ void frmindex::apply(const LanguageTexts& texts)
     cmd_optimizar->setCaption(texts.optimise);
     cmd_configuracion->setCaption(texts.settings);
     cmd_acercade->setCaption(texts.website);
-    if (trayMenu_)
+    if (trayMenu_) {
         trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
+        trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
+    }
+    const QString detailsTip =
+        DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"), englishTexts);
+    for (QWidget* figure :
+         std::initializer_list<QWidget*>{LblMaxPhyicalRam, lbl_ramusada, lblavailableRAM, ProgressBar_memoriatotal,
+                                         ProgressBar_usada, ProgressBar_memoriadisponible})
+        figure->setToolTip(detailsTip);
+    if (detailsWindow_)
+        detailsWindow_->setEnglish(englishTexts);
     trayFiguresFormat_ = texts.trayInUse;
     trayLocale_ = texts.numberLocale;
     if (frmconfig* settings = settingsWindow_.get())
@@ -364,10 +494,14 @@ void frmindex::GetMemoryStatus()
 // so that no gauge animates unseen.
 void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
 {
+    recordHistory();
     if (!sleeping_)
         showFigures(totalMB, availMB, freePct);
     const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
-    modSystray::SetTrayFigures(usedPct, TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_));
+    QString trayLine = TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_);
+    if (!lowMemoryTrayLine_.isEmpty())
+        trayLine += QLatin1Char('\n') + lowMemoryTrayLine_;
+    modSystray::SetTrayFigures(usedPct, trayLine);
     // Memory in use may start an optimisation, as the settings window says.
     if (frmconfig* settings = settingsWindow_.get()) {
         if (usageTrigger_.due(usedPct, settings->usageThreshold()))

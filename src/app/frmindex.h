@@ -12,10 +12,17 @@
 #include "platform/os/WebOpener.h"
 
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
 
+class ApplicationHistory;
+class LowMemoryMonitor;
+struct LowMemoryWarning;
+class DetailsWindow;
+class MemoryHistory;
+class MemorySampler;
 class QLabel;
 class QTimer;
 class TrayMenu;
@@ -111,8 +118,21 @@ public:
     // press on the icon, or a desktop that shows the menu itself).
     TrayMenu* trayMenu();
 
+    // Opens the memory details window, or brings it to the front; it is built when
+    // first opened and again after it was closed.
+    void showDetails();
+    // The details window on one application's row (a low-memory warning's "Details").
+    void showDetailsOf(const QString& appId);
+    // Tells the user memory runs low: a notification with "Details" and "Optimize",
+    // or the tray icon's message where no server answers.
+    void warnLowMemory(const LowMemoryWarning& warning);
+    DetailsWindow* detailsWindow() const;
+    // The memory over the last hour and day, recorded at every refresh from the start.
+    const MemoryHistory& memoryHistory() const { return *history_; }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -135,6 +155,8 @@ private:
     void prepareBackground();
     void reportNoBrowser();
     void optimise(ReclaimNotices::Run run);
+    void recordHistory();
+    void offerDetails();
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;
@@ -155,4 +177,12 @@ private:
     TrayMenu* trayMenu_ = nullptr;
     QString trayFiguresFormat_;
     QLocale trayLocale_;
+    std::unique_ptr<MemorySampler> historySampler_;
+    std::unique_ptr<MemoryHistory> history_;
+    // Made when the details window first opens; kept while it is closed.
+    std::unique_ptr<ApplicationHistory> applicationHistory_;
+    QPointer<DetailsWindow> detailsWindow_;
+    // The low-memory watch, fed by the history's samples.
+    std::unique_ptr<LowMemoryMonitor> lowMemory_;
+    QString lowMemoryTrayLine_;
 };

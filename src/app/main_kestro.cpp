@@ -10,6 +10,11 @@
 
 #include "platform/forms/FirstPaintLog.h"
 #include "platform/forms/TooltipLog.h"
+#include "details/ApplicationReclaim.h"
+#include "details/TopCommand.h"
+#include "details/WatchCommand.h"
+#include "details/WatchTexts.h"
+#include "ReclaimReportText.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -30,6 +35,42 @@ int optimiseWithoutWindow(int argc, char** argv, bool english, bool verbose)
     return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, english, verbose, out);
 }
 
+// kestro --top needs no display either.
+int topWithoutWindow(int argc, char** argv, int count, bool json, bool english)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    return TopCommand::run(count, json, english, out);
+}
+
+// kestro --watch [--json]: no display; runs until SIGINT or SIGTERM, then exits 0.
+int watchWithoutWindow(int argc, char** argv, bool json, bool english)
+{
+    const int stopSignals = WatchCommand::takeStopSignals(); // before any thread starts
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    return WatchCommand::run(stopSignals, json, english, out);
+}
+
+// kestro --optimise --app APP_ID: the reclaim of that application's units alone.
+int optimiseApplication(int argc, char** argv, const QString& appId, bool english)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const ApplicationReclaim application(appId);
+    if (!application.found() && application.unavailable() == platform::ReclaimUnavailable::None) {
+        out << WatchTexts::text(
+                   QT_TRANSLATE_NOOP("WatchTexts", "No application with the id %1 is running as a unit of its own."),
+                   english)
+                   .arg(appId)
+            << '\n';
+        return OptimiseCommand::kNothingFreed;
+    }
+    const platform::ReclaimReport report = application.run();
+    out << ReclaimReportText::details(report, english);
+    return OptimiseCommand::exitCode(report);
+}
+
 // Read before the application object exists: --help, --version and a wrong option
 // need no display. Whether to start hidden, or nothing when the program ends here
 // with the exit code it gives.
@@ -42,8 +83,15 @@ std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
         return outcome.exitCode;
     }
     minimized = commandLine.isSet(commandLine.minimized);
+    if (commandLine.isSet(commandLine.optimise) && commandLine.isSet(commandLine.app))
+        return optimiseApplication(argc, argv, commandLine.value(commandLine.app), commandLine.speaksEnglish());
     if (commandLine.isSet(commandLine.optimise))
         return optimiseWithoutWindow(argc, argv, commandLine.speaksEnglish(), commandLine.isSet(commandLine.verbose));
+    if (commandLine.isSet(commandLine.watch))
+        return watchWithoutWindow(argc, argv, commandLine.isSet(commandLine.json), commandLine.speaksEnglish());
+    if (commandLine.isSet(commandLine.top))
+        return topWithoutWindow(argc, argv, commandLine.topCount(), commandLine.isSet(commandLine.json),
+                                commandLine.speaksEnglish());
     return std::nullopt;
 }
 
@@ -88,6 +136,7 @@ int main(int argc, char** argv)
     // desktop entry's actions name them.
     QObject::connect(&instance, &SingleInstance::activateRequested, &mainWindow, &frmindex::restoreWindow);
     instance.setAction(QStringLiteral("optimise"), [&mainWindow] { mainWindow.opmitiza(); });
+    instance.setAction(QStringLiteral("details"), [&mainWindow] { mainWindow.showDetails(); });
     // The hidden settings window loads once the first frame is painted.
     mainWindow.Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
     if (minimized)

@@ -14,6 +14,7 @@ QAction* namedAction(QMenu* menu, const char* name)
 TrayMenu::TrayMenu(QWidget* parent)
     : QMenu(parent)
     , showAction(namedAction(this, "show"))
+    , detailsAction(namedAction(this, "details"))
     , optimiseAction(namedAction(this, "optimise"))
     , quitAction((addSeparator(), namedAction(this, "quit")))
 {

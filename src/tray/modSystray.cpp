@@ -75,6 +75,12 @@ void ChangeTrayIcon(const QIcon& hIcon)
     platform::trayHost().notify(NIM_MODIFY, shown(TrayIconData));
 }
 
+void ShowTrayMessage(const QString& title, const QString& text, std::function<void()> clicked)
+{
+    platform::trayHost().setMessageClicked(std::move(clicked));
+    ShowTrayMessage(title, text);
+}
+
 void ShowTrayMessage(const QString& title, const QString& text)
 {
     TrayIconData.szInfoTitle = title;

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QMenu;
 class QWidget;
@@ -33,6 +34,8 @@ void ChangeTrayIcon(const QIcon& hIcon);
 void RemoveTrayIcon();
 // Shows a message from the icon (a balloon) where the icon exists; nothing otherwise.
 void ShowTrayMessage(const QString& title, const QString& text);
+// The same; a click on the message runs clicked.
+void ShowTrayMessage(const QString& title, const QString& text, std::function<void()> clicked);
 // The name of the mouse message behind a mouse move's x, in twips; empty for others.
 QString TrayMouseEvent(float x);
 

@@ -41,6 +41,27 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
          "",
          QStringLiteral("kestro: --optimise opens no window, so --minimized cannot go with it.\n") + hint,
          false},
+        {{"--top"}, false, 0, "", {}, false},
+        {{"--top", "5", "--json"}, false, 0, "", {}, false},
+        {{"--top", "0"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --top takes a count of applications greater than 0, not '0'.\n") + hint,
+         false},
+        {{"--top", "many"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --top takes a count of applications greater than 0, not 'many'.\n") + hint,
+         false},
+        {{"--json"}, true, 2, "", QStringLiteral("kestro: --json goes with --top or --watch.\n") + hint, false},
+        {{"--top", "--minimized"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --top opens no window and frees nothing: it goes alone, or with --json.\n") + hint,
+         false},
     };
     for (const Case& c : cases) {
         const std::string what = c.arguments.join(u' ').toStdString();
@@ -51,9 +72,13 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
         EXPECT_EQ(outcome.exitCode, c.exitCode) << what;
         EXPECT_TRUE(outcome.standardOutput.contains(QString::fromUtf8(c.standardOutputHolds))) << what;
         EXPECT_EQ(outcome.standardError, c.standardError) << what;
-        EXPECT_FALSE(outcome.standardOutput.contains(u'<')) << what << ": " << outcome.standardOutput.toStdString();
+        EXPECT_FALSE(QString(outcome.standardOutput).remove(QStringLiteral("<APP_ID>")).contains(u'<'))
+            << what << ": " << outcome.standardOutput.toStdString();
         if (!outcome.exitNow) {
             EXPECT_EQ(commandLine.isSet(commandLine.minimized), c.minimized) << what;
+            if (commandLine.isSet(commandLine.top)) {
+                EXPECT_EQ(commandLine.topCount(), c.arguments.contains(QStringLiteral("5")) ? 5 : 10) << what;
+            }
         }
     }
     KestroCommandLine commandLine(true);
@@ -95,6 +120,7 @@ TEST(CommandLine, TheProgramsAnswerWithoutADisplay)
         {"kestro", "--help", 0, "Usage: kestro"},
         {"kestro", "--version", 0, "kestro " KESTRO_VERSION},
         {"kestro", "--bogus", 2, ""},
+        {"kestro", "--top", 0, "Total "},
         {"kestro-designer", "--help", 0, "Usage: kestro-designer [options] [form]"},
         {"kestro-designer", "--version", 0, "kestro-designer " KESTRO_VERSION},
         {"kestro-designer", "--bogus", 2, ""},

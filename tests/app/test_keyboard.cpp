@@ -140,7 +140,7 @@ TEST_F(KeyboardTest, TheSettingsWindowTabsThroughItsFieldsAndLanguagesAndEscapeC
         frmconfig* settings = window.settingsWindow();
         activate(settings);
         settings->check_iniciarconwindows()->setFocus(Qt::OtherFocusReason);
-        order = walkTabs(settings, 6);
+        order = walkTabs(settings, 7);
         // The English label has the focus after four presses; Enter chooses it.
         settings->lbl_english()->setFocus(Qt::TabFocusReason);
         pressKey(settings->lbl_english(), Qt::Key_Return, QStringLiteral("\r"));
@@ -153,9 +153,10 @@ TEST_F(KeyboardTest, TheSettingsWindowTabsThroughItsFieldsAndLanguagesAndEscapeC
     window.cmd_configuracion->keyDown(ctlButton::kEnterKey);
 
     // The percentage field is skipped while its box is clear.
-    EXPECT_EQ(order, (QStringList{QStringLiteral("check_umbral"), QStringLiteral("txt_min"),
-                                  QStringLiteral("lbl_spanish"), QStringLiteral("lbl_english"),
-                                  QStringLiteral("cmd_aceptar"), QStringLiteral("check_iniciarconwindows")}));
+    EXPECT_EQ(order,
+              (QStringList{QStringLiteral("check_umbral"), QStringLiteral("check_avisar"), QStringLiteral("txt_min"),
+                           QStringLiteral("lbl_spanish"), QStringLiteral("lbl_english"), QStringLiteral("cmd_aceptar"),
+                           QStringLiteral("check_iniciarconwindows")}));
     EXPECT_TRUE(englishByKey);
     EXPECT_TRUE(closedByEscape);
     EXPECT_FALSE(QFile::exists(config));         // nothing written

@@ -116,3 +116,35 @@ TEST(SettingsFile, TheFourthLineIsWrittenOnlyWhenTheThresholdIsOn)
 }
 
 } // namespace
+
+TEST(SettingsFile, TheLowMemoryWarningIsOnUnlessAFifthLineSaysZero)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("config.ini"));
+    struct Case {
+        QByteArray bytes;
+        int threshold;
+        bool warn;
+    } cases[] = {
+        {"1\r\n5\r\nEspañol\r\n", 0, true}, // written by earlier versions
+        {"1\r\n5\r\nEspañol\r\n80\r\n", 80, true},   {"1\r\n5\r\nEspañol\r\n\r\n0\r\n", 0, false},
+        {"1\r\n5\r\nEspañol\r\n80\r\n0", 80, false}, {"1\r\n5\r\nEspañol\r\n80\r\n1\r\n", 80, true},
+    };
+    for (const Case& c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        const auto lines = SettingsFile::read(path);
+        ASSERT_TRUE(lines) << c.bytes.toStdString();
+        EXPECT_EQ(lines->usageThreshold, c.threshold) << c.bytes.toStdString();
+        EXPECT_EQ(lines->warnWhenLow, c.warn) << c.bytes.toStdString();
+    }
+    // On, as by default, adds nothing to what earlier versions wrote.
+    EXPECT_EQ(SettingsFile::compose(1, QStringLiteral("5"), QStringLiteral("English"), 0, true),
+              QByteArray("1\r\n5\r\nEnglish\r\n"));
+    EXPECT_EQ(SettingsFile::compose(1, QStringLiteral("5"), QStringLiteral("English"), 0, false),
+              QByteArray("1\r\n5\r\nEnglish\r\n\r\n0\r\n"));
+    EXPECT_EQ(SettingsFile::compose(1, QStringLiteral("5"), QStringLiteral("English"), 75, false),
+              QByteArray("1\r\n5\r\nEnglish\r\n75\r\n0\r\n"));
+}

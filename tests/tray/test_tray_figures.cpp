@@ -146,15 +146,17 @@ TEST_F(TrayFiguresModuleTest, TheWorkingIconStandsUntilTheProgramIconComesBack)
     EXPECT_EQ(barPixel(host.shownIcon), TrayMeter::kRed);
 }
 
-TEST(TrayMenuTest, ThreeActionsInOrderWithTheTextsGiven)
+TEST(TrayMenuTest, FourActionsInOrderWithTheTextsGiven)
 {
     TrayMenu menu;
     menu.setTexts(QStringLiteral("Mostrar"), QStringLiteral("Optimizar"), QStringLiteral("Salir"));
+    menu.setDetailsText(QStringLiteral("Detalles"));
     QStringList texts;
     for (QAction* action : menu.actions())
         if (!action->isSeparator())
             texts << action->text();
-    EXPECT_EQ(texts, (QStringList{QStringLiteral("Mostrar"), QStringLiteral("Optimizar"), QStringLiteral("Salir")}));
+    EXPECT_EQ(texts, (QStringList{QStringLiteral("Mostrar"), QStringLiteral("Detalles"), QStringLiteral("Optimizar"),
+                                  QStringLiteral("Salir")}));
 }
 
 } // namespace

@@ -57,6 +57,25 @@ for f in $C/memory.reclaim $U/memory.reclaim; do
         echo "KESTRO-ABSENT $f"
     fi
 done
+# Two applications as a desktop starts them, each a unit of the user's app.slice
+# holding 8 MB it wrote to /tmp, and kestro --top --json run by the user.
+ALPHA='app-gnome-org.example.Alpha-101.scope'
+BETA='app-org.example.Beta\x2dtool@202.service'
+for unit in "$ALPHA" "$BETA"; do
+    mkdir -p "$U/app.slice/$unit"
+    chown -R 1000:1000 "$U/app.slice/$unit"
+    sh -c "echo \$\$ > '$U/app.slice/$unit/cgroup.procs'; exec su -s /opt/bin/sh -c 'dd if=/dev/zero of=/tmp/\$\$ bs=1M count=8 2>/dev/null' user"
+    sh -c "echo \$\$ > '$U/app.slice/$unit/cgroup.procs'; exec su -s /opt/bin/sh -c 'exec sleep 600' user" &
+done
+# Both sleepers are in their units before the list is read.
+for unit in "$ALPHA" "$BETA"; do
+    while [ -z "$(cat "$U/app.slice/$unit/cgroup.procs")" ]; do sleep 0.1; done
+done
+echo "KESTRO-ALPHA-BEFORE $(cat "$U/app.slice/$ALPHA/memory.current")"
+echo "KESTRO-BETA-BEFORE $(cat "$U/app.slice/$BETA/memory.current")"
+echo "KESTRO-TOP $(sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --top 20 --json' user")"
+echo "KESTRO-ALPHA-AFTER $(cat "$U/app.slice/$ALPHA/memory.current")"
+echo "KESTRO-BETA-AFTER $(cat "$U/app.slice/$BETA/memory.current")"
 echo "KESTRO-DONE"
 sync
 poweroff -f

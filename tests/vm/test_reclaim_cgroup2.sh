@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 extra=$work/extra
 mkdir -p "$extra/opt/bin" "$extra/opt/lib"
 cp /bin/busybox "$extra/opt/bin/busybox"
-for applet in sh su cat mkdir mount chown printf echo grep sed stat sync poweroff modprobe; do
+for applet in sh su cat mkdir mount chown printf echo grep sed stat sync poweroff modprobe dd sleep; do
     [ "$applet" = modprobe ] && continue # the initrd's own modprobe knows its modules
     ln -s busybox "$extra/opt/bin/$applet"
 done
@@ -95,4 +95,17 @@ done
 grep -q 'KESTRO-WRITABLE' "$work/console.txt" && fail "a memory.reclaim the user does not own was writable"
 grep -q "KESTRO-REFUSED .*user@1000.service/memory.reclaim 0" "$work/console.txt" ||
     fail "user@1000.service's own memory.reclaim was not refused"
-echo "PASS: freed $freed MB on a cgroup-v2 kernel ($version)"
+# kestro --top --json names the two hand-made units by their app ids, with their memory.current.
+top=$(value KESTRO-TOP)
+for app in "ALPHA org.example.Alpha" "BETA org.example.Beta-tool"; do
+    read -r tag id <<<"$app"
+    entry=$(grep -oE "\{[^{}]*\"id\":\"$id\"[^{}]*\}" <<<"$top") || fail "kestro --top --json lists no $id: $top"
+    memory=$(printf '%.0f' "$(grep -oE '"memory":[0-9.e+]+' <<<"$entry" | cut -d: -f2)")
+    low=$(value "KESTRO-$tag-BEFORE") high=$(value "KESTRO-$tag-AFTER")
+    [ "$high" -lt "$low" ] && { t=$low; low=$high; high=$t; }
+    [ "$memory" -ge $((low - 65536)) ] && [ "$memory" -le $((high + 65536)) ] ||
+        fail "$id holds $memory bytes in kestro --top, the kernel $low to $high"
+    [ "$memory" -ge $((8 * 1024 * 1024)) ] || fail "$id holds $memory bytes, less than the 8 MB it wrote"
+    grep -qE '"processes":1[,}]' <<<"$entry" || fail "$id lists other than its one process: $entry"
+done
+echo "PASS: freed $freed MB on a cgroup-v2 kernel ($version); kestro --top lists both hand-made units"

@@ -5,6 +5,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
+#include <map>
 
 namespace platform {
 
@@ -13,9 +14,48 @@ namespace {
 // A server that has not answered in this time is taken to be absent.
 constexpr int kAnswerTimeoutMs = 3000;
 
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+
+// Hears the server's ActionInvoked signal and hands each to the callback of the
+// notification it belongs to (by the id Notify answered).
+class ActionListener : public QObject {
+    Q_OBJECT
+public:
+    void expect(uint id, std::function<void(const QString&)> onAction)
+    {
+        if (!listening_)
+            listening_ = QDBusConnection::sessionBus().connect(kService, kPath, kService,
+                                                               QStringLiteral("ActionInvoked"), this,
+                                                               SLOT(actionInvoked(uint, QString)));
+        callbacks_[id] = std::move(onAction);
+    }
+
+public slots:
+    void actionInvoked(uint id, const QString& key)
+    {
+        const auto found = callbacks_.find(id);
+        if (found == callbacks_.end())
+            return;
+        const std::function<void(const QString&)> callback = found->second;
+        callbacks_.erase(found); // a notification is acted on once
+        callback(key);
+    }
+
+private:
+    bool listening_ = false;
+    std::map<uint, std::function<void(const QString&)>> callbacks_;
+};
+
 class DBusNotifier : public DesktopNotifier {
 public:
     void show(const QString& title, const QString& body, std::function<void()> noServer) override
+    {
+        showWithActions(title, body, {}, {}, std::move(noServer));
+    }
+
+    void showWithActions(const QString& title, const QString& body, const QStringList& keysAndLabels,
+                         std::function<void(const QString&)> onAction, std::function<void()> noServer) override
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {
@@ -26,17 +66,23 @@ public:
         QDBusMessage call = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
             QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-        call << QStringLiteral("Kestro") << 0u << QStringLiteral("org.kestro.Kestro") << title << body << QStringList()
+        call << QStringLiteral("Kestro") << 0u << QStringLiteral("org.kestro.Kestro") << title << body << keysAndLabels
              << QVariantMap() << -1;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs));
         QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                         [noServer = std::move(noServer)](QDBusPendingCallWatcher* finished) {
+                         [this, noServer = std::move(noServer),
+                          onAction = std::move(onAction)](QDBusPendingCallWatcher* finished) {
                              const QDBusPendingReply<uint> reply = *finished;
                              if (reply.isError() && noServer)
                                  noServer();
+                             else if (!reply.isError() && onAction)
+                                 listener_.expect(reply.value(), onAction);
                              finished->deleteLater();
                          });
     }
+
+private:
+    ActionListener listener_;
 };
 
 DesktopNotifier* installed = nullptr;
@@ -57,3 +103,6 @@ DesktopNotifier* setDesktopNotifier(DesktopNotifier* notifier)
 }
 
 } // namespace platform
+
+#include "DesktopNotifier.moc"
+

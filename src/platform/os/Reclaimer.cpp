@@ -257,7 +257,7 @@ void Reclaimer::collectTargets(const QString& folder, const QString& relative, i
     }
 }
 
-Reclaimer::Plan Reclaimer::plan() const
+Reclaimer::Plan Reclaimer::basePlan() const
 {
     Plan plan;
     const ProcessCgroups process = parseProcessCgroups(readFile(path(QStringLiteral("proc/self/cgroup"))));
@@ -274,10 +274,17 @@ Reclaimer::Plan Reclaimer::plan() const
         return plan;
     }
     const QString userFolder = plan.unifiedRoot + QLatin1Char('/') + plan.userCgroup;
-    if (!QFileInfo(userFolder).isDir()) {
+    if (!QFileInfo(userFolder).isDir())
         plan.unavailable = ReclaimUnavailable::NoUserCgroup;
+    return plan;
+}
+
+Reclaimer::Plan Reclaimer::plan() const
+{
+    Plan plan = basePlan();
+    if (plan.unavailable != ReclaimUnavailable::None)
         return plan;
-    }
+    const QString userFolder = plan.unifiedRoot + QLatin1Char('/') + plan.userCgroup;
     bool sawOwned = false;
     bool sawMemory = false;
     collectTargets(userFolder, plan.userCgroup, 0, plan.targets, sawOwned, sawMemory);
@@ -289,11 +296,44 @@ Reclaimer::Plan Reclaimer::plan() const
     return plan;
 }
 
+Reclaimer::Plan Reclaimer::planFor(const std::vector<QString>& cgroups) const
+{
+    Plan plan = basePlan();
+    if (plan.unavailable != ReclaimUnavailable::None)
+        return plan;
+    for (const QString& cgroup : cgroups) {
+        // Names come from folder listings; one that climbs out is no cgroup of the user's.
+        const QStringList parts = cgroup.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const bool inside = !parts.isEmpty() && !cgroup.startsWith(QLatin1Char('/'))
+                            && !parts.contains(QStringLiteral("..")) && !parts.contains(QStringLiteral("."));
+        const QString relative = plan.userCgroup + QLatin1Char('/') + parts.join(QLatin1Char('/'));
+        const QString folder = plan.unifiedRoot + QLatin1Char('/') + relative;
+        ReclaimUnavailable why = ReclaimUnavailable::None;
+        if (!inside || !isOwnedFolder(folder, uid_))
+            why = ReclaimUnavailable::NoOwnedCgroup;
+        else if (!exists(folder + QStringLiteral("/memory.current")))
+            why = ReclaimUnavailable::MemoryNotDelegated;
+        else if (!isOwnedReclaimFile(folder + QStringLiteral("/memory.reclaim"), uid_))
+            why = ReclaimUnavailable::NoMemoryReclaim;
+        if (why != ReclaimUnavailable::None) {
+            plan.unavailable = why;
+            plan.targets.clear();
+            return plan;
+        }
+        plan.targets.push_back(relative);
+    }
+    return plan;
+}
+
 ReclaimReport Reclaimer::run()
+{
+    return run(plan());
+}
+
+ReclaimReport Reclaimer::run(const Plan& plan)
 {
     ReclaimReport report;
     report.before = readMemInfo();
-    const Plan plan = this->plan();
     report.unavailable = plan.unavailable;
     report.userCgroup = plan.userCgroup;
     if (!report.ran()) {

@@ -131,10 +131,19 @@ public:
         std::vector<QString> targets;
     };
     Plan plan() const;
+    // The same checks for a few cgroups named relative to user@UID.service (one
+    // application's units, "app.slice/app-....scope"): each must be a folder the
+    // user owns, with memory accounting and a memory.reclaim the user owns, or the
+    // plan is unavailable and says why. With none, the checks up to user@UID.service.
+    Plan planFor(const std::vector<QString>& cgroups) const;
 
     ReclaimReport run();
+    // Reclaims from the plan's targets alone, with the bounds, order and stops of run().
+    ReclaimReport run(const Plan& plan);
 
 private:
+    // The checks up to the user's own cgroup; no targets yet.
+    Plan basePlan() const;
     QString path(const QString& relative) const;
     QString findUnifiedRoot() const;
     std::optional<uint64_t> readStall() const;

@@ -59,6 +59,7 @@ public:
     }
 
     bool showsIcon() const override { return icon_ && icon_->isVisible(); }
+    void setMessageClicked(std::function<void()> clicked) override { messageClicked_ = std::move(clicked); }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -97,6 +98,10 @@ private:
             icon_ = new QSystemTrayIcon(this);
             QObject::connect(icon_, &QSystemTrayIcon::activated, this,
                              [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
+            QObject::connect(icon_, &QSystemTrayIcon::messageClicked, this, [this] {
+                if (messageClicked_)
+                    messageClicked_();
+            });
             qApp->installEventFilter(this);
         }
         window_ = data.hWnd;
@@ -168,6 +173,7 @@ private:
     QSystemTrayIcon* icon_ = nullptr;
     QPointer<QWidget> window_;
     MenuSource menuSource_;
+    std::function<void()> messageClicked_;
     bool sawIconWidget_ = false;
 };
 

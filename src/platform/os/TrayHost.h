@@ -45,6 +45,8 @@ public:
     // shows the menu itself. An empty function for none; the menu stays the caller's.
     using MenuSource = std::function<QMenu*()>;
     virtual void setMenuSource(MenuSource menu) = 0;
+    // What a click on the icon's message does (until the next message); none by default.
+    virtual void setMessageClicked(std::function<void()> clicked) { Q_UNUSED(clicked); }
 };
 
 TrayHost& trayHost();

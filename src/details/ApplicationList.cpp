@@ -1,0 +1,450 @@
+#include "details/ApplicationList.h"
+#include "details/UnitName.h"
+
+#include "platform/os/Reclaimer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr int kMaxSliceDepth = 4;
+
+// A small kernel file's whole text (at most limit bytes); false when it cannot be read.
+bool readSmallFile(const QByteArray& path, QByteArray& text, qsizetype limit = 64 * 1024)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    text.resize(4096);
+    qsizetype used = 0;
+    bool ok = true;
+    for (;;) {
+        if (used == text.size())
+            text.resize(std::min(limit, text.size() * 2));
+        if (used == text.size())
+            break;
+        const ssize_t n = ::read(fd, text.data() + used, size_t(text.size() - used));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            ok = false;
+        if (n <= 0)
+            break;
+        used += n;
+    }
+    ::close(fd);
+    text.resize(used);
+    return ok;
+}
+
+std::optional<uint64_t> readNumber(const QString& path)
+{
+    QByteArray text;
+    if (!readSmallFile(QFile::encodeName(path), text))
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = text.trimmed().toULongLong(&ok);
+    return ok ? std::optional<uint64_t>(value) : std::nullopt;
+}
+
+// "name value" lines of memory.stat.
+std::optional<uint64_t> statField(const QByteArray& stat, const QByteArray& name)
+{
+    for (const QByteArray& line : stat.split('\n')) {
+        if (line.size() > name.size() && line.startsWith(name) && line[name.size()] == ' ') {
+            bool ok = false;
+            const qulonglong value = line.mid(name.size() + 1).trimmed().toULongLong(&ok);
+            if (ok)
+                return value;
+        }
+    }
+    return std::nullopt;
+}
+
+QStringList subfolders(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+}
+
+// The pids of a cgroup and of the cgroups below it.
+void collectPids(const QString& cgroup, int depth, std::vector<int>& pids)
+{
+    QByteArray text;
+    if (readSmallFile(QFile::encodeName(cgroup + QStringLiteral("/cgroup.procs")), text, 16 * 1024 * 1024)) {
+        for (const QByteArray& line : text.split('\n')) {
+            bool ok = false;
+            const int pid = line.toInt(&ok);
+            if (ok && pid > 0)
+                pids.push_back(pid);
+        }
+    }
+    if (depth < kMaxSliceDepth) {
+        for (const QString& child : subfolders(cgroup))
+            collectPids(cgroup + QLatin1Char('/') + child, depth + 1, pids);
+    }
+}
+
+std::vector<int> listPids(const QByteArray& proc)
+{
+    std::vector<int> pids;
+    DIR* dir = ::opendir(proc.constData());
+    if (!dir)
+        return pids;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (*name < '1' || *name > '9')
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name, &end, 10);
+        if (*end == '\0' && pid > 0 && pid <= INT32_MAX)
+            pids.push_back(static_cast<int>(pid));
+    }
+    ::closedir(dir);
+    return pids;
+}
+
+long pageSize()
+{
+    static const long size = ::sysconf(_SC_PAGESIZE);
+    return size > 0 ? size : 4096;
+}
+
+// What one process holds, as far as it can be read.
+struct Measure {
+    bool ok = false;
+    bool byRss = false;
+    uint64_t memory = 0;
+    std::optional<uint64_t> anon;
+    std::optional<uint64_t> file;
+    std::optional<uint64_t> swap;
+};
+
+// /proc/PID/statm: resident and shared (file-backed and shared memory) pages.
+Measure measureByStatm(const QByteArray& statmPath)
+{
+    Measure measure;
+    QByteArray text;
+    if (!readSmallFile(statmPath, text))
+        return measure;
+    const QList<QByteArray> fields = text.trimmed().split(' ');
+    if (fields.size() < 3)
+        return measure;
+    bool okResident = false;
+    bool okShared = false;
+    const uint64_t resident = fields[1].toULongLong(&okResident) * uint64_t(pageSize());
+    const uint64_t shared = fields[2].toULongLong(&okShared) * uint64_t(pageSize());
+    if (!okResident || !okShared)
+        return measure;
+    measure.ok = true;
+    measure.byRss = true;
+    measure.memory = resident;
+    measure.file = std::min(shared, resident);
+    measure.anon = resident - *measure.file;
+    return measure;
+}
+
+void addOptional(std::optional<uint64_t>& sum, const std::optional<uint64_t>& part, bool first)
+{
+    if (first)
+        sum = part;
+    else if (sum && part)
+        *sum += *part;
+    else
+        sum.reset();
+}
+
+QString commandLineOf(const QByteArray& cmdlinePath, const QByteArray& commPath)
+{
+    QByteArray text;
+    if (readSmallFile(cmdlinePath, text, 8192) && !text.isEmpty()) {
+        while (text.endsWith('\0'))
+            text.chop(1);
+        text.replace('\0', ' ');
+        return QString::fromLocal8Bit(text);
+    }
+    if (readSmallFile(commPath, text, 256) && !text.trimmed().isEmpty())
+        return QLatin1Char('[') + QString::fromLocal8Bit(text.trimmed()) + QLatin1Char(']');
+    return {};
+}
+
+void sortByMemory(std::vector<ApplicationUsage>& rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const ApplicationUsage& a, const ApplicationUsage& b) {
+        return a.memory != b.memory ? a.memory > b.memory : a.id < b.id;
+    });
+}
+
+} // namespace
+
+ProportionalSizes ProportionalSizes::parse(const QByteArray& smapsRollup)
+{
+    ProportionalSizes sizes;
+    uint64_t shmem = 0;
+    bool split = false;
+    for (const QByteArray& line : smapsRollup.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        const QByteArray name = line.left(colon);
+        uint64_t* field = name == "Pss"         ? &sizes.pss
+                          : name == "Pss_Anon"  ? &sizes.anon
+                          : name == "Pss_File"  ? &sizes.file
+                          : name == "Pss_Shmem" ? &shmem
+                          : name == "SwapPss"   ? &sizes.swap
+                                                : nullptr;
+        if (!field)
+            continue;
+        bool ok = false;
+        const uint64_t kb = line.mid(colon + 1).trimmed().split(' ').first().toULongLong(&ok);
+        if (!ok)
+            continue;
+        *field = kb * 1024;
+        sizes.valid |= field == &sizes.pss;
+        split |= field == &sizes.anon;
+    }
+    sizes.file += shmem;
+    // Kernels before 5.13 give no split: all of it is counted as anonymous then.
+    if (!split)
+        sizes.anon = sizes.pss > sizes.file ? sizes.pss - sizes.file : 0;
+    return sizes;
+}
+
+ApplicationList::ApplicationList(QString root, uid_t uid, DesktopEntries entries)
+    : root_(std::move(root))
+    , proc_(QFile::encodeName(QDir(root_).filePath(QStringLiteral("proc"))))
+    , uid_(uid)
+    , entries_(std::move(entries))
+{
+}
+
+ApplicationList ApplicationList::forThisUser(const QString& language)
+{
+    return ApplicationList(QStringLiteral("/"), ::getuid(),
+                           DesktopEntries(DesktopEntries::standardDataFolders(), language));
+}
+
+QByteArray ApplicationList::procPath(int pid, const char* file) const
+{
+    return proc_ + '/' + QByteArray::number(pid) + '/' + file;
+}
+
+std::vector<ApplicationUsage> ApplicationList::read()
+{
+    const QString appSlice = appSliceFolder();
+    source_ = appSlice.isEmpty() ? Source::Processes : Source::Cgroups;
+    std::vector<ApplicationUsage> rows = appSlice.isEmpty() ? readProcesses() : readUnits(appSlice);
+    sortByMemory(rows);
+    return rows;
+}
+
+QString ApplicationList::appSliceFolder() const
+{
+    QByteArray text;
+    readSmallFile(QFile::encodeName(QDir(root_).filePath(QStringLiteral("proc/self/cgroup"))), text);
+    const platform::ProcessCgroups process = platform::parseProcessCgroups(text);
+    if (!process.readable || process.memoryOnV1 || !process.unifiedPath)
+        return {};
+    const QString unified = QDir(root_).filePath(QStringLiteral("sys/fs/cgroup"));
+    QByteArray controllers;
+    readSmallFile(QFile::encodeName(unified + QStringLiteral("/cgroup.controllers")), controllers);
+    if (!controllers.simplified().split(' ').contains("memory"))
+        return {};
+    const QString appSlice =
+        unified + QLatin1Char('/') + platform::userManagerCgroup(process, uid_) + QStringLiteral("/app.slice");
+    return QFileInfo::exists(appSlice + QStringLiteral("/memory.current")) ? appSlice : QString();
+}
+
+std::vector<ApplicationUsage> ApplicationList::readUnits(const QString& appSlice)
+{
+    std::vector<ApplicationUsage> rows;
+    QHash<QString, size_t> rowOfId;
+    // Units sit in app.slice or in slices below it.
+    std::vector<std::pair<QString, int>> folders{{appSlice, 0}};
+    while (!folders.empty()) {
+        const auto [folder, depth] = folders.back();
+        folders.pop_back();
+        for (const QString& name : subfolders(folder)) {
+            const QString unit = folder + QLatin1Char('/') + name;
+            if (name.endsWith(QLatin1String(".slice"))) {
+                if (depth < kMaxSliceDepth)
+                    folders.push_back({unit, depth + 1});
+                continue;
+            }
+            const std::optional<uint64_t> current = readNumber(unit + QStringLiteral("/memory.current"));
+            if (!current) // ended meanwhile, or not a unit with memory accounting
+                continue;
+            QByteArray stat;
+            const bool haveStat = readSmallFile(QFile::encodeName(unit + QStringLiteral("/memory.stat")), stat);
+            const QString id = UnitName::appId(name);
+            const auto known = rowOfId.constFind(id);
+            const bool first = known == rowOfId.constEnd();
+            if (first) {
+                rowOfId.insert(id, rows.size());
+                ApplicationUsage row;
+                row.kind = ApplicationUsage::Kind::Application;
+                row.id = id;
+                const DesktopEntries::Entry& entry = entries_.find(id);
+                row.name = entry.found ? entry.name : id;
+                row.icon = entry.icon;
+                rows.push_back(row);
+            }
+            ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
+            row.memory += *current;
+            addOptional(row.anon, haveStat ? statField(stat, "anon") : std::nullopt, first);
+            addOptional(row.file, haveStat ? statField(stat, "file") : std::nullopt, first);
+            addOptional(row.swap, readNumber(unit + QStringLiteral("/memory.swap.current")), first);
+            collectPids(unit, 0, row.pids);
+        }
+    }
+    addSessionAndSystem(appSlice, rows);
+    return rows;
+}
+
+void ApplicationList::addSessionAndSystem(const QString& appSlice, std::vector<ApplicationUsage>& rows) const
+{
+    const auto current = [](const QString& folder) { return readNumber(folder + QStringLiteral("/memory.current")); };
+    const QString unified = QDir(root_).filePath(QStringLiteral("sys/fs/cgroup"));
+    const QString userService = QFileInfo(appSlice).path();
+    // The user's slice holds the user manager and the login sessions.
+    QString userSlice = QFileInfo(userService).path();
+    if (!QFileInfo(userSlice).fileName().startsWith(QLatin1String("user-")))
+        userSlice = userService;
+    const uint64_t apps = current(appSlice).value_or(0);
+    if (const std::optional<uint64_t> user = current(userSlice)) {
+        ApplicationUsage session;
+        session.kind = ApplicationUsage::Kind::Session;
+        session.id = QStringLiteral("session");
+        session.memory = *user > apps ? *user - apps : 0;
+        rows.push_back(session);
+    }
+    // Everything else: the top-level cgroups, with the other users' part of user.slice.
+    ApplicationUsage system;
+    system.kind = ApplicationUsage::Kind::System;
+    system.id = QStringLiteral("system");
+    bool any = false;
+    for (const QString& name : subfolders(unified)) {
+        const std::optional<uint64_t> top = current(unified + QLatin1Char('/') + name);
+        if (!top)
+            continue;
+        any = true;
+        uint64_t part = *top;
+        if (userSlice.startsWith(unified + QLatin1Char('/') + name + QLatin1Char('/'))) {
+            const uint64_t ours = current(userSlice).value_or(0);
+            part = part > ours ? part - ours : 0;
+        }
+        system.memory += part;
+    }
+    if (any)
+        rows.push_back(system);
+}
+
+bool ApplicationList::ownedByUser(int pid) const
+{
+    struct stat info {};
+    const QByteArray folder = proc_ + '/' + QByteArray::number(pid);
+    return ::stat(folder.constData(), &info) == 0 && info.st_uid == uid_;
+}
+
+std::vector<ApplicationUsage> ApplicationList::readProcesses() const
+{
+    std::vector<ApplicationUsage> rows;
+    QHash<QByteArray, size_t> rowOfKey;
+    QByteArray text;
+    char link[4096];
+    for (const int pid : listPids(proc_)) {
+        const QByteArray folder = proc_ + '/' + QByteArray::number(pid);
+        struct stat info {};
+        if (::stat(folder.constData(), &info) != 0)
+            continue; // ended
+        const bool own = info.st_uid == uid_;
+        // The executable, or the process's name where its link cannot be read.
+        QByteArray executable;
+        const ssize_t length = ::readlink((folder + "/exe").constData(), link, sizeof link - 1);
+        if (length > 0) {
+            executable = QByteArray(link, length);
+            if (executable.endsWith(" (deleted)"))
+                executable.chop(10);
+        } else if (readSmallFile(folder + "/comm", text, 256) && !text.trimmed().isEmpty()) {
+            executable = text.trimmed();
+        } else {
+            continue;
+        }
+        const Measure measure = [&] {
+            if (own) {
+                QByteArray rollup;
+                if (readSmallFile(folder + "/smaps_rollup", rollup)) {
+                    const ProportionalSizes sizes = ProportionalSizes::parse(rollup);
+                    if (sizes.valid)
+                        return Measure{true, false, sizes.pss, sizes.anon, sizes.file, sizes.swap};
+                }
+            }
+            return measureByStatm(folder + "/statm");
+        }();
+        if (!measure.ok || measure.memory == 0) // ended, or a kernel thread
+            continue;
+        const QByteArray key = own ? executable : executable + "\n@others";
+        const auto known = rowOfKey.constFind(key);
+        const bool first = known == rowOfKey.constEnd();
+        if (first) {
+            rowOfKey.insert(key, rows.size());
+            ApplicationUsage row;
+            row.kind = ApplicationUsage::Kind::Program;
+            const QString fileName = QFile::decodeName(executable.mid(executable.lastIndexOf('/') + 1));
+            row.id = own ? fileName : fileName + QStringLiteral("@others");
+            row.name = fileName;
+            row.otherUsers = !own;
+            rows.push_back(row);
+        }
+        ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
+        row.memory += measure.memory;
+        addOptional(row.anon, measure.anon, first);
+        addOptional(row.file, measure.file, first);
+        addOptional(row.swap, measure.byRss ? std::nullopt : measure.swap, first);
+        row.pids.push_back(pid);
+    }
+    return rows;
+}
+
+ProcessUsage ApplicationList::measureProcess(int pid, bool own) const
+{
+    ProcessUsage process;
+    process.pid = pid;
+    QByteArray rollup;
+    if (own && readSmallFile(procPath(pid, "smaps_rollup"), rollup)) {
+        const ProportionalSizes sizes = ProportionalSizes::parse(rollup);
+        if (sizes.valid) {
+            process.memory = sizes.pss;
+            return process;
+        }
+    }
+    const Measure measure = measureByStatm(procPath(pid, "statm"));
+    process.memory = measure.memory;
+    process.measuredByRss = true;
+    return process;
+}
+
+std::vector<ProcessUsage> ApplicationList::processesOf(const ApplicationUsage& application) const
+{
+    std::vector<ProcessUsage> processes;
+    for (const int pid : application.pids) {
+        const QString commandLine = commandLineOf(procPath(pid, "cmdline"), procPath(pid, "comm"));
+        if (commandLine.isEmpty())
+            continue; // ended
+        ProcessUsage process = measureProcess(pid, ownedByUser(pid));
+        process.commandLine = commandLine;
+        processes.push_back(process);
+    }
+    std::sort(processes.begin(), processes.end(),
+              [](const ProcessUsage& a, const ProcessUsage& b) { return a.memory > b.memory; });
+    return processes;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// One row of "who uses the memory": an application, or the rest of the session, or
+// the system, or (where the machine keeps no applications apart) one program's
+// processes grouped by their executable. Sizes in bytes.
+struct ApplicationUsage {
+    enum class Kind {
+        Application, // a unit under the user's app.slice
+        Session,     // the user's other units and login sessions
+        System,      // everything outside the user's session
+        Program,     // processes grouped by executable
+    };
+    Kind kind = Kind::Application;
+    QString id;   // app id, "session", "system", or the executable's file name
+    QString name; // from the desktop entry, else the id (empty for Session and System)
+    QString icon; // theme name or absolute path; empty when unknown
+    uint64_t memory = 0;
+    std::optional<uint64_t> anon;
+    std::optional<uint64_t> file;
+    std::optional<uint64_t> swap;
+    // Processes of other users, measured by what they let be read (RSS): pages
+    // they share with each other are counted once per process.
+    bool otherUsers = false;
+    std::vector<int> pids;
+};
+
+// One process of an application.
+struct ProcessUsage {
+    int pid = 0;
+    QString commandLine;
+    uint64_t memory = 0; // PSS for the user's own, RSS for others'
+    bool measuredByRss = false;
+};

@@ -1,0 +1,229 @@
+#include "details/DetailsWindow.h"
+#include "details/ApplicationModel.h"
+#include "details/DetailsTexts.h"
+#include "details/HistoryPlot.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTimer>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kRefreshMs = 1000;
+
+QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
+{
+    auto* view = new QTreeView(parent);
+    view->setModel(model);
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setAlternatingRowColors(true);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAllColumnsShowFocus(true);
+    view->header()->setStretchLastSection(false);
+    return view;
+}
+} // namespace
+
+DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationList list,
+                             bool english, const QString& root, QWidget* parent)
+    : QWidget(parent, Qt::Window)
+    , history_(history)
+    , applicationHistory_(applicationHistory)
+    , list_(std::move(list))
+    , pressureFile_(root)
+    , english_(english)
+{
+    setObjectName(QStringLiteral("DetailsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    summary = new QLabel(this);
+    spanChoice = new QComboBox(this);
+    spanChoice->addItems({QString(), QString()});
+    pressure = new QLabel(this);
+    pressure->setWordWrap(true);
+    plot = new HistoryPlot(history_, english_, this);
+
+    applicationModel = new ApplicationModel(english_, this);
+    applications = makeTable(applicationModel, this);
+    applications->setObjectName(QStringLiteral("applications"));
+    applications->header()->setSectionResizeMode(ApplicationModel::Name, QHeaderView::Stretch);
+    processModel = new ProcessModel(english_, this);
+    processes = makeTable(processModel, this);
+    processes->setObjectName(QStringLiteral("processes"));
+    processes->header()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
+    processesTitle = new QLabel(this);
+    processesTitle->setBuddy(processes);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(summary, 1);
+    top->addWidget(spanChoice);
+    auto* lower = new QWidget(this);
+    auto* lowerLayout = new QVBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(processesTitle);
+    lowerLayout->addWidget(processes);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->addWidget(plot);
+    splitter->addWidget(applications);
+    splitter->addWidget(lower);
+    splitter->setStretchFactor(0, 2);
+    splitter->setStretchFactor(1, 3);
+    splitter->setStretchFactor(2, 2);
+    splitter->setChildrenCollapsible(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(pressure);
+    layout->addWidget(splitter, 1);
+
+    connect(spanChoice, &QComboBox::currentIndexChanged, this,
+            [this](int index) { plot->setSpan(index == 1 ? HistoryPlot::Span::Day : HistoryPlot::Span::Hour); });
+    connect(applications->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &DetailsWindow::showProcessesOfSelection);
+    // Escape closes it, as a dialog would.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+
+    refreshTimer = new QTimer(this);
+    refreshTimer->setInterval(kRefreshMs);
+    connect(refreshTimer, &QTimer::timeout, this, &DetailsWindow::refresh);
+
+    applyTexts();
+    showProcessesOfSelection();
+    resize(760, 640);
+    applications->setFocus();
+}
+
+void DetailsWindow::setEnglish(bool english)
+{
+    if (english == english_)
+        return;
+    english_ = english;
+    plot->setEnglish(english);
+    applicationModel->setEnglish(english);
+    processModel->setEnglish(english);
+    applyTexts();
+    showProcessesOfSelection();
+}
+
+void DetailsWindow::applyTexts()
+{
+    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    setWindowTitle(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")));
+    spanChoice->setItemText(0, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
+    spanChoice->setItemText(1, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
+    if (!history_.lastHour().empty()) {
+        const MemorySample& now = history_.lastHour().newest();
+        summary->setText(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+                             .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024, english_),
+                                  DetailsTexts::size(now.availableKiB() * 1024, english_)));
+    }
+    showPressure(lastPressure_);
+}
+
+void DetailsWindow::showPressure(const PressureReading& reading)
+{
+    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
+    switch (reading.status) {
+    case PressureReading::Status::Known:
+        pressure->setText(
+            tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)"))
+                .arg(locale.toString(reading.someAvg10, 'f', 2), locale.toString(reading.fullAvg10, 'f', 2)));
+        break;
+    case PressureReading::Status::NoFile:
+        pressure->setText(tr(QT_TRANSLATE_NOOP(
+            "DetailsTexts", "Memory pressure: unavailable (this kernel gives no pressure information)")));
+        break;
+    case PressureReading::Status::Unreadable:
+        pressure->setText(
+            tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: unavailable (the pressure file cannot be read)")));
+        break;
+    }
+}
+
+void DetailsWindow::refresh()
+{
+    const QString selected = selectedId();
+    std::vector<ApplicationUsage> rows = list_.read();
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    applicationHistory_.record(now, rows);
+    std::vector<std::optional<int64_t>> changes;
+    changes.reserve(rows.size());
+    for (const ApplicationUsage& row : rows)
+        changes.push_back(applicationHistory_.change(row.id, row.memory, now));
+    {
+        // The selection is put back on the same application, wherever it moved.
+        const QSignalBlocker quiet(applications->selectionModel());
+        applicationModel->setRows(std::move(rows), std::move(changes));
+    }
+    lastPressure_ = pressureFile_.read();
+    applyTexts();
+    plot->update();
+    if (!selected.isEmpty())
+        selectApplication(selected);
+    else
+        showProcessesOfSelection();
+}
+
+void DetailsWindow::selectApplication(const QString& id)
+{
+    const int row = applicationModel->rowOf(id);
+    if (row < 0) {
+        showProcessesOfSelection();
+        return;
+    }
+    const QModelIndex index = applicationModel->index(row, 0);
+    {
+        const QSignalBlocker quiet(applications->selectionModel());
+        applications->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
+                                                                   | QItemSelectionModel::Rows);
+    }
+    showProcessesOfSelection();
+}
+
+QString DetailsWindow::selectedId() const
+{
+    const QModelIndex current = applications->selectionModel()->currentIndex();
+    if (!current.isValid() || current.row() >= applicationModel->rowCount())
+        return {};
+    return applicationModel->rows()[size_t(current.row())].id;
+}
+
+void DetailsWindow::showProcessesOfSelection()
+{
+    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const QModelIndex current = applications->selectionModel()->currentIndex();
+    if (!current.isValid() || current.row() >= applicationModel->rowCount()) {
+        processesTitle->setText(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
+        processModel->setProcesses({});
+        return;
+    }
+    const ApplicationUsage& row = applicationModel->rows()[size_t(current.row())];
+    processesTitle->setText(
+        tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(DetailsTexts::applicationName(row, english_)));
+    processModel->setProcesses(list_.processesOf(row));
+}
+
+void DetailsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!refreshTimer->isActive()) {
+        refresh();
+        refreshTimer->start();
+    }
+}
+
+void DetailsWindow::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    refreshTimer->stop();
+}

@@ -1,0 +1,205 @@
+#include "details/HistoryPlot.h"
+#include "details/DetailsTexts.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <algorithm>
+
+const QColor HistoryPlot::kInUse(0x1c, 0x5f, 0xc8);
+const QColor HistoryPlot::kCache(0x2e, 0x9e, 0x4f);
+const QColor HistoryPlot::kSwap(0xc8, 0x3a, 0x3a);
+const QColor HistoryPlot::kPressure(0xe0, 0x8c, 0x00);
+
+HistoryPlot::HistoryPlot(const MemoryHistory& history, bool english, QWidget* parent)
+    : QWidget(parent)
+    , history_(history)
+    , english_(english)
+{
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void HistoryPlot::setSpan(Span span)
+{
+    span_ = span;
+    update();
+}
+
+void HistoryPlot::setEnglish(bool english)
+{
+    english_ = english;
+    update();
+}
+
+uint32_t HistoryPlot::endTime() const
+{
+    const auto& hour = history_.lastHour();
+    return hour.empty() ? 0 : hour.newest().time;
+}
+
+template <typename Ring> uint32_t HistoryPlot::startTime(const Ring& ring) const
+{
+    const uint32_t end = endTime();
+    const uint32_t span = span_ == Span::Hour ? 3600 : 86400;
+    uint32_t start = end > span ? end - span : 0;
+    if (!ring.empty())
+        start = std::max(start, ring.at(0).time);
+    return std::min(start, end > 60 ? end - 60 : 0);
+}
+
+QRectF HistoryPlot::plotArea() const
+{
+    const int legend = fontMetrics().height() + 8;
+    return QRectF(4, legend, width() - 8, height() - legend - 4);
+}
+
+void HistoryPlot::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    const QRectF area = plotArea();
+    painter.setPen(QPen(palette().mid().color(), 1));
+    painter.drawRect(area);
+    for (int i = 1; i < 4; ++i) {
+        const qreal y = area.top() + area.height() * i / 4;
+        painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+    }
+    // The legend along the top.
+    qreal x = 6;
+    const int swatch = fontMetrics().height() / 2;
+    const auto& tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    for (const auto& [colour, label] : {std::pair{kInUse, tr(QT_TRANSLATE_NOOP("DetailsTexts", "In use"))},
+                                        std::pair{kCache, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Cache"))},
+                                        std::pair{kSwap, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Swap"))},
+                                        std::pair{kPressure, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure"))}}) {
+        const qreal middle = 4 + fontMetrics().height() / 2.0;
+        painter.fillRect(QRectF(x, middle - swatch / 2.0, swatch * 2, swatch), colour);
+        x += swatch * 2 + 4;
+        painter.setPen(palette().text().color());
+        painter.drawText(QPointF(x, 4 + fontMetrics().ascent()), label);
+        x += fontMetrics().horizontalAdvance(label) + 12;
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (span_ == Span::Hour)
+        drawSeries(painter, history_.lastHour());
+    else
+        drawSeries(painter, history_.lastDay());
+}
+
+template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const Ring& ring) const
+{
+    if (ring.empty())
+        return;
+    const QRectF area = plotArea();
+    const uint32_t end = endTime();
+    const uint32_t start = startTime(ring);
+    const qreal seconds = std::max<uint32_t>(end - start, 1);
+    uint32_t top = 1;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        top = std::max({top, ring.at(i).totalKiB, ring.at(i).swapUsedKiB});
+    const auto xOf = [&](uint32_t time) {
+        return area.left() + area.width() * (qreal(time > start ? time - start : 0) / seconds);
+    };
+    const auto yOf = [&](uint64_t kib) { return area.bottom() - area.height() * (qreal(kib) / top); };
+    const auto yOfPressure = [&](int16_t hundredths) { return area.bottom() - area.height() * (hundredths / 10000.0); };
+
+    QPainterPath used, cache, swap, pressure;
+    bool pressureStarted = false;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const MemorySample& s = ring.at(i);
+        if (s.time < start)
+            continue;
+        const qreal x = xOf(s.time);
+        const QPointF pointUsed(x, yOf(s.usedKiB)), pointCache(x, yOf(s.cachedKiB)), pointSwap(x, yOf(s.swapUsedKiB));
+        if (used.elementCount() == 0) {
+            used.moveTo(pointUsed);
+            cache.moveTo(pointCache);
+            swap.moveTo(pointSwap);
+        }
+        used.lineTo(pointUsed);
+        cache.lineTo(pointCache);
+        swap.lineTo(pointSwap);
+        if (s.pressureKnown()) {
+            const QPointF point(x, yOfPressure(s.pressureSome));
+            if (!pressureStarted)
+                pressure.moveTo(point);
+            pressure.lineTo(point);
+            pressureStarted = true;
+        }
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kCache, 2));
+    painter.drawPath(cache);
+    painter.setPen(QPen(kSwap, 2));
+    painter.drawPath(swap);
+    painter.setPen(QPen(kInUse, 2));
+    painter.drawPath(used);
+    painter.setPen(QPen(kPressure, 1.5, Qt::DashLine));
+    painter.drawPath(pressure);
+}
+
+template <typename Ring> int HistoryPlot::nearestIndex(const Ring& ring, int x) const
+{
+    if (ring.empty())
+        return -1;
+    const QRectF area = plotArea();
+    const uint32_t start = startTime(ring);
+    const qreal fraction = std::clamp((x - area.left()) / area.width(), 0.0, 1.0);
+    const uint32_t time = start + static_cast<uint32_t>(fraction * (endTime() - start));
+    int best = -1;
+    uint32_t bestDistance = UINT32_MAX;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+        const uint32_t t = ring.at(i).time;
+        if (t < start)
+            continue;
+        const uint32_t distance = t > time ? t - time : time - t;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = static_cast<int>(i);
+        }
+    }
+    return best;
+}
+
+template <typename Ring> QString HistoryPlot::describe(const Ring& ring, int index) const
+{
+    const MemorySample& s = ring.at(static_cast<std::size_t>(index));
+    const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
+    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto size = [this](uint64_t kib) { return DetailsTexts::size(kib * 1024, english_); };
+    QString text = locale.toString(QDateTime::fromSecsSinceEpoch(s.time), QStringLiteral("HH:mm:ss"));
+    text +=
+        QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "In use")) + QStringLiteral(": ") + size(s.usedKiB);
+    text +=
+        QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "Cache")) + QStringLiteral(": ") + size(s.cachedKiB);
+    text +=
+        QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")) + QStringLiteral(": ") + size(s.swapUsedKiB);
+    text += QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure")) + QStringLiteral(": ");
+    text += s.pressureKnown() ? locale.toString(s.pressureSome / 100.0, 'f', 2) + QStringLiteral(" %")
+                              : tr(QT_TRANSLATE_NOOP("DetailsTexts", "No pressure information"));
+    return text;
+}
+
+QString HistoryPlot::describeAt(int x) const
+{
+    if (span_ == Span::Hour) {
+        const int index = nearestIndex(history_.lastHour(), x);
+        return index < 0 ? QString() : describe(history_.lastHour(), index);
+    }
+    const int index = nearestIndex(history_.lastDay(), x);
+    return index < 0 ? QString() : describe(history_.lastDay(), index);
+}
+
+void HistoryPlot::mouseMoveEvent(QMouseEvent* event)
+{
+    const QString text = describeAt(qRound(event->position().x()));
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}

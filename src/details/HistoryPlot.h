@@ -1,0 +1,51 @@
+#pragma once
+
+#include "details/MemoryHistory.h"
+
+#include <QColor>
+#include <QWidget>
+
+// The memory history drawn with QPainter: memory in use, page cache and swap in use
+// against the total, and the pressure ("some" avg10) on a scale of its own. Hovering
+// shows the time and the figures of the nearest sample.
+class HistoryPlot : public QWidget {
+    Q_OBJECT
+public:
+    enum class Span { Hour, Day };
+
+    static const QColor kInUse;
+    static const QColor kCache;
+    static const QColor kSwap;
+    static const QColor kPressure;
+
+    HistoryPlot(const MemoryHistory& history, bool english, QWidget* parent = nullptr);
+
+    void setSpan(Span span);
+    Span span() const { return span_; }
+    void setEnglish(bool english);
+
+    // The tooltip text for the sample nearest to x (in the widget), empty where none.
+    QString describeAt(int x) const;
+
+    QSize sizeHint() const override { return {640, 200}; }
+    QSize minimumSizeHint() const override { return {240, 120}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    template <typename Ring> void drawSeries(QPainter& painter, const Ring& ring) const;
+    template <typename Ring> int nearestIndex(const Ring& ring, int x) const;
+    template <typename Ring> QString describe(const Ring& ring, int index) const;
+    QRectF plotArea() const;
+    // The time the plot's left edge stands for, and the seconds across it: the span
+    // chosen, or less while the history is younger than that (at least a minute), so
+    // that a young history fills the width.
+    template <typename Ring> uint32_t startTime(const Ring& ring) const;
+    uint32_t endTime() const;
+
+    const MemoryHistory& history_;
+    bool english_;
+    Span span_ = Span::Hour;
+};

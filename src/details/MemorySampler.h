@@ -1,0 +1,29 @@
+#pragma once
+
+#include "details/KernelFile.h"
+#include "details/MemoryHistory.h"
+#include "details/MemoryPressure.h"
+#include "details/MemoryReading.h"
+
+#include <QString>
+#include <optional>
+
+// Takes the samples of the memory history: /proc/meminfo and the pressure file under
+// a root folder, both kept open.
+class MemorySampler {
+public:
+    explicit MemorySampler(const QString& root = QStringLiteral("/"));
+
+    // The machine's memory now, stamped with time (seconds since the epoch); nothing
+    // when meminfo cannot be read.
+    std::optional<MemorySample> sample(uint32_t time);
+    // What the last sample read of the pressure file.
+    const PressureReading& lastPressure() const { return pressure_; }
+
+    static MemorySample sampleOf(uint32_t time, const MemoryReading& memory, const PressureReading& pressure);
+
+private:
+    KernelFile meminfo_;
+    MemoryPressure pressureFile_;
+    PressureReading pressure_;
+};

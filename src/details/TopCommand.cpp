@@ -1,0 +1,116 @@
+#include "details/TopCommand.h"
+#include "details/ApplicationList.h"
+#include "details/DetailsTexts.h"
+#include "details/KernelFile.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <algorithm>
+
+namespace TopCommand {
+
+namespace {
+QJsonValue bytesOrNull(const std::optional<uint64_t>& bytes)
+{
+    return bytes ? QJsonValue(double(*bytes)) : QJsonValue(QJsonValue::Null);
+}
+
+QString optionalSize(const std::optional<uint64_t>& bytes, bool english)
+{
+    return bytes ? DetailsTexts::size(*bytes, english) : QStringLiteral("—");
+}
+} // namespace
+
+Figures readMachine(const QString& root, bool english)
+{
+    Figures figures;
+    KernelFile meminfo(QDir(root).filePath(QStringLiteral("proc/meminfo")));
+    QByteArray text;
+    if (meminfo.read(text)) {
+        if (const std::optional<MemoryReading> reading = MemoryReading::parse(text))
+            figures.memory = *reading;
+    }
+    figures.pressure = MemoryPressure(root).read();
+    ApplicationList list = root == QLatin1String("/") ? ApplicationList::forThisUser(english ? "en" : "es")
+                                                      : ApplicationList(root, ::getuid(), DesktopEntries({}, {}));
+    figures.apps = list.read();
+    return figures;
+}
+
+QJsonObject json(const Figures& figures, int count, bool english)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("total"), double(figures.memory.total));
+    object.insert(QStringLiteral("available"), double(figures.memory.available));
+    if (figures.pressure.known()) {
+        object.insert(QStringLiteral("pressure"),
+                      QJsonObject{{QStringLiteral("some_avg10"), figures.pressure.someAvg10},
+                                  {QStringLiteral("full_avg10"), figures.pressure.fullAvg10}});
+    } else {
+        object.insert(QStringLiteral("pressure"), QJsonValue(QJsonValue::Null));
+    }
+    QJsonArray apps;
+    const size_t shown = std::min(figures.apps.size(), static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < shown; ++i) {
+        const ApplicationUsage& app = figures.apps[i];
+        apps.append(QJsonObject{
+            {QStringLiteral("id"), app.id},
+            {QStringLiteral("name"), DetailsTexts::applicationName(app, english)},
+            {QStringLiteral("memory"), double(app.memory)},
+            {QStringLiteral("anon"), bytesOrNull(app.anon)},
+            {QStringLiteral("file"), bytesOrNull(app.file)},
+            {QStringLiteral("swap"), bytesOrNull(app.swap)},
+            {QStringLiteral("processes"), static_cast<int>(app.pids.size())},
+            // One reading has no history.
+            {QStringLiteral("change_10min"), QJsonValue(QJsonValue::Null)},
+        });
+    }
+    object.insert(QStringLiteral("apps"), apps);
+    return object;
+}
+
+QString table(const Figures& figures, int count, bool english)
+{
+    const auto tr = [english](const char* source) { return DetailsTexts::text(source, english); };
+    QString out = tr(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+                      .arg(DetailsTexts::size(figures.memory.total, english),
+                           DetailsTexts::size(figures.memory.available, english))
+                  + QLatin1Char('\n');
+    const QStringList heading{
+        tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), tr(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")),
+        tr(QT_TRANSLATE_NOOP("DetailsTexts", "File")), tr(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")),
+        tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes"))};
+    const auto line = [](const QStringList& figuresOfRow, const QString& name) {
+        QString text;
+        for (const QString& figure : figuresOfRow)
+            text += figure.rightJustified(12) + QLatin1Char(' ');
+        return text + QLatin1Char(' ') + name + QLatin1Char('\n');
+    };
+    out += line(heading, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Application")));
+    const size_t shown = std::min(figures.apps.size(), static_cast<size_t>(std::max(count, 0)));
+    for (size_t i = 0; i < shown; ++i) {
+        const ApplicationUsage& app = figures.apps[i];
+        out += line({DetailsTexts::size(app.memory, english), optionalSize(app.anon, english),
+                     optionalSize(app.file, english), optionalSize(app.swap, english),
+                     app.kind == ApplicationUsage::Kind::Application || app.kind == ApplicationUsage::Kind::Program
+                         ? QString::number(app.pids.size())
+                         : QStringLiteral("—")},
+                    DetailsTexts::applicationName(app, english));
+    }
+    return out;
+}
+
+int run(int count, bool asJson, bool english, QTextStream& out)
+{
+    const Figures figures = readMachine(QStringLiteral("/"), english);
+    if (asJson)
+        out << QJsonDocument(json(figures, count, english)).toJson(QJsonDocument::Compact) << '\n';
+    else
+        out << table(figures, count, english);
+    out.flush();
+    return 0;
+}
+
+} // namespace TopCommand

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "details/ApplicationUsage.h"
+#include "details/MemoryPressure.h"
+#include "details/MemoryReading.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QTextStream>
+#include <vector>
+
+// kestro --top [N] [--json]: the largest applications, printed once.
+namespace TopCommand {
+
+constexpr int kDefaultCount = 10;
+
+// What is printed: the machine's memory, its pressure and the applications.
+struct Figures {
+    MemoryReading memory;
+    PressureReading pressure;
+    std::vector<ApplicationUsage> apps; // largest first
+};
+
+// Reads this machine (root "/" in use) as this user sees it.
+Figures readMachine(const QString& root, bool english);
+
+// {"total", "available", "pressure": {"some_avg10", "full_avg10"} or null,
+//  "apps": [{"id", "name", "memory", "anon", "file", "swap", "processes", "change_10min"}]}
+// with the first count applications; unknown sizes are null.
+QJsonObject json(const Figures& figures, int count, bool english);
+// The same as a table with a heading line.
+QString table(const Figures& figures, int count, bool english);
+
+// Prints and returns the exit code (0).
+int run(int count, bool asJson, bool english, QTextStream& out);
+
+} // namespace TopCommand

@@ -1,0 +1,82 @@
+#include "details/WatchCommand.h"
+
+#include "details/ApplicationList.h"
+#include "details/LowMemoryMonitor.h"
+#include "details/MemorySampler.h"
+#include "details/WatchTexts.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <csignal>
+#include <optional>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+namespace WatchCommand {
+
+QString kernelRoot()
+{
+    const QString root = qEnvironmentVariable("KESTRO_PROC_ROOT");
+    return root.isEmpty() ? QStringLiteral("/") : root;
+}
+
+int takeStopSignals()
+{
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &stop, nullptr) != 0)
+        return -1;
+    const int fd = signalfd(-1, &stop, SFD_CLOEXEC | SFD_NONBLOCK);
+    if (fd < 0) // the signals end the program as they did
+        sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    return fd;
+}
+
+int run(int signalFd, bool json, bool english, QTextStream& out)
+{
+    MemorySampler sampler(kernelRoot());
+    ApplicationList applications = ApplicationList::forThisUser(english ? QStringLiteral("en") : QStringLiteral("es"));
+    LowMemoryMonitor monitor([&applications] { return applications.read(); });
+
+    auto tick = [&] {
+        const QDateTime now = QDateTime::currentDateTime();
+        const std::optional<MemorySample> sample = sampler.sample(static_cast<uint32_t>(now.toSecsSinceEpoch()));
+        if (!sample)
+            return;
+        const std::optional<LowMemoryWarning> warning = monitor.observe(LowMemoryMonitor::sampleOf(*sample));
+        if (!warning)
+            return;
+        if (json)
+            out << QJsonDocument(WatchTexts::json(*warning, now, english)).toJson(QJsonDocument::Compact) << '\n';
+        else
+            out << WatchTexts::line(*warning, now, english) << '\n';
+        out.flush();
+    };
+    QTimer timer;
+    timer.setInterval(1000);
+    QObject::connect(&timer, &QTimer::timeout, tick);
+    timer.start();
+    tick();
+
+    // The signal is read here, in the event loop: nothing runs in a handler.
+    QSocketNotifier stop(QSocketNotifier::Read);
+    if (signalFd >= 0) {
+        stop.setSocket(signalFd);
+        stop.setEnabled(true);
+        QObject::connect(&stop, &QSocketNotifier::activated, [signalFd] {
+            signalfd_siginfo info{};
+            while (::read(signalFd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+            }
+            QCoreApplication::quit();
+        });
+    }
+    QCoreApplication::exec();
+    return 0;
+}
+
+} // namespace WatchCommand

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+// kestro --watch [--json]: the low-memory watch with no display, once a second,
+// each warning printed as one line (or one JSON object) until SIGINT or SIGTERM.
+namespace WatchCommand {
+
+// Where /proc/meminfo and /proc/pressure/memory are read from: "/", unless the
+// environment's KESTRO_PROC_ROOT names another folder. That variable is a hook for
+// the tests, which hand the watch a meminfo of their own; the applications are
+// always this machine's.
+QString kernelRoot();
+
+// Blocks SIGINT and SIGTERM for the whole process and returns a signalfd that
+// reads them (-1 on failure). Call it before any thread starts, so none takes them.
+int takeStopSignals();
+
+// Runs the watch in the running QCoreApplication until a stop signal arrives on
+// signalFd; returns the exit code (0).
+int run(int signalFd, bool json, bool english, QTextStream& out);
+
+} // namespace WatchCommand

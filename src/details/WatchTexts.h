@@ -1,0 +1,38 @@
+#pragma once
+
+#include "details/LowMemoryWatch.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+
+// What the low-memory warning says, in the two interface languages. Each English
+// text is the source a translation is looked up by.
+class WatchTexts {
+    Q_DECLARE_TR_FUNCTIONS(WatchTexts)
+public:
+    static QString text(const char* source, bool english);
+
+    // "Low memory: Firefox grew by 2.1 GB in 10 minutes", or where none grew
+    // "Low memory: 180 MB available": the notification's title.
+    static QString headline(const LowMemoryWarning& warning, bool english);
+    // "Memory pressure 23 %, 180 MB available of 7.7 GB. Largest: Firefox (3.2 GB)."
+    static QString body(const LowMemoryWarning& warning, bool english);
+    // The tray tooltip's line while memory stays low.
+    static QString tooltipLine(const WatchSample& sample, bool english);
+    // kestro --watch: the time, the headline and the body on one line.
+    static QString line(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+    // kestro --watch --json: {"time", "text", "pressure_some_avg10" (or null), "available",
+    // "total", "grew_most": {"id", "name", "growth", "seconds"} or null,
+    // "largest": {"id", "name", "memory"} or null}.
+    static QJsonObject json(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+
+    // The notification's actions.
+    static QString detailsAction(bool english) { return text(QT_TR_NOOP("Details"), english); }
+    static QString optimiseAction(bool english) { return text(QT_TR_NOOP("Optimize"), english); }
+    // The details window's button for one application.
+    static QString freeButton(bool english) { return text(QT_TR_NOOP("Free memory"), english); }
+    // The settings window's check box.
+    static QString settingText(bool english) { return text(QT_TR_NOOP("Warn when memory runs low"), english); }
+};

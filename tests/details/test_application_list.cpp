@@ -1,0 +1,308 @@
+#include "FakeProcTree.h"
+
+#include <details/ApplicationHistory.h>
+#include <details/ApplicationList.h>
+#include <details/TopCommand.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+using namespace details_test;
+
+const ApplicationUsage* rowOf(const std::vector<ApplicationUsage>& rows, const QString& id)
+{
+    for (const ApplicationUsage& row : rows)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+ApplicationList listOf(const FakeProcTree& tree, QStringList dataFolders = {}, const QString& language = "en")
+{
+    return ApplicationList(tree.root(), kUser, DesktopEntries(std::move(dataFolders), language));
+}
+
+// A cgroup-v1 machine (as the test machines are): only /proc counts.
+void cgroupV1(FakeProcTree& tree)
+{
+    tree.write(QStringLiteral("proc/self/cgroup"), "12:memory:/user.slice\n0::/user.slice/user-4242.slice\n");
+}
+
+TEST(ApplicationListByProcess, GroupsByExecutableCountingSharedPagesOnce)
+{
+    FakeProcTree tree;
+    cgroupV1(tree);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    // A browser of the user's: a parent and three children sharing 64 MB; each one's
+    // PSS holds its share of it, so the sum is what the family holds.
+    tree.process(100, kUser, "/usr/lib/firefox/firefox", 16 * 1024 + 40 * 1024, 30000, 0, 50 * 1024, 8);
+    for (int pid : {101, 102, 103})
+        tree.process(pid, kUser, "/usr/lib/firefox/firefox", 16 * 1024 + 1024, 20000, 0, 1024);
+    // An editor whose executable was replaced while it runs.
+    tree.process(200, kUser, "/usr/bin/gedit (deleted)", 30 * 1024, 9000);
+    // Another user's processes: RSS from statm, whatever their smaps would say.
+    tree.process(300, kOther, "/usr/bin/firefox-other", -1, 1000, 250);
+    tree.process(301, kOther, "/usr/bin/firefox-other", -1, 1000, 250);
+    // A process of another user whose exe link cannot be read: its name from comm.
+    tree.process(302, kOther, "", -1, 512, 0);
+    // A kernel thread: no executable, no memory.
+    tree.process(2, 0, "", -1, 0);
+
+    ApplicationList list = listOf(tree);
+    const std::vector<ApplicationUsage> rows = list.read();
+    EXPECT_EQ(list.source(), ApplicationList::Source::Processes);
+    ASSERT_EQ(rows.size(), 4u);
+
+    const ApplicationUsage& firefox = rows[0];
+    EXPECT_EQ(firefox.id, QStringLiteral("firefox"));
+    EXPECT_EQ(firefox.kind, ApplicationUsage::Kind::Program);
+    EXPECT_EQ(firefox.memory, 4 * 16 * kMB + 40 * kMB + 3 * kMB);
+    EXPECT_EQ(firefox.anon, 50 * kMB + 3 * kMB);
+    EXPECT_EQ(firefox.file, firefox.memory - *firefox.anon);
+    EXPECT_EQ(firefox.swap, 8u * 1024);
+    EXPECT_EQ(firefox.pids, (std::vector<int>{100, 101, 102, 103}));
+    EXPECT_FALSE(firefox.otherUsers);
+
+    const ApplicationUsage* gedit = rowOf(rows, QStringLiteral("gedit"));
+    ASSERT_TRUE(gedit);
+    EXPECT_EQ(gedit->memory, 30 * kMB);
+
+    const ApplicationUsage* others = rowOf(rows, QStringLiteral("firefox-other@others"));
+    ASSERT_TRUE(others);
+    EXPECT_TRUE(others->otherUsers);
+    EXPECT_EQ(others->name, QStringLiteral("firefox-other"));
+    EXPECT_EQ(others->memory, 2 * 1000 * uint64_t(page));
+    EXPECT_EQ(others->file, 2 * 250 * uint64_t(page));
+    EXPECT_EQ(others->anon, 2 * 750 * uint64_t(page));
+    EXPECT_FALSE(others->swap) << "another user's swap cannot be read";
+
+    const ApplicationUsage* unnamed = rowOf(rows, QStringLiteral("kworker@others"));
+    ASSERT_TRUE(unnamed) << "named after its comm";
+    EXPECT_EQ(unnamed->memory, 512 * uint64_t(page));
+
+    // Its processes: pid, command line, PSS, largest first.
+    const std::vector<ProcessUsage> processes = list.processesOf(firefox);
+    ASSERT_EQ(processes.size(), 4u);
+    EXPECT_EQ(processes[0].pid, 100);
+    EXPECT_EQ(processes[0].memory, 56 * kMB);
+    EXPECT_EQ(processes[0].commandLine, QStringLiteral("/usr/lib/firefox/firefox --pid 100"));
+    EXPECT_FALSE(processes[0].measuredByRss);
+    const std::vector<ProcessUsage> theirs = list.processesOf(*others);
+    ASSERT_EQ(theirs.size(), 2u);
+    EXPECT_TRUE(theirs[0].measuredByRss);
+}
+
+TEST(ApplicationListByProcess, SkipsProcessesThatEndWhileTheyAreRead)
+{
+    FakeProcTree tree;
+    cgroupV1(tree);
+    tree.process(10, kUser, "/usr/bin/stays", 1024, 300);
+    // Listed, then gone: a folder left with nothing in it, one whose memory files
+    // went before its link, and a name that is no process.
+    QDir(tree.root()).mkpath(QStringLiteral("proc/11"));
+    tree.process(12, kUser, "/usr/bin/ending", -1, 0);
+    QFile::remove(tree.path(QStringLiteral("proc/12/statm")));
+    QDir(tree.root()).mkpath(QStringLiteral("proc/self"));
+    QDir(tree.root()).mkpath(QStringLiteral("proc/0x13"));
+    // A process of the user's whose smaps_rollup cannot be read is measured by RSS.
+    tree.process(14, kUser, "/usr/bin/guarded", -1, 256);
+
+    ApplicationList list = listOf(tree);
+    std::vector<ApplicationUsage> rows = list.read();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].id, QStringLiteral("guarded"));
+    EXPECT_FALSE(rows[0].swap);
+    EXPECT_EQ(rows[1].id, QStringLiteral("stays"));
+
+    // A process listed in a row that has ended since is left out of its processes.
+    ApplicationUsage stale = rows[1];
+    stale.pids.push_back(99);
+    EXPECT_EQ(list.processesOf(stale).size(), 1u);
+
+    // No /proc at all: nothing, without a word.
+    FakeProcTree empty;
+    EXPECT_TRUE(listOf(empty).read().empty());
+}
+
+TEST(ApplicationListByProcess, ReadsTenThousandProcesses)
+{
+    FakeProcTree tree;
+    cgroupV1(tree);
+    for (int pid = 1000; pid < 11000; ++pid)
+        tree.process(pid, pid % 2 ? kUser : kOther, "/usr/bin/worker" + QByteArray::number(pid % 50), 100, 100);
+    const std::vector<ApplicationUsage> rows = listOf(tree).read();
+    ASSERT_EQ(rows.size(), 50u);
+    size_t processes = 0;
+    for (const ApplicationUsage& row : rows)
+        processes += row.pids.size();
+    EXPECT_EQ(processes, 10000u);
+    EXPECT_GE(rows.front().memory, rows.back().memory);
+}
+
+// A cgroup-v2 machine whose user has a user manager.
+class CgroupMachine {
+public:
+    CgroupMachine()
+    {
+        tree.write(QStringLiteral("proc/self/cgroup"), "0::/" + service.toUtf8() + "/app.slice/app-kestro.scope\n");
+        tree.write(QStringLiteral("sys/fs/cgroup/cgroup.controllers"), "cpuset cpu io memory pids\n");
+        tree.cgroup(QStringLiteral("system.slice"), 900 * kMB);
+        tree.cgroup(QStringLiteral("init.scope"), 10 * kMB);
+        tree.cgroup(QStringLiteral("user.slice"), 2000 * kMB);
+        tree.cgroup(QStringLiteral("user.slice/user-4242.slice"), 1800 * kMB);
+        tree.cgroup(service, 1500 * kMB);
+        tree.cgroup(app(""), 1200 * kMB);
+    }
+    QString app(const QString& below) const
+    {
+        return service + QStringLiteral("/app.slice") + (below.isEmpty() ? QString() : QLatin1Char('/') + below);
+    }
+    FakeProcTree tree;
+    const QString service = QStringLiteral("user.slice/user-4242.slice/user@4242.service");
+};
+
+TEST(ApplicationListByUnit, OneRowPerAppIdWithItsUnitsFiguresAndTheRest)
+{
+    CgroupMachine machine;
+    FakeProcTree& tree = machine.tree;
+    tree.cgroup(machine.app("app-gnome-firefox-1234.scope"), 600 * kMB, "anon 400000000\nfile 150000000\nkernel 5\n",
+                10 * kMB, {500, 501});
+    tree.cgroup(machine.app("app-gnome-firefox-1234.scope/tab"), 0, {}, -1, {502});
+    // A second launch of the same application joins its row.
+    tree.cgroup(machine.app("app-firefox-99.scope"), 100 * kMB, "anon 50000000\nfile 50000000\n", 0, {600});
+    tree.cgroup(machine.app(R"(app-org.gnome.Terminal\x2dpreferences@8ab1.service)"), 300 * kMB, "anon 1\nfile 2\n", -1,
+                {700});
+    // Units in a slice below app.slice, and one whose memory is not accounted.
+    tree.cgroup(machine.app("app-graphical.slice/app-gnome-org.gnome.Calculator-4.scope"), 50 * kMB, {}, -1, {800});
+    QDir(tree.root()).mkpath(QStringLiteral("sys/fs/cgroup/") + machine.app("app-ended-5.scope"));
+    // Their desktop entries: a localized name and an icon.
+    tree.write(QStringLiteral("data/applications/firefox.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Firefox Web Browser\nName[es]=Navegador Firefox\n"
+               "Icon=firefox\n[Desktop Action new-window]\nName=New Window\n");
+    tree.write(QStringLiteral("home/applications/firefox.desktop"), "[Desktop Entry]\nNoDisplay=true\n");
+
+    ApplicationList list =
+        listOf(tree, {tree.path(QStringLiteral("home")), tree.path(QStringLiteral("data"))}, QStringLiteral("es"));
+    const std::vector<ApplicationUsage> rows = list.read();
+    EXPECT_EQ(list.source(), ApplicationList::Source::Cgroups);
+
+    QStringList ids;
+    for (const ApplicationUsage& row : rows)
+        ids << row.id;
+    EXPECT_EQ(ids,
+              (QStringList{"system", "firefox", "session", "org.gnome.Terminal-preferences", "org.gnome.Calculator"}));
+
+    const ApplicationUsage* firefox = rowOf(rows, QStringLiteral("firefox"));
+    ASSERT_TRUE(firefox);
+    EXPECT_EQ(firefox->kind, ApplicationUsage::Kind::Application);
+    EXPECT_EQ(firefox->name, QStringLiteral("Navegador Firefox")) << "a file without a name is passed over";
+    EXPECT_EQ(firefox->icon, QStringLiteral("firefox"));
+    EXPECT_EQ(firefox->memory, 700 * kMB);
+    EXPECT_EQ(firefox->anon, 450000000u);
+    EXPECT_EQ(firefox->file, 200000000u);
+    EXPECT_EQ(firefox->swap, 10 * kMB);
+    EXPECT_EQ(firefox->pids, (std::vector<int>{600, 500, 501, 502}));
+
+    const ApplicationUsage* terminal = rowOf(rows, QStringLiteral("org.gnome.Terminal-preferences"));
+    ASSERT_TRUE(terminal);
+    EXPECT_EQ(terminal->name, terminal->id) << "no desktop entry: the app id";
+    EXPECT_FALSE(terminal->swap) << "no swap accounting";
+    EXPECT_FALSE(rowOf(rows, QStringLiteral("org.gnome.Calculator"))->anon) << "no memory.stat";
+
+    // The session: the user's slice less its applications; the system: everything else.
+    EXPECT_EQ(rowOf(rows, QStringLiteral("session"))->memory, 600 * kMB);
+    EXPECT_EQ(rowOf(rows, QStringLiteral("system"))->memory, 900 * kMB + 10 * kMB + 200 * kMB);
+}
+
+TEST(ApplicationListByUnit, FallsBackToProcessesWithoutAUserManagerOrMemoryController)
+{
+    CgroupMachine noMemory;
+    noMemory.tree.write(QStringLiteral("sys/fs/cgroup/cgroup.controllers"), "cpu io pids\n");
+    noMemory.tree.process(5, kUser, "/usr/bin/editor", 100, 50);
+    ApplicationList list = listOf(noMemory.tree);
+    EXPECT_EQ(list.read().size(), 1u);
+    EXPECT_EQ(list.source(), ApplicationList::Source::Processes);
+
+    CgroupMachine noManager;
+    QDir(noManager.tree.path(QStringLiteral("sys/fs/cgroup/") + noManager.app(""))).removeRecursively();
+    ApplicationList other = listOf(noManager.tree);
+    other.read();
+    EXPECT_EQ(other.source(), ApplicationList::Source::Processes);
+}
+
+TEST(ApplicationHistory, GivesTheChangeOverTenMinutesOnceItKnowsIt)
+{
+    const auto rows = [](uint64_t browser) {
+        std::vector<ApplicationUsage> list(1);
+        list[0].id = QStringLiteral("browser");
+        list[0].memory = browser;
+        return list;
+    };
+    ApplicationHistory history;
+    const int64_t start = 1'000'000;
+    for (int64_t t = start; t <= start + 540; t += 1)
+        history.record(t, rows(100 * kMB + uint64_t(t - start) * kMB));
+    EXPECT_FALSE(history.change(QStringLiteral("browser"), 800 * kMB, start + 540)) << "nine minutes known";
+    history.record(start + 600, rows(700 * kMB));
+    EXPECT_EQ(history.change(QStringLiteral("browser"), 700 * kMB, start + 600), int64_t(600 * kMB));
+    EXPECT_EQ(history.change(QStringLiteral("new"), 5 * kMB, start + 600), int64_t(5 * kMB)) << "started since";
+    // A minute on, the snapshot of a minute later is the one 10 minutes old.
+    history.record(start + 660, rows(50 * kMB));
+    EXPECT_EQ(history.change(QStringLiteral("browser"), 50 * kMB, start + 660), int64_t(50 * kMB) - int64_t(160 * kMB));
+    // After a long gap (the window closed), there is no snapshot of 10 minutes ago.
+    EXPECT_FALSE(history.change(QStringLiteral("browser"), 50 * kMB, start + 5000));
+}
+
+TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
+{
+    TopCommand::Figures figures;
+    figures.memory.total = 8ull << 30;
+    figures.memory.available = 5ull << 30;
+    figures.apps.resize(3);
+    figures.apps[0].id = QStringLiteral("firefox");
+    figures.apps[0].name = QStringLiteral("Firefox");
+    figures.apps[0].memory = 700 * kMB;
+    figures.apps[0].anon = 500 * kMB;
+    figures.apps[0].file = 200 * kMB;
+    figures.apps[0].pids = {1, 2, 3};
+    figures.apps[1].kind = ApplicationUsage::Kind::Session;
+    figures.apps[1].id = QStringLiteral("session");
+    figures.apps[1].memory = 300 * kMB;
+    figures.apps[2].id = QStringLiteral("small");
+    figures.apps[2].memory = kMB;
+
+    QJsonObject json = TopCommand::json(figures, 2, true);
+    EXPECT_EQ(json.value("total").toDouble(), double(8ull << 30));
+    EXPECT_EQ(json.value("available").toDouble(), double(5ull << 30));
+    EXPECT_TRUE(json.value("pressure").isNull());
+    const QJsonArray apps = json.value("apps").toArray();
+    ASSERT_EQ(apps.size(), 2);
+    const QJsonObject first = apps[0].toObject();
+    EXPECT_EQ(first.keys(), (QStringList{"anon", "change_10min", "file", "id", "memory", "name", "processes", "swap"}));
+    EXPECT_EQ(first.value("id").toString(), QStringLiteral("firefox"));
+    EXPECT_EQ(first.value("memory").toDouble(), double(700 * kMB));
+    EXPECT_EQ(first.value("anon").toDouble(), double(500 * kMB));
+    EXPECT_TRUE(first.value("swap").isNull());
+    EXPECT_TRUE(first.value("change_10min").isNull());
+    EXPECT_EQ(first.value("processes").toInt(), 3);
+    EXPECT_EQ(apps[1].toObject().value("name").toString(), QStringLiteral("Session"));
+
+    figures.pressure.status = PressureReading::Status::Known;
+    figures.pressure.someAvg10 = 1.5;
+    json = TopCommand::json(figures, 10, false);
+    EXPECT_EQ(json.value("pressure").toObject().value("some_avg10").toDouble(), 1.5);
+    EXPECT_EQ(json.value("apps").toArray().size(), 3);
+    EXPECT_EQ(json.value("apps").toArray()[1].toObject().value("name").toString(), QStringLiteral("Sesión"));
+
+    const QString english = TopCommand::table(figures, 2, true);
+    EXPECT_TRUE(english.startsWith(QStringLiteral("Total 8.0 GB, available 5.0 GB\n"))) << english.toStdString();
+    EXPECT_EQ(english.count(QLatin1Char('\n')), 4) << "the total, the heading and two rows";
+    EXPECT_TRUE(english.contains(QStringLiteral("700 MB"))) << english.toStdString();
+    const QString spanish = TopCommand::table(figures, 2, false);
+    EXPECT_TRUE(spanish.startsWith(QStringLiteral("Total 8,0 GB, disponible 5,0 GB\n"))) << spanish.toStdString();
+    EXPECT_TRUE(spanish.contains(QStringLiteral("Aplicación")));
+}
+
+} // namespace
