@@ -43,13 +43,11 @@ std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, 
 {
     StoredFormChoice choice = chooseStoredForm(formName, keeping, decodedWhenDrawn);
     if (!choice.userFormProblem.isEmpty())
-        std::fprintf(stderr, "kestro: %s
-", qPrintable(choice.userFormProblem));
+        std::fprintf(stderr, "kestro: %s\n", qPrintable(choice.userFormProblem));
     if (!choice.form) {
         platform::messageBox().show(
             window, QStringLiteral("Kestro"),
-            QCoreApplication::translate("StoredForm", "The stored form \"%1\" cannot be read (%2).
-"
+            QCoreApplication::translate("StoredForm", "The stored form \"%1\" cannot be read (%2).\n"
                                                       "Kestro goes on with the default look of its buttons and gauges.")
                 .arg(formName, choice.builtInError),
             platform::MessageBox::Icon::Warning);
