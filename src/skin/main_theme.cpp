@@ -272,10 +272,10 @@ struct PixelBound {
     int64_t total = 0;
 };
 
-// Reads an image for a theme, its size first from its header alone: one past
-// the bounds of a picture or of the whole theme is refused before anything is
-// decoded, and so is a PNG whose compressed rows run on past their end.
-bool readBoundedImage(const QString& path, PixelBound& bound, QImage* image, QString* failure)
+// Checks an image for a theme by its header alone: one past the bounds of a picture
+// or of the whole theme is refused, and so is a PNG whose compressed rows run on past
+// their end. Nothing is decoded here.
+bool checkImageHeader(const QString& path, PixelBound& bound, QString* failure)
 {
     QImageReader reader(path);
     const QSize size = reader.size();
@@ -294,29 +294,51 @@ bool readBoundedImage(const QString& path, PixelBound& bound, QImage* image, QSt
     }
     bound.total += pixels;
     if (bound.total > basGeneral::kMostThemePixels) {
-        *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1 takes the theme past %2 pixels in all; nothing was written"))
-                       .arg(path)
-                       .arg(basGeneral::kMostThemePixels);
+        *failure =
+            say(QT_TRANSLATE_NOOP("kestro-theme", "%1 takes the theme past %2 pixels in all; nothing was written"))
+                .arg(path)
+                .arg(basGeneral::kMostThemePixels);
         return false;
     }
     if (reader.format() == "png") {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || !platform::pngStreamEndsWithRows(file.readAll())) {
-            *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: the picture's compressed rows do not end where its rows end")).arg(path);
+            *failure = say(QT_TRANSLATE_NOOP("kestro-theme",
+                                             "%1: the picture's compressed rows do not end where its rows end"))
+                           .arg(path);
             return false;
         }
     }
+    return true;
+}
+
+// Decodes an image whose header checkImageHeader passed.
+bool decodeImage(const QString& path, QImage* image, QString* failure)
+{
+    QImageReader reader(path);
     if (!reader.read(image) || image->isNull()) {
-        *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image (%2)")).arg(path, reader.errorString());
+        *failure =
+            say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image (%2)")).arg(path, reader.errorString());
         return false;
     }
     return true;
 }
 
-// The records of pack's arguments, in order; a usage error as its message.
-std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& arguments, QString* usage, QString* failure)
+// One image of pack's arguments: its file, its drawing at twice the density when
+// there is one beside it, and the corners given before it.
+struct PackedImage {
+    QString path;
+    QString pathAt2x;
+    int cornerHeight = 0;
+    int cornerWidth = 0;
+};
+
+// The images pack's arguments name, each checked by its header; a usage error as its
+// message, a refused image as failure. Every header is checked before any image is
+// decoded, so a bound passed by the last image costs no decoding at all.
+std::optional<QVector<PackedImage>> packImages(const QStringList& arguments, QString* usage, QString* failure)
 {
-    QVector<skin::ThemeRecord> records;
+    QVector<PackedImage> images;
     PixelBound bound;
     bool haveCorners = false, operandsOnly = false;
     int cornerHeight = 0, cornerWidth = 0;
@@ -343,22 +365,43 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
             *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "--corners HEIGHT,WIDTH must come before the first image"));
             return std::nullopt;
         }
-        QImage image;
-        if (!readBoundedImage(argument, bound, &image, failure))
+        if (!checkImageHeader(argument, bound, failure))
             return std::nullopt;
-        skin::ThemeRecord record{keyedImage(image), cornerHeight, cornerWidth, {}};
+        PackedImage image{argument, {}, cornerHeight, cornerWidth};
         const QString twiceName = nameAt2x(argument);
         if (QFileInfo(twiceName).isFile()) {
+            if (!checkImageHeader(twiceName, bound, failure))
+                return std::nullopt;
+            image.pathAt2x = twiceName;
+        }
+        images.append(image);
+    }
+    if (images.isEmpty()) {
+        *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "pack needs at least one image"));
+        return std::nullopt;
+    }
+    return images;
+}
+
+// The records of pack's arguments, in order; a usage error as its message.
+std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& arguments, QString* usage, QString* failure)
+{
+    const std::optional<QVector<PackedImage>> images = packImages(arguments, usage, failure);
+    if (!images)
+        return std::nullopt;
+    QVector<skin::ThemeRecord> records;
+    for (const PackedImage& packed : *images) {
+        QImage image;
+        if (!decodeImage(packed.path, &image, failure))
+            return std::nullopt;
+        skin::ThemeRecord record{keyedImage(image), packed.cornerHeight, packed.cornerWidth, {}};
+        if (!packed.pathAt2x.isEmpty()) {
             QImage twice;
-            if (!readBoundedImage(twiceName, bound, &twice, failure))
+            if (!decodeImage(packed.pathAt2x, &twice, failure))
                 return std::nullopt;
             record.imageAt2x = keyedImage(twice);
         }
         records.append(record);
-    }
-    if (records.isEmpty()) {
-        *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "pack needs at least one image"));
-        return std::nullopt;
     }
     return records;
 }
