@@ -28,9 +28,17 @@ sleep 1
 trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
   --SetDockType true --transparent false --tint 0x333333 >/dev/null 2>&1 & pids+=($!)
 sleep 1
-"$kestro" & pids+=($!)
+# The screenshot waits for Kestro's first painted frame, which it logs here.
+painted=$(mktemp -u /tmp/kestro-painted.XXXXXX)
+KESTRO_FIRST_PAINT_LOG=$painted "$kestro" & pids+=($!)
 kestro_pid=$!
-sleep 4
+for _ in $(seq 300); do
+  [ -s "$painted" ] && break
+  kill -0 "$kestro_pid" 2>/dev/null || { echo "run: Kestro ended before it showed its window" >&2; exit 1; }
+  sleep 0.1
+done
+rm -f "$painted"
+sleep 1 # the gauges' first slide
 shot="$build/kestro-screenshot.png"
 import -window root "$shot"
 echo "run: Kestro is running on display $DISPLAY; a screenshot is in $shot"
