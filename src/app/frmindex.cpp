@@ -515,12 +515,8 @@ void frmindex::sleepWhileHidden()
     background_ = QPixmap();
     // What the shown window let go of (its picture, the pieces of its last
     // paints, what its controls let go of when they hear of the hiding after it)
-    // goes back to the system rather than waiting in the heap, as do the pages of
-    // the fonts it drew its texts with: nothing is drawn with them while hidden.
-    QTimer::singleShot(0, this, [] {
-        platform::releaseDataFilePages();
-        platform::releaseFreeHeap();
-    });
+    // goes back to the system rather than waiting in the heap.
+    QTimer::singleShot(0, this, [] { platform::releaseFreeHeap(); });
     sleeping_ = true;
     Timerpbar->setInterval(kHiddenSamplingMs);
 }
