@@ -6,6 +6,7 @@
 #include "platform/os/Reclaimer.h"
 #include "platform/os/WorkingSet.h"
 
+#include "MeasurementLog.h"
 #include "MemoryFigures.h"
 #include "SettingsFile.h"
 #include "StoredForm.h"
@@ -19,7 +20,6 @@
 
 #include "platform/forms/DrawnFont.h"
 #include "platform/forms/EventPump.h"
-#include "platform/forms/MeasurementLog.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/PngFile.h"
 #include "platform/forms/Screen.h"
@@ -106,7 +106,7 @@ void logShownTexts(const QLabel* total, const QLabel* inUse, const QLabel* freeM
 {
     static const bool wanted = qEnvironmentVariableIsSet("KESTRO_SHOWN_TEXTS_LOG");
     if (wanted)
-        platform::writeMeasurementLog(
+        writeMeasurementLog(
             "KESTRO_SHOWN_TEXTS_LOG",
             (total->text() + QLatin1Char('\t') + inUse->text() + QLatin1Char('\t') + freeMemory->text()).toUtf8());
 }

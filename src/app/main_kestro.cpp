@@ -5,10 +5,9 @@
 #include "ReclaimStage.h"
 #include "SessionPlatform.h"
 #include "SingleInstance.h"
+#include "MeasurementLog.h"
 #include "frmindex.h"
 
-#include "platform/forms/FirstPaintLog.h"
-#include "platform/forms/TooltipLog.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -76,8 +75,8 @@ int main(int argc, char** argv)
     platform::DesktopWebOpener web;
 
     frmindex mainWindow(*memory, web);
-    FirstPaintLog::watch(&mainWindow);
-    TooltipLog::watch(&app);
+    watchFirstPaint(&mainWindow);
+    watchTooltips(&app);
     QObject::connect(&instance, &SingleInstance::showRequested, &mainWindow, &frmindex::restoreWindow);
     // The hidden settings window loads once the first frame is painted.
     mainWindow.Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);

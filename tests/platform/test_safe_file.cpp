@@ -1,14 +1,17 @@
 #include "platform/os/SafeFile.h"
 #include "support/Unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +138,76 @@ TEST_F(SafeFileTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
     EXPECT_TRUE(refused);
     EXPECT_EQ(contents(file), QByteArray("old"));
     EXPECT_EQ(everything(), QStringList{"config.ini"});
+}
+
+// A file its user made read-only is not replaced (root may replace it: it may write it).
+TEST_F(SafeFileTest, AFileItsUserMayNotWriteIsNotReplaced)
+{
+    const QString file = path("config.ini");
+    put(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    EXPECT_TRUE(runUnprivileged([&] {
+        const platform::SaveResult result = saveFileSafely(file, "new");
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.reason.contains(file)) << result.reason.toStdString();
+        return !result;
+    }));
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    EXPECT_EQ(contents(file), QByteArray("old"));
+    EXPECT_EQ(everything(), QStringList{"config.ini"});
+}
+
+// What a save cut short by a kill leaves (QSaveFile's new file, named as a real
+// QSaveFile names it, and an earlier version's ".name.8hex.tmp") goes at the next
+// save of the same file once a minute old, and only then, only if it is a plain
+// file of this user; nothing of another file's is touched.
+TEST_F(SafeFileTest, ASaveRemovesWhatEarlierSavesOfTheSameFileLeftBehind)
+{
+    const QString file = path("config.ini");
+    QString leftover;
+    {
+        QSaveFile cut(file);
+        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+        const QStringList during = everything();
+        ASSERT_EQ(during.size(), 1);
+        leftover = during.front();
+        cut.cancelWriting();
+    }
+    ASSERT_TRUE(leftover.startsWith(QStringLiteral("config.ini."))) << leftover.toStdString();
+
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-platform::kStaleTemporarySeconds - 30);
+    auto place = [&](const QString& name, bool stale) {
+        put(path(name.toUtf8().constData()), "left");
+        if (stale) {
+            QFile f(path(name.toUtf8().constData()));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    };
+    place(leftover, true);
+    place(QStringLiteral(".config.ini.0123abcd.tmp"), true);
+    place(QStringLiteral("config.ini.QwErTy"), false);   // a save going on right now
+    place(QStringLiteral("config.ini.bak"), true);       // not a name a save gives
+    place(QStringLiteral("config.ini.AbCdEfG"), true);
+    place(QStringLiteral("other.ini.AbCdEf"), true);     // another file's
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("config.ini.Folder")));
+    ASSERT_TRUE(QFile::link(path("other.ini.AbCdEf"), path("config.ini.LinkEd")));
+    QStringList kept = {"config.ini",        "config.ini.AbCdEfG", "config.ini.Folder", "config.ini.LinkEd",
+                        "config.ini.QwErTy", "config.ini.bak",     "other.ini.AbCdEf"};
+    // Another user's file of that name stays (root can make one here; others cannot).
+    place(QStringLiteral("config.ini.OtHeRs"), true);
+    if (::chown(QFile::encodeName(path("config.ini.OtHeRs")).constData(), 4242, static_cast<gid_t>(-1)) == 0)
+        kept << "config.ini.OtHeRs";
+    else
+        QFile::remove(path("config.ini.OtHeRs"));
+    kept.sort();
+
+    ASSERT_TRUE(saveFileSafely(file, "new"));
+    EXPECT_EQ(contents(file), QByteArray("new"));
+    QStringList left = everything();
+    left.sort();
+    EXPECT_EQ(left, kept);
 }
 
 } // namespace
