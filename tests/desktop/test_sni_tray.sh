@@ -30,11 +30,12 @@ DESKTOP_PIDS+=($!)
 wait_until 20 "watcher_property IsStatusNotifierHostRegistered | grep -q 'boolean true'" || fail "the host did not register"
 
 program=$(stage_program kestro)
-"$program" >"$TEST_TMP/kestro.log" 2>&1 &
+KESTRO_FIRST_PAINT_LOG="$TEST_TMP/first_paint" "$program" >"$TEST_TMP/kestro.log" 2>&1 &
 pid=$!
 DESKTOP_PIDS+=($pid)
 window=$(wait_for_window Kestro)
-sleep 2  # the first refresh of the figures
+# Painted: the first refresh of the figures is behind it.
+wait_until 20 "[ -s '$TEST_TMP/first_paint' ]" || fail "the main window was never painted"
 [ -z "$(items)" ] || fail "an item is registered before minimising"
 
 xdotool windowminimize "$window"
