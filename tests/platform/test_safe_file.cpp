@@ -11,6 +11,7 @@
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -158,24 +159,45 @@ TEST_F(SafeFileTest, AFileItsUserMayNotWriteIsNotReplaced)
     EXPECT_EQ(everything(), QStringList{"config.ini"});
 }
 
-// What a save cut short by a kill leaves (QSaveFile's new file, named as a real
-// QSaveFile names it, and an earlier version's ".name.8hex.tmp") goes at the next
-// save of the same file once a minute old, and only then, only if it is a plain
-// file of this user; nothing of another file's is touched.
+// A save killed half way: on a file system with unnamed temporary files (O_TMPFILE)
+// QSaveFile leaves nothing; elsewhere its new file stays beside the old one, and
+// the next save once it is a minute old removes it. Either way only the file is left.
+TEST_F(SafeFileTest, ASaveKilledHalfWayLeavesNothingOnceTheNextSaveRuns)
+{
+    const QString file = path("config.ini");
+    put(file, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QSaveFile cut(file);
+        if (cut.open(QIODevice::WriteOnly)) {
+            cut.write(QByteArray(100000, 'n'));
+            cut.flush();
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(contents(file), QByteArray("old"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-platform::kStaleTemporarySeconds - 30);
+    for (const QString& name : everything()) {
+        QFile left(path(name.toUtf8().constData()));
+        ASSERT_TRUE(left.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(left.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(saveFileSafely(file, "new"));
+    EXPECT_EQ(contents(file), QByteArray("new"));
+    EXPECT_EQ(everything(), QStringList{"config.ini"});
+}
+
+// What earlier saves of the same file left (QSaveFile's named new file: the name, a
+// dot and six letters; an earlier version's ".name.8hex.tmp") goes at the next save
+// once a minute old, and only then, only if it is a plain file of this user; nothing
+// of another file's is touched.
 TEST_F(SafeFileTest, ASaveRemovesWhatEarlierSavesOfTheSameFileLeftBehind)
 {
     const QString file = path("config.ini");
-    QString leftover;
-    {
-        QSaveFile cut(file);
-        ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
-        const QStringList during = everything();
-        ASSERT_EQ(during.size(), 1);
-        leftover = during.front();
-        cut.cancelWriting();
-    }
-    ASSERT_TRUE(leftover.startsWith(QStringLiteral("config.ini."))) << leftover.toStdString();
-
     const QDateTime old = QDateTime::currentDateTime().addSecs(-platform::kStaleTemporarySeconds - 30);
     auto place = [&](const QString& name, bool stale) {
         put(path(name.toUtf8().constData()), "left");
@@ -185,12 +207,12 @@ TEST_F(SafeFileTest, ASaveRemovesWhatEarlierSavesOfTheSameFileLeftBehind)
             ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
         }
     };
-    place(leftover, true);
+    place(QStringLiteral("config.ini.AbCdEf"), true);
     place(QStringLiteral(".config.ini.0123abcd.tmp"), true);
-    place(QStringLiteral("config.ini.QwErTy"), false);   // a save going on right now
-    place(QStringLiteral("config.ini.bak"), true);       // not a name a save gives
+    place(QStringLiteral("config.ini.QwErTy"), false); // a save going on right now
+    place(QStringLiteral("config.ini.bak"), true);     // not a name a save gives
     place(QStringLiteral("config.ini.AbCdEfG"), true);
-    place(QStringLiteral("other.ini.AbCdEf"), true);     // another file's
+    place(QStringLiteral("other.ini.AbCdEf"), true); // another file's
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("config.ini.Folder")));
     ASSERT_TRUE(QFile::link(path("other.ini.AbCdEf"), path("config.ini.LinkEd")));
     QStringList kept = {"config.ini",        "config.ini.AbCdEfG", "config.ini.Folder", "config.ini.LinkEd",

@@ -58,7 +58,8 @@ MemInfoFigures parseMemInfo(const char* text, size_t length, unsigned fields)
         const char* lineEnd = next ? next : end;
         const size_t lineLength = static_cast<size_t>(lineEnd - line);
         for (const FieldLine& wanted : kFieldLines) {
-            if (!(left & wanted.field) || lineLength < wanted.length || std::memcmp(line, wanted.name, wanted.length) != 0)
+            if (!(left & wanted.field) || lineLength < wanted.length
+                || std::memcmp(line, wanted.name, wanted.length) != 0)
                 continue;
             left &= ~unsigned(wanted.field);
             uint64_t bytes = 0;

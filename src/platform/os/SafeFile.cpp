@@ -93,8 +93,8 @@ SaveResult saveFileSafely(const QString& path, const QByteArray& bytes)
         return failure(path, QStringLiteral("writing failed (%1)").arg(file.errorString()));
     // commit() flushes too, but does not say whether that worked.
     if (::fsync(file.handle()) != 0)
-        return failure(path, QStringLiteral("flushing to the disk failed (%1)")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return failure(
+            path, QStringLiteral("flushing to the disk failed (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (!file.commit())
         return failure(path, QStringLiteral("the new file could not replace it (%1)").arg(file.errorString()));
     flushFolder(QFileInfo(target).absolutePath());
