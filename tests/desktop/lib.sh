@@ -55,7 +55,9 @@ start_desktop() {
 # on the root window (one more desktop, then as many as before), its event loop runs.
 wait_for_window_manager() {
   local desktops
-  desktops=$(xdotool get_num_desktops) || fail "no desktops from the window manager"
+  # It lists what it supports, desktops among them, after it has announced itself.
+  wait_until 10 "xdotool get_num_desktops" || fail "no desktops from the window manager"
+  desktops=$(xdotool get_num_desktops 2>/dev/null)
   xdotool set_num_desktops $((desktops + 1))
   wait_until 10 "[ \$(xdotool get_num_desktops) = $((desktops + 1)) ]" || fail "openbox does not answer"
   xdotool set_num_desktops "$desktops"
