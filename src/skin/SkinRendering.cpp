@@ -628,6 +628,8 @@ inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                          _mm_add_epi32(base4, _mm_add_epi32(_mm_add_epi32(rr, gg), bb)));
     }
+#else
+    (void)overrun; // the plain loop never writes past end
 #endif
     for (; i < end; ++i)
         out[i] = base + uint32_t(r[i] * 65536 + g[i] * 256 + b[i]);
