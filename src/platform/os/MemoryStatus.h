@@ -26,12 +26,12 @@ struct MemInfoFigures {
         All = (1u << 6) - 1,
     };
     bool valid = false;
-    uint64_t total = 0;
-    uint64_t free = 0;
     uint64_t available = 0;
-    uint64_t cached = 0;
+    uint64_t free = 0;
     uint64_t swapTotal = 0;
     uint64_t swapFree = 0;
+    uint64_t total = 0;
+    uint64_t cached = 0;
     uint64_t swapUsed() const { return swapTotal > swapFree ? swapTotal - swapFree : 0; }
 };
 
