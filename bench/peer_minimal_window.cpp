@@ -4,7 +4,7 @@
 //   --label        the window holds one label;
 //   --minimized    the window starts minimised.
 // With KESTRO_FIRST_PAINT_LOG set, it logs its first paint as Kestro does.
-#include "platform/forms/FirstPaintLog.h"
+#include "app/MeasurementLog.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -34,7 +34,7 @@ int main(int argc, char** argv)
     window.resize(501, 300);
     if (label)
         (new QLabel(QStringLiteral("Total memory 1028 MB"), &window))->move(24, 96);
-    FirstPaintLog::watch(&window);
+    watchFirstPaint(&window);
     if (minimized)
         window.showMinimized();
     else

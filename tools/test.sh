@@ -2,7 +2,8 @@
 # Installs what is missing, builds, and runs every test: unit and widget tests on
 # Qt's offscreen platform, desktop tests under Xvfb with openbox, trayer and xdotool.
 # Then builds the unit and widget tests again with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in a folder of their own, and runs them there.
+# UndefinedBehaviorSanitizer, in a folder of their own, and runs them there; that
+# build leaves out the SSE2 loops, so the plain pixel loops are tested too.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KESTRO_BUILD_DIR:-$root/build}
@@ -11,7 +12,7 @@ bash "$root/tools/build.sh" -DKESTRO_WERROR=ON
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
 
 sanitized=$build-asan
-cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO_BUILD_BENCH=OFF \
+cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO_BUILD_BENCH=OFF -DKESTRO_SIMD=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
 cmake --build "$sanitized" -j "$(nproc)" --target unit_tests
 # A leak, an invalid access or undefined behaviour fails the test that shows it.

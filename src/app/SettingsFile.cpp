@@ -127,8 +127,10 @@ QString shownLanguageKey(const std::optional<Lines>& lines)
     return lines->languageKey;
 }
 
-int usageThresholdValue(const QString& line)
+int usageThresholdValue(const QString& untrimmed)
 {
+    // Spaces around the figure, as a hand edit leaves them, do not count (as on lines 1 and 2).
+    const QString line = untrimmed.trimmed();
     if (line.isEmpty() || line.size() > 2)
         return 0;
     for (const QChar c : line)

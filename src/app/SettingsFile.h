@@ -47,8 +47,8 @@ std::optional<int> checkBoxValue(const QString& line);
 // interface speaks Spanish, the key Language::kSpanishKey.
 QString shownLanguageKey(const std::optional<Lines>& lines);
 
-// The percentage a fourth line stands for: digits only, within the range above.
-// Anything else gives 0, off.
+// The percentage a fourth line stands for: digits only, within the range above,
+// with spaces around them allowed. Anything else gives 0, off.
 int usageThresholdValue(const QString& line);
 
 // The file's bytes for the settings, each line ended by CR LF. A threshold of 0

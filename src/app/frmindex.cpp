@@ -6,6 +6,7 @@
 #include "platform/os/Reclaimer.h"
 #include "platform/os/WorkingSet.h"
 
+#include "MeasurementLog.h"
 #include "MemoryFigures.h"
 #include "SettingsFile.h"
 #include "StoredForm.h"
@@ -27,7 +28,6 @@
 
 #include "platform/forms/DrawnFont.h"
 #include "platform/forms/EventPump.h"
-#include "platform/forms/MeasurementLog.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/PngFile.h"
 #include "platform/forms/Screen.h"
@@ -116,7 +116,7 @@ void logShownTexts(const QLabel* total, const QLabel* inUse, const QLabel* freeM
 {
     static const bool wanted = qEnvironmentVariableIsSet("KESTRO_SHOWN_TEXTS_LOG");
     if (wanted)
-        platform::writeMeasurementLog(
+        writeMeasurementLog(
             "KESTRO_SHOWN_TEXTS_LOG",
             (total->text() + QLatin1Char('\t') + inUse->text() + QLatin1Char('\t') + freeMemory->text()).toUtf8());
 }
@@ -649,12 +649,8 @@ void frmindex::sleepWhileHidden()
     background_ = QPixmap();
     // What the shown window let go of (its picture, the pieces of its last
     // paints, what its controls let go of when they hear of the hiding after it)
-    // goes back to the system rather than waiting in the heap, as do the pages of
-    // the fonts it drew its texts with: nothing is drawn with them while hidden.
-    QTimer::singleShot(0, this, [] {
-        platform::releaseDataFilePages();
-        platform::releaseFreeHeap();
-    });
+    // goes back to the system rather than waiting in the heap.
+    QTimer::singleShot(0, this, [] { platform::releaseFreeHeap(); });
     sleeping_ = true;
     Timerpbar->setInterval(kHiddenSamplingMs);
 }

@@ -6,10 +6,9 @@
 #include "ReclaimStage.h"
 #include "SessionPlatform.h"
 #include "SingleInstance.h"
+#include "MeasurementLog.h"
 #include "frmindex.h"
 
-#include "platform/forms/FirstPaintLog.h"
-#include "platform/forms/TooltipLog.h"
 #include "details/ApplicationReclaim.h"
 #include "details/TopCommand.h"
 #include "details/WatchCommand.h"
@@ -129,8 +128,8 @@ int main(int argc, char** argv)
     platform::DesktopWebOpener web;
 
     frmindex mainWindow(*memory, web);
-    FirstPaintLog::watch(&mainWindow);
-    TooltipLog::watch(&app);
+    watchFirstPaint(&mainWindow);
+    watchTooltips(&app);
     // What the bus asks of the running Kestro (org.freedesktop.Application): Activate
     // as a click on the notification-area icon, and the actions by name, as the
     // desktop entry's actions name them.

@@ -15,7 +15,10 @@
 #include <utility>
 #include <vector>
 
-#if defined(__SSE2__)
+// The SSE2 loops are built where the compiler targets SSE2, unless the build asks
+// for the plain loops alone (KESTRO_SIMD=OFF), which are what other processors run.
+#if defined(__SSE2__) && !defined(KESTRO_NO_SIMD)
+#define KESTRO_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -199,7 +202,7 @@ inline void interpolatePixels(uint32_t* out, const ColumnBlock& block, const Rgb
     const double stepGreen = steps[right.green - left.green];
     const double stepBlue = steps[right.blue - left.blue];
     int i = block.begin;
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     const __m128d shift = _mm_set1_pd(kRoundingShift);
     const __m128d red = _mm_set1_pd(left.red), green = _mm_set1_pd(left.green), blue = _mm_set1_pd(left.blue);
     const __m128d redStep = _mm_set1_pd(stepRed), greenStep = _mm_set1_pd(stepGreen), blueStep = _mm_set1_pd(stepBlue);
@@ -546,7 +549,7 @@ inline int blueOf(uint32_t pixel)
 inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
 {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     const __m128i four = _mm_set1_epi32(int(pixel));
     for (; i + 4 <= count; i += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), four);
@@ -559,7 +562,7 @@ inline void fillPixels(uint32_t* out, int count, uint32_t pixel)
 // overlap.
 inline void fillFourToEight(uint32_t* out, int count, uint32_t pixel)
 {
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     const __m128i four = _mm_set1_epi32(int(pixel));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), four);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out + count - 4), four);
@@ -615,7 +618,7 @@ inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint
     const int32_t* b = channels[2]->offsets(blueOf(left));
     // Every channel stays within 0..255, so the packed sum carries nothing across.
     int i = begin;
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     const __m128i base4 = _mm_set1_epi32(int(base));
     const int groupsEnd = overrun ? end : end - 3;
     for (; i < groupsEnd; i += 4) {
@@ -625,6 +628,8 @@ inline void fillBlockRow(uint32_t* out, int begin, int end, RampSet& ramps, uint
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
                          _mm_add_epi32(base4, _mm_add_epi32(_mm_add_epi32(rr, gg), bb)));
     }
+#else
+    (void)overrun; // the plain loop never writes past end
 #endif
     for (; i < end; ++i)
         out[i] = base + uint32_t(r[i] * 65536 + g[i] * 256 + b[i]);
@@ -657,7 +662,7 @@ void findColumnPairs(const uint32_t* colours, int count, uint32_t* red, uint32_t
     constexpr uint32_t kRowBytes = RampSet::kShortBlock * sizeof(int16_t);
     auto place = [](int left, int right) { return uint32_t(2 * (right - left + 255) + (left & 1)) * kRowBytes; };
     int k = 0;
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     static_assert(kRowBytes == 16, "rows of sixteen bytes");
     const __m128i low = _mm_set1_epi32(0xFF), one = _mm_set1_epi32(1), bias = _mm_set1_epi32(255);
     // (2 * (right - left + 255) + (left & 1)) * 16 for one channel of four columns.
@@ -703,7 +708,7 @@ template <bool wide>
         const auto* b = reinterpret_cast<const int16_t*>(table + pairs.blue[k]);
         uint32_t* out = row + block->first;
         const uint32_t base = opaque(colours[k]);
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
         const __m128i base4 = _mm_set1_epi32(int(base));
         const __m128i zero = _mm_setzero_si128();
         // Each offset times 65536, 256 and 1 as 32-bit lanes (sign extended): the
@@ -1184,7 +1189,7 @@ SkinComposer& composer()
 bool rowHoldsPixel(const uint32_t* row, int count, uint32_t pixel)
 {
     int x = 0;
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     const __m128i wanted = _mm_set1_epi32(int(pixel));
     __m128i found = _mm_setzero_si128();
     for (; x + 8 <= count; x += 8) {

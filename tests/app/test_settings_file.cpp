@@ -81,6 +81,9 @@ TEST(SettingsFile, LinesEndAtCrLfCrOrLfAndAControlCharacterSpoilsTheFile)
         {"0\r\n0\r\nx\r\nmore\r\n", Three{"0", "0", "x"}, 0},
         {"0\r\n0\r\nx\r\n75\r\nmore\r\n", Three{"0", "0", "x"}, 75},
         {"0\n0\nx\n99", Three{"0", "0", "x"}, 99},
+        {"0\r\n0\r\nx\r\n60 \r\n", Three{"0", "0", "x"}, 60}, // spaces left by a hand edit
+        {"0\r\n0\r\nx\r\n \t75  \r\n", Three{"0", "0", "x"}, 75},
+        {"0\r\n0\r\nx\r\n6 0\r\n", Three{"0", "0", "x"}, 0},
         {"0\n0\nx\n\x01"
          "75\n",
          Three{"0", "0", "x"}, 0},

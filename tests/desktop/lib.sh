@@ -38,8 +38,7 @@ start_desktop() {
   openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
   DESKTOP_PIDS+=($!)
   wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
-  # openbox announces itself a moment before it manages new windows
-  sleep 1
+  wait_for_window_manager
   if [ "${1:-}" = "--tray" ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
       --SetDockType true --transparent false --tint 0x333333 >"$TEST_TMP/trayer.log" 2>&1 &
@@ -51,12 +50,26 @@ start_desktop() {
   log "desktop on $DISPLAY"
 }
 
+# openbox announces itself a moment before it manages new windows, and a window
+# mapped in that moment can stay unmapped for good. Once it has answered a request
+# on the root window (one more desktop, then as many as before), its event loop runs.
+wait_for_window_manager() {
+  local desktops
+  # It lists what it supports, desktops among them, after it has announced itself.
+  wait_until 10 "xdotool get_num_desktops" || fail "no desktops from the window manager"
+  desktops=$(xdotool get_num_desktops 2>/dev/null)
+  xdotool set_num_desktops $((desktops + 1))
+  wait_until 10 "[ \$(xdotool get_num_desktops) = $((desktops + 1)) ]" || fail "openbox does not answer"
+  xdotool set_num_desktops "$desktops"
+  wait_until 10 "[ \$(xdotool get_num_desktops) = $desktops ]" || fail "openbox does not answer"
+}
+
 # wait_until SECONDS "COMMAND": retries COMMAND every 0.1 s until it succeeds.
 wait_until() {
   local deadline=$((SECONDS + $1))
   while [ $SECONDS -lt $deadline ]; do
     if bash -c "$2" >/dev/null 2>&1; then return 0; fi
-    sleep 0.1
+    sleep 0.1 # between tries
   done
   return 1
 }
@@ -82,6 +95,27 @@ stage_program() {
 
 screenshot() {
   import -window "${2:-root}" "$1"
+}
+
+# screenshot_until SECONDS FILE WINDOW "CONDITION": takes screenshots of WINDOW into
+# FILE until CONDITION (a command that may look at FILE) holds; false when it never does.
+screenshot_until() {
+  local deadline=$((SECONDS + $1))
+  while :; do
+    import -window "$3" "$2" 2>/dev/null && bash -c "$4" >/dev/null 2>&1 && return 0
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.1 # between screenshots
+  done
+}
+
+# stable_screenshot FILE WINDOW: a screenshot once two taken one after the other are
+# the same, so a window that is still painting is not caught half way.
+stable_screenshot() {
+  local previous="$1.previous.png"
+  import -window "$2" "$previous"
+  screenshot_until 10 "$1" "$2" "[ \"\$(compare -metric AE '$1' '$previous' null: 2>&1)\" = 0 ] || { cp '$1' '$previous'; false; }" \
+    || fail "the window $2 never held still"
+  rm -f "$previous"
 }
 
 # The colour of one pixel of a window, as #RRGGBB.

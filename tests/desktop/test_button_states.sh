@@ -5,9 +5,6 @@
 # leaves (the button polls every 50 ms).
 source "$(dirname "$0")/lib.sh"
 start_desktop
-# openbox may still be settling in although it has announced itself; a window
-# mapped in that moment can stay unmapped for good.
-sleep 1
 
 "$KESTRO_BIN_DIR/kestro-button-demo" >"$TEST_TMP/demo.log" 2>&1 &
 DESKTOP_PIDS+=($!)
@@ -30,7 +27,7 @@ expect_face() {
     colour=$(pixel_of "$window" $((BUTTON_X + 2)) $((BUTTON_Y + 12)))
     [ "${colour^^}" = "$want" ] && return 0
     [ $SECONDS -ge $deadline ] && fail "$what: face $colour, expected $want"
-    sleep 0.1
+    sleep 0.1 # between looks
   done
 }
 move_to() { xdotool mousemove --window "$window" "$1" "$2"; }
@@ -67,6 +64,8 @@ wait_until 5 "[ \$(grep -cx 'state 2' '$TEST_TMP/demo.log') -ge 2 ]" || fail "no
 move_to 5 5
 xdotool mouseup 1
 expect_face "released outside" "$NORMAL"
-sleep 0.3
+# Back over the button: its hover comes after the release outside was handled.
+move_to $((BUTTON_X + 60)) $((BUTTON_Y + 12))
+wait_until 5 "[ \$(grep -cx 'state 1' '$TEST_TMP/demo.log') -ge 4 ]" || fail "no hover after the release"
 [ "$(lines_of 'click [0-9]*')" -eq 1 ] || { cat "$TEST_TMP/demo.log"; fail "a release outside clicked"; }
 log "PASS"

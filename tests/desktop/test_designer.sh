@@ -6,7 +6,6 @@
 # Set KESTRO_SCREENSHOT_DIR to keep the screenshots.
 source "$(dirname "$0")/lib.sh"
 start_desktop
-sleep 1
 
 SOURCE_DIR=${KESTRO_SOURCE_DIR:-$(cd "$(dirname "$0")/../.." && pwd)}
 FORM="$TEST_TMP/frmindex.kfm"
@@ -45,20 +44,26 @@ box_field() { # box field(w|h|x|y)
   esac
 }
 
-# The page loads its first theme file on its first tick.
-sleep 1
-keep_screenshot opened
-
 # The form preview is the one area in the form colour; the page's folder text and
-# file list are the white areas to the right of it, above the previews.
-form_box=$(box_of_colour "$TEST_TMP/opened.png" "#FCFCFD")
-FORM_X=$(box_field "$form_box" x) FORM_Y=$(box_field "$form_box" y)
-form_right=$((FORM_X + $(box_field "$form_box" w)))
+# file list are the white areas to the right of it, above the previews. The page
+# loads its first theme file on its first tick: the screenshot is taken again
+# until it shows them.
+find_style_page() {
+  keep_screenshot opened
+  form_box=$(box_of_colour "$TEST_TMP/opened.png" "#FCFCFD")
+  FORM_X=$(box_field "$form_box" x) FORM_Y=$(box_field "$form_box" y)
+  form_right=$((FORM_X + $(box_field "$form_box" w)))
+  convert "$TEST_TMP/opened.png" -crop "x190+${form_right}+0" +repage "$TEST_TMP/page.png"
+  white_box=$(box_of_colour "$TEST_TMP/page.png" "#FFFFFF")
+  white_width=$(box_field "$white_box" w)
+  [ "$white_width" -ge 440 ] && [ "$white_width" -le 452 ]
+}
+deadline=$((SECONDS + 20))
+until find_style_page; do
+  [ $SECONDS -lt $deadline ] || fail "no style page found (white area $white_box)"
+  sleep 0.2 # between screenshots
+done
 log "form preview $form_box"
-convert "$TEST_TMP/opened.png" -crop "x190+${form_right}+0" +repage "$TEST_TMP/page.png"
-white_box=$(box_of_colour "$TEST_TMP/page.png" "#FFFFFF")
-white_width=$(box_field "$white_box" w)
-[ "$white_width" -ge 440 ] && [ "$white_width" -le 452 ] || fail "no style page found (white area $white_box)"
 PAGE_X=$((form_right + $(box_field "$white_box" x) - 8))
 PAGE_Y=$(($(box_field "$white_box" y) - 16))
 log "style page at $PAGE_X,$PAGE_Y"
@@ -67,26 +72,33 @@ log "style page at $PAGE_X,$PAGE_Y"
 BUTTON_X=$((FORM_X + 360)) BUTTON_Y=$((FORM_Y + 264))
 button_before=$(pixel_of "$window" $((BUTTON_X + 20)) $((BUTTON_Y + 12)))
 xdotool mousemove --window "$window" $((BUTTON_X + 64)) $((BUTTON_Y + 12)) click 1
-sleep 0.5
-handle=$(pixel_of "$window" $((BUTTON_X - 3)) $((BUTTON_Y - 3)))
-[ "${handle^^}" = "#3DA5FF" ] || { keep_screenshot selected; fail "no selection frame around the button ($handle)"; }
+selection_frame() {
+  handle=$(pixel_of "$window" $((BUTTON_X - 3)) $((BUTTON_Y - 3)))
+  [ "${handle^^}" = "#3DA5FF" ]
+}
+deadline=$((SECONDS + 10))
+until selection_frame; do
+  [ $SECONDS -lt $deadline ] || { keep_screenshot selected; fail "no selection frame around the button ($handle)"; }
+  sleep 0.1 # between looks
+done
 keep_screenshot selected
 
 # Style 2 of the page's grid: the third preview of the first row.
 PREVIEW_X=$((PAGE_X + (135 + 120 + 2 * 1385 + 667) / 15))
 PREVIEW_Y=$((PAGE_Y + (2280 + 120 + 150) / 15))
 xdotool mousemove --window "$window" "$PREVIEW_X" "$PREVIEW_Y"
-sleep 0.3
 keep_screenshot hover
 xdotool mousedown 1
-sleep 0.3
 xdotool mouseup 1
 wait_for_window 'frmindex.kfm\* - Kestro Designer' 10 >/dev/null
-sleep 0.3
+# The title says the form changed; the new faces follow with the next paint.
+deadline=$((SECONDS + 10))
+while button_after=$(pixel_of "$window" $((BUTTON_X + 20)) $((BUTTON_Y + 12))); [ "$button_before" = "$button_after" ]; do
+  [ $SECONDS -lt $deadline ] || { keep_screenshot applied; fail "the button in the designer did not change"; }
+  sleep 0.1 # between looks
+done
 keep_screenshot applied
-button_after=$(pixel_of "$window" $((BUTTON_X + 20)) $((BUTTON_Y + 12)))
 log "button face $button_before before, $button_after after"
-[ "$button_before" != "$button_after" ] || fail "the button in the designer did not change"
 
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 xdotool key ctrl+s

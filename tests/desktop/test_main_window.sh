@@ -12,7 +12,8 @@ DESKTOP_PIDS+=($pid)
 
 window=$(wait_for_window Kestro)
 log "window $window"
-sleep 2
+# Kept up: two refreshes of its texts (about a second apart) and it still runs.
+wait_until 20 "[ \$(wc -l <'$shown' 2>/dev/null || echo 0) -ge 2 ]" || fail "the memory texts were not refreshed twice"
 kill -0 "$pid" 2>/dev/null || fail "kestro ended on its own"
 [ -n "$(window_id Kestro)" ] || fail "the window went away"
 screenshot "$TEST_TMP/main.png" "$window"
@@ -58,7 +59,7 @@ while [ "$(shown_lines)" -lt $((lines + 2)) ]; do
     [ "$change" -gt "$step" ] && step=$change
   fi
   last=$available
-  sleep 0.01
+  sleep 0.01 # between readings of MemAvailable, which this loop watches
 done
 available=$(meminfo_kb MemAvailable)
 [ "$available" -lt "$low" ] && low=$available

@@ -3,7 +3,11 @@
 # of 300 MB: the process lives on and its peak stays under the limit. The cgroup is
 # made here (cgroup v1 memory.limit_in_bytes, or v2 memory.max); where the machine
 # lets neither be made, the test says so and checks that the clicks are survived
-# outside one.
+# outside one. The end of the clicks' work is the report the program sends after the
+# pass and the reclaim stage, seen on a private session bus.
+if [ -z "${KESTRO_SESSION_BUS:-}" ]; then
+  KESTRO_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+fi
 source "$(dirname "$0")/lib.sh"
 
 limit=$((300 * 1024 * 1024))
@@ -63,6 +67,9 @@ oom_kills() {
 }
 
 start_desktop
+dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+  >"$TEST_TMP/bus.log" 2>&1 &
+DESKTOP_PIDS+=($!)
 trap 'stop_desktop; remove_cgroup' EXIT
 program=$(stage_program kestro)
 
@@ -70,15 +77,16 @@ if make_cgroup; then
   log "memory cgroup $version at $cgroup, limit $limit bytes"
   # The shell joins the cgroup and then becomes Kestro, so every page Kestro ever
   # touches is charged there.
-  bash -c "echo \$\$ >'$cgroup/cgroup.procs' && exec '$program'" >"$TEST_TMP/kestro.log" 2>&1 &
+  KESTRO_FIRST_PAINT_LOG="$TEST_TMP/first_paint" \
+    bash -c "echo \$\$ >'$cgroup/cgroup.procs' && exec '$program'" >"$TEST_TMP/kestro.log" 2>&1 &
 else
   log "memory cgroup: unavailable ($why_unavailable); the clicks run without one"
-  "$program" >"$TEST_TMP/kestro.log" 2>&1 &
+  KESTRO_FIRST_PAINT_LOG="$TEST_TMP/first_paint" "$program" >"$TEST_TMP/kestro.log" 2>&1 &
 fi
 pid=$!
 DESKTOP_PIDS+=($pid)
 window=$(wait_for_window Kestro)
-sleep 2
+wait_until 20 "[ -s '$TEST_TMP/first_paint' ]" || fail "the main window was never painted"
 kill -0 "$pid" 2>/dev/null || fail "kestro ended before the clicks"
 if [ -n "$cgroup" ]; then
   grep -qx "$pid" "$cgroup/cgroup.procs" || fail "kestro is not in the test cgroup"
@@ -86,13 +94,23 @@ if [ -n "$cgroup" ]; then
   log "peak before the clicks: $before bytes"
 fi
 
+# The busy picture shows at 152,224 (200 x 57) while a pass runs.
+busy_area() { import -window "$window" -crop 200x57+152+224 +repage "$1"; }
+export -f busy_area
+export window
+busy_area "$TEST_TMP/idle.png"
+
 # The optimise button: 5400,3960 twips, 1935 x 375, so its middle is at 424,276.
+# The second click comes 0.6 s after the first, while its pass runs: that pace is
+# what this test is about.
 xdotool mousemove --window "$window" 424 276
-sleep 0.3
+sleep 0.3 # the pointer rests on the button before the press
 xdotool click 1
-sleep 0.6
+sleep 0.6 # the second click lands during the first pass
 xdotool click 1
-sleep 5
+wait_until 120 "grep -q 'member=Notify' '$TEST_TMP/bus.log'" || fail "the pass and the reclaim stage never ended"
+wait_until 30 "busy_area '$TEST_TMP/now.png' && [ \"\$(compare -metric AE '$TEST_TMP/idle.png' '$TEST_TMP/now.png' null: 2>&1)\" = 0 ]" \
+  || fail "the busy picture stayed"
 
 kill -0 "$pid" 2>/dev/null || fail "kestro was killed by the clicks ($(tail -n 3 "$TEST_TMP/kestro.log"))"
 [ -n "$(window_id Kestro)" ] || fail "the main window went away"

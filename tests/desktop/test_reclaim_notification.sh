@@ -27,7 +27,8 @@ window=$(wait_for_window Kestro)
 # The optimise button: 5400, 3960 twips, 1935 by 375, that is 360, 264 and 129 by 25 pixels.
 xdotool mousemove --window "$window" 424 276 click 1
 wait_until 60 "grep -q 'MB' '$TEST_TMP/bus.log'" || { cat "$TEST_TMP/bus.log"; fail "no notification came"; }
-sleep 1
+# dbus-monitor writes the call's arguments line by line: the body may come a moment later.
+wait_until 10 "grep -A8 'member=Notify' '$TEST_TMP/bus.log' | grep -qE '\"(Freed|Nothing could be freed)[^\"]*MB\)\"'" || true
 body=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"(Freed|Nothing could be freed)[^"]*MB\)"' | head -n 1)
 title=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"(Freed [0-9]+ MB|Nothing could be freed)"' | head -n 1)
 log "notification: $title / $body"

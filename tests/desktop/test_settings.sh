@@ -11,12 +11,13 @@ entry="$XDG_CONFIG_HOME/autostart/Kestro.desktop"
 
 # A click at a person's pace: the pointer arrives, rests, then presses and releases.
 # (The skinned buttons build their hover face when the pointer arrives; a press and
-# release fired in the same instant can land while that work is under way.)
+# release fired in the same instant can land while that work is under way.) The
+# pauses are the pace of the click this test is about, not a wait for a state.
 human_click() { # window x y
   xdotool mousemove --window "$1" "$2" "$3"
-  sleep 0.3
+  sleep 0.3 # a person's rest before pressing
   xdotool mousedown 1
-  sleep 0.1
+  sleep 0.1 # a person's press
   xdotool mouseup 1
 }
 
@@ -32,9 +33,12 @@ website_button() { # window output.png
 same_picture() {
   [ "$(compare -metric AE -fuzz 5% "$1" "$2" null: 2>&1 || true)" = "0" ]
 }
+# The waits below run their conditions in a shell of their own.
+export -f website_button same_picture
 
 start_program() {
-  "$program" >>"$TEST_TMP/kestro.log" 2>&1 &
+  rm -f "$TEST_TMP/first_paint"
+  KESTRO_FIRST_PAINT_LOG="$TEST_TMP/first_paint" "$program" >>"$TEST_TMP/kestro.log" 2>&1 &
   pid=$!
   DESKTOP_PIDS+=($pid)
   main=$(wait_for_window Kestro)
@@ -42,7 +46,8 @@ start_program() {
   # that can come well after the window shows, and a button that takes the focus
   # between its press and its release goes back to its normal face without a Click.
   wait_until 10 "[ \"\$(xdotool getactivewindow)\" = $main ]" || log "main window $main never became active"
-  sleep 1
+  # Painted, so its buttons have their faces and the settings window loads.
+  wait_until 10 "[ -s '$TEST_TMP/first_paint' ]" || fail "the main window was never painted"
 }
 
 start_program
@@ -58,16 +63,16 @@ geometry=$(xdotool getwindowgeometry "$settings" | grep Geometry | grep -o '[0-9
 [ "$geometry" = "357x202" ] || fail "unexpected settings window size $geometry"
 # Out of the main window's way, so both can be looked at.
 xdotool windowmove --sync "$settings" 0 0
-sleep 0.5
-screenshot "$TEST_TMP/settings_spanish.png" "$settings"
+stable_screenshot "$TEST_TMP/settings_spanish.png" "$settings"
 [ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/settings_spanish.png" "$KESTRO_SCREENSHOT_DIR/"
 
 # "English" switches the settings window at once.
 human_click "$settings" 140 150
-sleep 0.5
-screenshot "$TEST_TMP/settings_english.png" "$settings"
+screenshot_until 10 "$TEST_TMP/settings_english.png" "$settings" \
+  "! same_picture '$TEST_TMP/settings_spanish.png' '$TEST_TMP/settings_english.png'" \
+  || fail "the settings window did not change language"
+stable_screenshot "$TEST_TMP/settings_english.png" "$settings"
 [ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/settings_english.png" "$KESTRO_SCREENSHOT_DIR/"
-same_picture "$TEST_TMP/settings_spanish.png" "$TEST_TMP/settings_english.png" && fail "the settings window did not change language"
 
 # Ticking the box writes the autostart entry before any accept.
 [ -e "$entry" ] && fail "an autostart entry exists before the box is ticked"
@@ -84,9 +89,8 @@ wait_until 5 "[ -f '$folder/config.ini' ]" || fail "accept wrote no config.ini"
 wait_until 5 "[ \$(xdotool search --onlyvisible --name '^Kestro\$' | wc -l) -eq 1 ]" || fail "the settings window stayed"
 
 # The main window speaks English too.
-sleep 0.5
-website_button "$main" "$TEST_TMP/button_english.png"
-same_picture "$TEST_TMP/button_spanish.png" "$TEST_TMP/button_english.png" && fail "the main window did not change language"
+wait_until 10 "website_button '$main' '$TEST_TMP/button_english.png' && ! same_picture '$TEST_TMP/button_spanish.png' '$TEST_TMP/button_english.png'" \
+  || fail "the main window did not change language"
 
 # Ended and started again, the program comes up in English. (Closing the main window
 # is the main window test's business; a plain signal needs no window manager.)

@@ -30,11 +30,11 @@ DESKTOP_PIDS+=($!)
 wait_until 20 "watcher_property IsStatusNotifierHostRegistered | grep -q 'boolean true'" || fail "the host did not register"
 
 program=$(stage_program kestro)
-"$program" >"$TEST_TMP/kestro.log" 2>&1 &
+KESTRO_FIRST_PAINT_LOG="$TEST_TMP/first_paint" "$program" >"$TEST_TMP/kestro.log" 2>&1 &
 pid=$!
 DESKTOP_PIDS+=($pid)
 window=$(wait_for_window Kestro)
-sleep 2  # the first refresh of the figures
+wait_until 20 "[ -s '$TEST_TMP/first_paint' ]" || fail "the main window was never painted"
 [ -z "$(items)" ] || fail "an item is registered before minimising"
 
 xdotool windowminimize "$window"
@@ -51,12 +51,16 @@ log "item $service $path"
 item_call() { dbus-send --session --print-reply --dest="$service" "$path" "$@"; }
 item_property() { item_call org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierItem "string:$1"; }
 
-# The tooltip: "Kestro", then the memory in use, the total and the per cent.
-tooltip=$(item_property ToolTip)
+# The tooltip: "Kestro", then the memory in use, the total and the per cent; the
+# figures come with the next refresh after the hiding.
+figures='[0-9]+([.,][0-9])? (MB|GB) [a-z]+ [0-9]+([.,][0-9])? (MB|GB) \([0-9]+ %\)'
+deadline=$((SECONDS + 10))
+until tooltip=$(item_property ToolTip) && grep -Eq "$figures" <<<"$tooltip"; do
+  [ $SECONDS -lt $deadline ] || fail "the tooltip lacks the figures: $tooltip"
+  sleep 0.1 # between looks
+done
 printf '%s\n' "$tooltip" >"$TEST_TMP/tooltip.txt"
 grep -q 'string "Kestro' <<<"$tooltip" || fail "the tooltip lacks Kestro: $tooltip"
-grep -Eq '[0-9]+([.,][0-9])? (MB|GB) [a-z]+ [0-9]+([.,][0-9])? (MB|GB) \([0-9]+ %\)' <<<"$tooltip" \
-  || fail "the tooltip lacks the figures: $tooltip"
 
 # The menu, over com.canonical.dbusmenu: Show, Optimize and Quit (in Spanish at first start).
 menu=$(item_property Menu | grep -o 'object path "[^"]*"' | sed 's/^object path "//; s/"$//')

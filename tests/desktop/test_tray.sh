@@ -47,6 +47,7 @@ for attempt in 1 2 3 4 5; do
   wait_until 5 "[ -z \"\$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon)\" ]" \
     || fail "a window other than the icon stays shown"
   : >"$tooltips"
+  # Arrives, then rests a pixel further on: a resting pointer is what brings a tooltip.
   xdotool mousemove $((X + WIDTH / 2 - 1)) $((Y + HEIGHT / 2 - 1)) sleep 0.1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   wait_until 5 "[ -n \"\$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon)\" ]" \
     || fail "resting on the icon showed no tooltip window"
@@ -54,7 +55,7 @@ for attempt in 1 2 3 4 5; do
   shown=$(tail -n 1 "$tooltips")
   grep -Eq "$figures" <<<"$shown" && break
   log "tooltip without figures yet: $shown"
-  sleep 1
+  sleep 1 # before the next try: the figures come with the next refresh
 done
 grep -Eq "$figures" <<<"$shown" || fail "the tooltip never showed Kestro and the figures: $shown"
 tip=$(tooltip_window)
@@ -102,8 +103,7 @@ DESKTOP_PIDS+=($pid)
 window=$(wait_for_window Kestro)
 xdotool windowminimize "$window"
 wait_until 5 "xprop -id $window _NET_WM_STATE | grep -q HIDDEN" || fail "the window was not minimised"
-sleep 1
-xprop -id "$window" WM_STATE | grep -q Iconic || fail "the window is not iconic on the task bar"
+wait_until 5 "xprop -id $window WM_STATE | grep -q Iconic" || fail "the window is not iconic on the task bar"
 [ -z "$(icon_window)" ] || fail "an icon appeared without a notification area"
 xdotool windowactivate --sync "$window"
 wait_until 5 "! xprop -id $window _NET_WM_STATE | grep -q HIDDEN" || fail "the window could not be restored"

@@ -22,7 +22,7 @@ export WAYLAND_DISPLAY="$socket" DISPLAY="$display" XDG_SESSION_TYPE=wayland
 log "wayland $WAYLAND_DISPLAY, XWayland $DISPLAY"
 
 program=$(stage_program kestro)
-"$program" >"$TEST_TMP/kestro.log" 2>&1 &
+KESTRO_FIRST_PAINT_LOG="$TEST_TMP/first_paint" "$program" >"$TEST_TMP/kestro.log" 2>&1 &
 pid=$!
 DESKTOP_PIDS+=($pid)
 # Found on the X display: Kestro chose the xcb platform (a Wayland window would not be there).
@@ -32,22 +32,17 @@ kill -0 "$pid" 2>/dev/null || fail "kestro ended on its own"
 
 # The three memory lines, under the header and above the optimise button.
 lines_crop() { import -window "$window" -crop 460x100+20+90 +repage "$1"; }
-sleep 3
+export -f lines_crop
+export window
+wait_until 20 "[ -s '$TEST_TMP/first_paint' ]" || fail "the main window was never painted"
+stable_screenshot "$TEST_TMP/whole.png" "$window"
 lines_crop "$TEST_TMP/before.png"
 # 300 MB more in use: dd holds its whole block while the pipe's reader sleeps.
 dd if=/dev/zero bs=300M count=1 2>/dev/null | sleep 30 &
 hog=$!
 DESKTOP_PIDS+=($hog)
-changed=no
-for attempt in 1 2 3 4 5 6 7 8; do
-  sleep 1
-  lines_crop "$TEST_TMP/after.png"
-  if [ "$(compare -metric AE "$TEST_TMP/before.png" "$TEST_TMP/after.png" null: 2>&1 || true)" != "0" ]; then
-    changed=yes
-    break
-  fi
-done
-[ "$changed" = yes ] || fail "the memory lines did not change while 300 MB more came into use"
+wait_until 10 "lines_crop '$TEST_TMP/after.png' && [ \"\$(compare -metric AE '$TEST_TMP/before.png' '$TEST_TMP/after.png' null: 2>&1)\" != 0 ]" \
+  || fail "the memory lines did not change while 300 MB more came into use"
 [ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && import -window "$window" "$KESTRO_SCREENSHOT_DIR/wayland.png"
 kill "$pid"; wait "$pid" 2>/dev/null || true
 log "PASS"

@@ -4,8 +4,21 @@
 #include <cstring>
 #include <gtest/gtest.h>
 
+using platform::MemInfoFigures;
 using platform::MemoryStatus;
 using platform::ProcMemInfoSource;
+
+namespace {
+MemInfoFigures parsed(const char* text, unsigned fields)
+{
+    return platform::parseMemInfo(text, std::strlen(text), fields);
+}
+
+// The head of a real file, in the kernel's order and spacing.
+const char kMeminfo[] = "MemTotal:        8000 kB\nMemFree:         1000 kB\nMemAvailable:    3000 kB\n"
+                        "Buffers:          100 kB\nCached:           700 kB\nSwapCached:        50 kB\n"
+                        "Active:          2000 kB\nSwapTotal:        500 kB\nSwapFree:         200 kB\n";
+} // namespace
 
 TEST(MemInfo, ParsesTotalAndAvailableAsBytes)
 {
@@ -35,6 +48,38 @@ TEST(MemInfo, RejectsTextWithoutBothFieldsAndKeepsTheOldValues)
     }
 }
 
+TEST(MemInfo, ReadsEveryFieldTheReclaimReportCompares)
+{
+    const MemInfoFigures figures = parsed(kMeminfo, MemInfoFigures::All);
+    ASSERT_TRUE(figures.valid);
+    EXPECT_EQ(figures.total, 8000u * 1024);
+    EXPECT_EQ(figures.free, 1000u * 1024);
+    EXPECT_EQ(figures.available, 3000u * 1024);
+    EXPECT_EQ(figures.cached, 700u * 1024); // not SwapCached
+    EXPECT_EQ(figures.swapTotal, 500u * 1024);
+    EXPECT_EQ(figures.swapUsed(), 300u * 1024);
+}
+
+// Only the fields asked for count: a damaged line of another field is not read.
+TEST(MemInfo, AFieldAskedForThatIsMissingOrDamagedMakesTheFiguresInvalid)
+{
+    const struct {
+        const char* text;
+        unsigned fields;
+        bool valid;
+    } cases[] = {
+        {"", MemInfoFigures::Free, false},
+        {kMeminfo, MemInfoFigures::Free | MemInfoFigures::Available, true},
+        {"MemFree: x kB\nMemAvailable: 3 kB\n", MemInfoFigures::Free | MemInfoFigures::Available, false},
+        {"MemFree: x kB\nMemAvailable: 3 kB\n", MemInfoFigures::Available, true},
+        {"MemTotal: 8 kB\nMemAvailable: 3 kB\n", MemInfoFigures::All, false},
+        {"SwapCached: 5 kB\n", MemInfoFigures::Cached, false},
+        {"MemFree: 1 kB", MemInfoFigures::Free, true}, // no line break at the end
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parsed(c.text, c.fields).valid, c.valid) << c.text << " asked for " << c.fields;
+}
+
 TEST(MemInfo, ReadsTheRealFileAndAMissingOneLeavesTheRecord)
 {
     MemoryStatus status;
@@ -42,6 +87,11 @@ TEST(MemInfo, ReadsTheRealFileAndAMissingOneLeavesTheRecord)
     system.read(status);
     EXPECT_GT(status.totalPhys, 0u);
     EXPECT_LE(status.availPhys, status.totalPhys);
+
+    const MemInfoFigures all = platform::readMemInfo(QStringLiteral("/proc/meminfo"), MemInfoFigures::All);
+    EXPECT_TRUE(all.valid);
+    EXPECT_EQ(all.total, status.totalPhys);
+    EXPECT_FALSE(platform::readMemInfo(QStringLiteral("/nonexistent/meminfo"), MemInfoFigures::Free).valid);
 
     MemoryStatus untouched{5, 4};
     ProcMemInfoSource missing(QStringLiteral("/nonexistent/meminfo"));

@@ -283,17 +283,8 @@ TEST(Reclaimer, FindsTheUserManagerFromTheProcessOrWhereSystemdPutsIt)
     EXPECT_EQ(platform::userManagerCgroup(process, 1000), "user.slice/user-1000.slice/user@1000.service");
 }
 
-TEST(Reclaimer, ReadsMeminfoAndPressure)
+TEST(Reclaimer, ReadsPressure)
 {
-    const platform::MemInfoFigures figures = platform::parseMemInfo(
-        "MemTotal: 8000 kB\nMemFree: 1000 kB\nMemAvailable: 3000 kB\nSwapTotal: 500 kB\nSwapFree: 200 kB\n");
-    EXPECT_TRUE(figures.valid);
-    EXPECT_EQ(figures.free, 1000u * 1024);
-    EXPECT_EQ(figures.available, 3000u * 1024);
-    EXPECT_EQ(figures.swapUsed(), 300u * 1024);
-    EXPECT_FALSE(platform::parseMemInfo("").valid);
-    EXPECT_FALSE(platform::parseMemInfo("MemFree: x kB\nMemAvailable: 3 kB\n").valid);
-
     EXPECT_EQ(platform::parsePressureStall("some avg10=1.00 avg60=0 avg300=0 total=1234\nfull total=9\n"), 1234u);
     EXPECT_FALSE(platform::parsePressureStall("full avg10=0 total=9\n").has_value());
 }

@@ -1,14 +1,18 @@
 #include "platform/os/SafeFile.h"
 #include "support/Unprivileged.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -135,6 +139,101 @@ TEST_F(SafeFileTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
     EXPECT_TRUE(refused);
     EXPECT_EQ(contents(file), QByteArray("old"));
     EXPECT_EQ(everything(), QStringList{"config.ini"});
+}
+
+// A file its user made read-only is not replaced (root may replace it: it may write it).
+TEST_F(SafeFileTest, AFileItsUserMayNotWriteIsNotReplaced)
+{
+    const QString file = path("config.ini");
+    put(file, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+    EXPECT_TRUE(runUnprivileged([&] {
+        const platform::SaveResult result = saveFileSafely(file, "new");
+        EXPECT_FALSE(result);
+        EXPECT_TRUE(result.reason.contains(file)) << result.reason.toStdString();
+        return !result;
+    }));
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0700);
+    EXPECT_EQ(contents(file), QByteArray("old"));
+    EXPECT_EQ(everything(), QStringList{"config.ini"});
+}
+
+// A save killed half way: on a file system with unnamed temporary files (O_TMPFILE)
+// QSaveFile leaves nothing; elsewhere its new file stays beside the old one, and
+// the next save once it is a minute old removes it. Either way only the file is left.
+TEST_F(SafeFileTest, ASaveKilledHalfWayLeavesNothingOnceTheNextSaveRuns)
+{
+    const QString file = path("config.ini");
+    put(file, "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QSaveFile cut(file);
+        if (cut.open(QIODevice::WriteOnly)) {
+            cut.write(QByteArray(100000, 'n'));
+            cut.flush();
+        }
+        ::raise(SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(contents(file), QByteArray("old"));
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-platform::kStaleTemporarySeconds - 30);
+    for (const QString& name : everything()) {
+        QFile left(path(name.toUtf8().constData()));
+        ASSERT_TRUE(left.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(left.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(saveFileSafely(file, "new"));
+    EXPECT_EQ(contents(file), QByteArray("new"));
+    EXPECT_EQ(everything(), QStringList{"config.ini"});
+}
+
+// What earlier saves of the same file left (QSaveFile's named new file: the name, a
+// dot and six random letters and digits; an earlier version's ".name.8hex.tmp") goes
+// at the next save once a minute old, and only then, only if it is a plain file of
+// this user; nothing of another file's is touched, nor a copy the user named.
+TEST_F(SafeFileTest, ASaveRemovesWhatEarlierSavesOfTheSameFileLeftBehind)
+{
+    const QString file = path("config.ini");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-platform::kStaleTemporarySeconds - 30);
+    auto place = [&](const QString& name, bool stale) {
+        put(path(name.toUtf8().constData()), "left");
+        if (stale) {
+            QFile f(path(name.toUtf8().constData()));
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    };
+    place(QStringLiteral("config.ini.Ab3dEf"), true);
+    place(QStringLiteral(".config.ini.0123abcd.tmp"), true);
+    place(QStringLiteral("config.ini.Qw3rTy"), false); // a save going on right now
+    place(QStringLiteral("config.ini.bak"), true);     // not a name a save gives
+    place(QStringLiteral("config.ini.backup"), true);  // the user's own copies
+    place(QStringLiteral("config.ini.old123"), true);
+    place(QStringLiteral("config.ini.BACKUP"), true);
+    place(QStringLiteral("config.ini.AbCdEfG"), true);
+    place(QStringLiteral("other.ini.AbCdEf"), true); // another file's
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("config.ini.F0lder")));
+    ASSERT_TRUE(QFile::link(path("other.ini.AbCdEf"), path("config.ini.L1nkEd")));
+    QStringList kept = {"config.ini",        "config.ini.AbCdEfG", "config.ini.F0lder", "config.ini.L1nkEd",
+                        "config.ini.Qw3rTy", "config.ini.bak",     "config.ini.backup", "config.ini.old123",
+                        "config.ini.BACKUP", "other.ini.AbCdEf"};
+    // Another user's file of that name stays (root can make one here; others cannot).
+    place(QStringLiteral("config.ini.0tHeRs"), true);
+    if (::chown(QFile::encodeName(path("config.ini.0tHeRs")).constData(), 4242, static_cast<gid_t>(-1)) == 0)
+        kept << "config.ini.0tHeRs";
+    else
+        QFile::remove(path("config.ini.0tHeRs"));
+    kept.sort();
+
+    ASSERT_TRUE(saveFileSafely(file, "new"));
+    EXPECT_EQ(contents(file), QByteArray("new"));
+    QStringList left = everything();
+    left.sort();
+    EXPECT_EQ(left, kept);
 }
 
 } // namespace

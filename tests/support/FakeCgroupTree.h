@@ -33,7 +33,7 @@ public:
     {
         write(QStringLiteral("proc/self/cgroup"), "0::/" + kUserService.toUtf8() + "/app.slice/kestro.scope\n");
         write(QStringLiteral("proc/meminfo"), "MemTotal: 4000000 kB\nMemFree: 100000 kB\nMemAvailable: 2000000 kB\n"
-                                              "SwapTotal: 0 kB\nSwapFree: 0 kB\n");
+                                              "Cached: 50000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n");
         setStall(0);
         write(QStringLiteral("sys/fs/cgroup/cgroup.controllers"), "cpuset cpu io memory pids\n");
         cgroup(QStringLiteral("user.slice"), getuid(), 0);

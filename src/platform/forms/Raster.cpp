@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
+// The SSE2 loops are built where the compiler targets SSE2, unless the build asks
+// for the plain loops alone (KESTRO_SIMD=OFF), which are what other processors run.
+#if defined(__SSE2__) && !defined(KESTRO_NO_SIMD)
+#define KESTRO_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -45,7 +48,7 @@ void fillPixels(QImage& image, uint32_t pixel)
 bool rowHasColor(const uint32_t* line, int count, uint32_t color)
 {
     int x = 0;
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
     const __m128i wanted = _mm_set1_epi32(int(color));
     for (; x + 4 <= count; x += 4) {
@@ -64,7 +67,7 @@ bool rowHasColor(const uint32_t* line, int count, uint32_t color)
 void copyRowSkippingKey(uint32_t* out, const uint32_t* in, int count, uint32_t key)
 {
     int i = 0;
-#if defined(__SSE2__)
+#ifdef KESTRO_SSE2
     const __m128i mask = _mm_set1_epi32(0x00FFFFFF);
     const __m128i opaque = _mm_set1_epi32(int(0xFF000000u));
     const __m128i keyPixels = _mm_set1_epi32(int(key));

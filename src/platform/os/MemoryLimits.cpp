@@ -104,11 +104,10 @@ std::optional<uint64_t> MemoryLimits::cgroupHeadroom() const
 
 std::optional<uint64_t> MemoryLimits::availableMemory() const
 {
-    const QByteArray text = readSmallFile(root_ + QStringLiteral("proc/meminfo"));
-    MemoryStatus status;
-    if (!ProcMemInfoSource::parse(text.constData(), static_cast<size_t>(text.size()), status))
+    const MemInfoFigures figures = readMemInfo(root_ + QStringLiteral("proc/meminfo"), MemInfoFigures::Available);
+    if (!figures.valid)
         return std::nullopt;
-    return status.availPhys;
+    return figures.available;
 }
 
 } // namespace platform

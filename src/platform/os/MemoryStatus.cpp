@@ -1,5 +1,6 @@
 #include "platform/os/MemoryStatus.h"
 
+#include <QFile>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,37 +8,82 @@
 namespace platform {
 
 namespace {
-// Finds "Name:" at a line start and returns the kB figure after it, scaled to bytes.
-bool findField(const char* text, size_t length, const char* name, uint64_t* bytes)
+
+struct FieldLine {
+    MemInfoFigures::Field field;
+    const char* name; // with its colon
+    size_t length;
+    uint64_t MemInfoFigures::*figure;
+};
+
+// In the order the kernel writes them, so a pass for the first few ends early.
+constexpr FieldLine kFieldLines[] = {
+    {MemInfoFigures::Total, "MemTotal:", 9, &MemInfoFigures::total},
+    {MemInfoFigures::Free, "MemFree:", 8, &MemInfoFigures::free},
+    {MemInfoFigures::Available, "MemAvailable:", 13, &MemInfoFigures::available},
+    {MemInfoFigures::Cached, "Cached:", 7, &MemInfoFigures::cached},
+    {MemInfoFigures::SwapTotal, "SwapTotal:", 10, &MemInfoFigures::swapTotal},
+    {MemInfoFigures::SwapFree, "SwapFree:", 9, &MemInfoFigures::swapFree},
+};
+
+// The kB figure from p to the line's end ("   1234 kB"), in bytes.
+bool readKilobytes(const char* p, const char* lineEnd, uint64_t* bytes)
 {
-    const size_t nameLength = std::strlen(name);
+    while (p < lineEnd && *p == ' ')
+        ++p;
+    uint64_t value = 0;
+    bool digits = false;
+    for (; p < lineEnd && *p >= '0' && *p <= '9'; ++p) {
+        if (value > (UINT64_MAX - 9) / 10)
+            return false;
+        value = value * 10 + static_cast<uint64_t>(*p - '0');
+        digits = true;
+    }
+    if (!digits || value > UINT64_MAX / 1024)
+        return false;
+    *bytes = value * 1024;
+    return true;
+}
+
+} // namespace
+
+MemInfoFigures parseMemInfo(const char* text, size_t length, unsigned fields)
+{
+    MemInfoFigures figures;
+    fields &= MemInfoFigures::All;
+    unsigned left = fields;
     const char* end = text + length;
-    for (const char* line = text; line < end;) {
-        const char* next = static_cast<const char*>(std::memchr(line, '\n', end - line));
+    for (const char* line = text; line < end && left != 0;) {
+        const char* next = static_cast<const char*>(std::memchr(line, '\n', static_cast<size_t>(end - line)));
         const char* lineEnd = next ? next : end;
-        if (static_cast<size_t>(lineEnd - line) > nameLength && std::memcmp(line, name, nameLength) == 0
-            && line[nameLength] == ':') {
-            const char* p = line + nameLength + 1;
-            while (p < lineEnd && *p == ' ')
-                ++p;
-            uint64_t value = 0;
-            bool digits = false;
-            for (; p < lineEnd && *p >= '0' && *p <= '9'; ++p) {
-                if (value > (UINT64_MAX - 9) / 10)
-                    return false;
-                value = value * 10 + static_cast<uint64_t>(*p - '0');
-                digits = true;
-            }
-            if (!digits || value > UINT64_MAX / 1024)
-                return false;
-            *bytes = value * 1024;
-            return true;
+        const size_t lineLength = static_cast<size_t>(lineEnd - line);
+        for (const FieldLine& wanted : kFieldLines) {
+            if (!(left & wanted.field) || lineLength < wanted.length
+                || std::memcmp(line, wanted.name, wanted.length) != 0)
+                continue;
+            left &= ~unsigned(wanted.field);
+            uint64_t bytes = 0;
+            if (!readKilobytes(line + wanted.length, lineEnd, &bytes))
+                return figures; // a damaged line: not valid
+            figures.*wanted.figure = bytes;
+            break;
         }
         line = lineEnd + 1;
     }
-    return false;
+    figures.valid = left == 0;
+    return figures;
 }
-} // namespace
+
+MemInfoFigures readMemInfo(const QString& path, unsigned fields)
+{
+    // Far more than the kernel writes; anything longer is not a meminfo file.
+    constexpr qint64 kMaxBytes = 64 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = file.read(kMaxBytes);
+    return parseMemInfo(text.constData(), static_cast<size_t>(text.size()), fields);
+}
 
 ProcMemInfoSource::ProcMemInfoSource(QString path)
     : path_(path.toLocal8Bit())
@@ -52,12 +98,11 @@ ProcMemInfoSource::~ProcMemInfoSource()
 
 bool ProcMemInfoSource::parse(const char* text, size_t length, MemoryStatus& status)
 {
-    uint64_t total = 0;
-    uint64_t avail = 0;
-    if (!findField(text, length, "MemTotal", &total) || !findField(text, length, "MemAvailable", &avail))
+    const MemInfoFigures figures = parseMemInfo(text, length, MemInfoFigures::Total | MemInfoFigures::Available);
+    if (!figures.valid)
         return false;
-    status.totalPhys = total;
-    status.availPhys = avail;
+    status.totalPhys = figures.total;
+    status.availPhys = figures.available;
     return true;
 }
 

@@ -101,36 +101,6 @@ ReclaimWriter& kernelReclaimWriter()
     return writer;
 }
 
-MemInfoFigures parseMemInfo(const QByteArray& text)
-{
-    MemInfoFigures figures;
-    int found = 0;
-    for (const QByteArray& line : text.split('\n')) {
-        const int colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon);
-        uint64_t* field = name == "MemAvailable" ? &figures.available
-                          : name == "MemFree"    ? &figures.free
-                          : name == "SwapTotal"  ? &figures.swapTotal
-                          : name == "SwapFree"   ? &figures.swapFree
-                                                 : nullptr;
-        if (!field)
-            continue;
-        QByteArray value = line.mid(colon + 1).trimmed();
-        if (value.endsWith(" kB"))
-            value.chop(3);
-        const std::optional<uint64_t> kilobytes = parseNumber(value);
-        if (!kilobytes || *kilobytes > UINT64_MAX / 1024)
-            return {};
-        *field = *kilobytes * 1024;
-        ++found;
-    }
-    // Swap lines are absent only on kernels built without swap: no swap then.
-    figures.valid = found >= 2 && (figures.available > 0 || figures.free > 0);
-    return figures;
-}
-
 ProcessCgroups parseProcessCgroups(const QByteArray& text)
 {
     ProcessCgroups process;
@@ -230,7 +200,7 @@ uint64_t Reclaimer::readCurrent(const Plan& plan, const QString& cgroup) const
 
 MemInfoFigures Reclaimer::readMemInfo() const
 {
-    return parseMemInfo(readFile(path(QStringLiteral("proc/meminfo"))));
+    return platform::readMemInfo(path(QStringLiteral("proc/meminfo")), MemInfoFigures::All);
 }
 
 void Reclaimer::collectTargets(const QString& folder, const QString& relative, int depth, std::vector<QString>& targets,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/MemoryStatus.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -10,16 +12,6 @@
 #include <vector>
 
 namespace platform {
-
-// The figures of /proc/meminfo a reclaim report compares, in bytes.
-struct MemInfoFigures {
-    bool valid = false;
-    uint64_t available = 0;
-    uint64_t free = 0;
-    uint64_t swapTotal = 0;
-    uint64_t swapFree = 0;
-    uint64_t swapUsed() const { return swapTotal > swapFree ? swapTotal - swapFree : 0; }
-};
 
 // What /proc/self/cgroup says about the process: its place in the unified (v2)
 // hierarchy, and whether the memory controller is bound to a v1 hierarchy instead.
@@ -72,8 +64,8 @@ struct CgroupReclaim {
 struct ReclaimReport {
     enum class Stop { Finished, Pressure, TimeLimit, Interrupted };
     ReclaimUnavailable unavailable = ReclaimUnavailable::None;
-    QString userCgroup; // user@UID.service, as looked for or found
-    MemInfoFigures before;
+    QString userCgroup;    // user@UID.service, as looked for or found
+    MemInfoFigures before; // every field of /proc/meminfo, before the stage and after it
     MemInfoFigures after;
     std::vector<CgroupReclaim> cgroups;
     Stop stop = Stop::Finished;
@@ -101,7 +93,6 @@ ReclaimWriter& kernelReclaimWriter();
 using ReclaimClock = std::function<int64_t()>;
 
 // Pure readers of kernel texts.
-MemInfoFigures parseMemInfo(const QByteArray& text);
 ProcessCgroups parseProcessCgroups(const QByteArray& text);
 // The "total=" microseconds of the "some" line of a PSI file.
 std::optional<uint64_t> parsePressureStall(const QByteArray& text);

@@ -1,10 +1,13 @@
 #include "SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,18 +16,13 @@ namespace platform {
 
 namespace {
 
-QString systemError(int code)
+SaveResult failure(const QString& path, const QString& cause)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
-
-SaveResult failure(const QString& reason)
-{
-    return SaveResult{false, reason};
+    return SaveResult{false, QStringLiteral("\"%1\" cannot be written: %2").arg(path, cause)};
 }
 
 // The file a path names once symbolic links are followed; a dangling link names the
-// file it would point to, so saving creates that file and keeps the link.
+// file it would point to. QSaveFile follows links the same way.
 QString resolvedTarget(const QString& path)
 {
     const QFileInfo info(path);
@@ -34,57 +32,47 @@ QString resolvedTarget(const QString& path)
     return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-// Creates a new file beside target with a name no other file has. Its permissions
-// are those of the file it replaces, or the usual ones for a new file (0666 less
-// the umask) when there is none. Returns the descriptor or -1 with errno set.
-int createTemporaryBeside(const QString& target, QString& temporaryPath)
+// The names a cut-short save of fileName leaves: QSaveFile's new file (the name, a
+// dot and six random letters and digits), and the ".name.8hex.tmp" files earlier
+// versions wrote. A name a person might give a copy ("config.ini.backup",
+// "config.ini.old123") is not one of ours: of the six, at least one must be a capital,
+// one a small letter and one a digit, as more than half of QSaveFile's are. One of
+// ours that looks like a word stays; a copy of the user's is never taken for ours.
+bool isLeftoverName(const QString& name, const QString& fileName)
+{
+    static const QRegularExpression random(QStringLiteral("^(?=.*[A-Z])(?=.*[a-z])(?=.*[0-9])[A-Za-z0-9]{6}$"));
+    static const QRegularExpression earlier(QStringLiteral("^[0-9a-f]{8}\\.tmp$"));
+    if (name.startsWith(fileName + QLatin1Char('.')))
+        return random.match(name.mid(fileName.size() + 1)).hasMatch();
+    if (name.startsWith(QLatin1Char('.') + fileName + QLatin1Char('.')))
+        return earlier.match(name.mid(fileName.size() + 2)).hasMatch();
+    return false;
+}
+
+// Removes what earlier saves of target left in its folder: only files named as
+// above, plain files (no link, no folder) owned by this user and unchanged for
+// kStaleTemporarySeconds. A file that cannot be removed stays; the save goes on.
+void removeStaleTemporaries(const QString& target)
 {
     const QFileInfo info(target);
-    struct stat old {};
-    const bool replacing = ::stat(QFile::encodeName(target).constData(), &old) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporaryPath = QStringLiteral("%1/.%2.%3.tmp")
-                            .arg(info.absolutePath(), info.fileName())
-                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const int fd =
-            ::open(QFile::encodeName(temporaryPath).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST)
+    const QDir folder = info.absoluteDir();
+    const time_t now = ::time(nullptr);
+    const QStringList candidates = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : candidates) {
+        if (!isLeftoverName(name, info.fileName()))
             continue;
-        if (fd >= 0 && replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-            const int code = errno;
-            ::close(fd);
-            ::unlink(QFile::encodeName(temporaryPath).constData());
-            errno = code;
-            return -1;
-        }
-        return fd;
+        const QByteArray file = QFile::encodeName(folder.filePath(name));
+        struct stat st {};
+        if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()
+            || now - st.st_mtime < kStaleTemporarySeconds)
+            continue;
+        ::unlink(file.constData());
     }
-    errno = EEXIST;
-    return -1;
 }
 
-// Writes all bytes, going on after a short write or an interruption. Returns 0 or the errno.
-int writeAll(int fd, const QByteArray& bytes)
-{
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return ENOSPC;
-        data += written;
-        left -= written;
-    }
-    return 0;
-}
-
-// Flushes the folder itself, so the rename is on the disk too. A folder that cannot
-// be opened or flushed costs nothing but that certainty: the file is already in place.
+// Flushes the folder itself, so the rename is on the disk too (QSaveFile flushes only
+// the file). A folder that cannot be opened or flushed costs nothing but that
+// certainty: the file is already in place.
 void flushFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -100,35 +88,23 @@ SaveResult saveFileSafely(const QString& path, const QByteArray& bytes)
 {
     const QString target = resolvedTarget(path);
     if (QFileInfo(target).isDir())
-        return failure(QStringLiteral("\"%1\" is a folder, not a file").arg(path));
+        return SaveResult{false, QStringLiteral("\"%1\" is a folder, not a file").arg(path)};
 
-    QString temporaryPath;
-    const int fd = createTemporaryBeside(target, temporaryPath);
-    if (fd < 0)
-        return failure(QStringLiteral("\"%1\" cannot be written: no new file can be made in its folder (%2)")
-                           .arg(path, systemError(errno)));
-    const QByteArray temporaryName = QFile::encodeName(temporaryPath);
-    auto abandon = [&](const QString& step, int code) {
-        ::close(fd);
-        ::unlink(temporaryName.constData());
-        return failure(QStringLiteral("\"%1\" cannot be written: %2 (%3)").arg(path, step, systemError(code)));
-    };
+    // Until commit() the bytes go to a new file beside the target; a QSaveFile that
+    // is not committed removes that file when it goes.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure(path, QStringLiteral("no new file can be made in its folder (%1)").arg(file.errorString()));
+    removeStaleTemporaries(target);
 
-    if (const int code = writeAll(fd, bytes))
-        return abandon(QStringLiteral("writing failed"), code);
-    if (::fsync(fd) != 0)
-        return abandon(QStringLiteral("flushing to the disk failed"), errno);
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temporaryName.constData());
-        return failure(QStringLiteral("\"%1\" cannot be written: closing failed (%2)").arg(path, systemError(code)));
-    }
-    if (::rename(temporaryName.constData(), QFile::encodeName(target).constData()) != 0) {
-        const int code = errno;
-        ::unlink(temporaryName.constData());
-        return failure(QStringLiteral("\"%1\" cannot be replaced: renaming the new file failed (%2)")
-                           .arg(path, systemError(code)));
-    }
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return failure(path, QStringLiteral("writing failed (%1)").arg(file.errorString()));
+    // commit() flushes too, but does not say whether that worked.
+    if (::fsync(file.handle()) != 0)
+        return failure(
+            path, QStringLiteral("flushing to the disk failed (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    if (!file.commit())
+        return failure(path, QStringLiteral("the new file could not replace it (%1)").arg(file.errorString()));
     flushFolder(QFileInfo(target).absolutePath());
     return SaveResult{true, QString()};
 }

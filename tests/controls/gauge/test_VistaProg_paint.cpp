@@ -161,7 +161,9 @@ TEST_F(GaugePaintTest, RepaintsOnlyWhatChangedAndShowsWhatAFullPaintShows)
     gauge->setValue(60); // rises in steps of 3 (60 / 20)
     while (gauge->isRisingTimerEnabled()) {
         gauge->TmrMaduAnimatePlus_Timer();
-        QApplication::processEvents();
+        // Only the repaint this step asked for: a full pass of the event loop would
+        // also let the gauge's own 1 ms timer tick, two steps in one repaint.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
     ASSERT_FALSE(recorder.regions.empty());
     for (const QRegion& region : recorder.regions) {
