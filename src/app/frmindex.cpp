@@ -120,6 +120,21 @@ void logShownTexts(const QLabel* total, const QLabel* inUse, const QLabel* freeM
             "KESTRO_SHOWN_TEXTS_LOG",
             (total->text() + QLatin1Char('\t') + inUse->text() + QLatin1Char('\t') + freeMemory->text()).toUtf8());
 }
+
+// With KESTRO_REPORT_LOG naming a file, each finished optimisation appends one
+// tab-separated line there: who started it ("manual" or "automatic"), whether the
+// user was told ("told" or "quiet") and the report's title, so that a desktop test
+// can count the runs and what they said. Without the variable nothing is written.
+void logReport(ReclaimNotices::Run run, bool told, const QString& title)
+{
+    static const bool wanted = qEnvironmentVariableIsSet("KESTRO_REPORT_LOG");
+    if (wanted)
+        platform::writeMeasurementLog("KESTRO_REPORT_LOG",
+                                      (QLatin1String(run == ReclaimNotices::Run::Manual ? "manual" : "automatic")
+                                       + QLatin1Char('\t') + QLatin1String(told ? "told" : "quiet") + QLatin1Char('\t')
+                                       + title)
+                                          .toUtf8());
+}
 } // namespace
 
 frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& web, platform::Allocator& allocator,
@@ -741,9 +756,11 @@ void frmindex::optimise(ReclaimNotices::Run run)
 
 void frmindex::showReclaimReport(const platform::ReclaimReport& report)
 {
-    if (!notices_.shouldTell(run_, report))
-        return;
+    const bool tell = notices_.shouldTell(run_, report);
     const QString title = ReclaimReportText::title(report, englishTexts);
+    logReport(run_, tell, title);
+    if (!tell)
+        return;
     const QString body = ReclaimReportText::summary(report, englishTexts);
     platform::desktopNotifier().show(title, body, [title, body] { modSystray::ShowTrayMessage(title, body); });
 }

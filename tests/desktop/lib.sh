@@ -135,3 +135,25 @@ close_and_wait() {
   done
   return 1
 }
+
+# Starts dunst as the notification server of the session bus (the test runs under
+# dbus-run-session), with dbus-monitor writing every Notify call to $TEST_TMP/bus.log.
+# An optional dunstrc is handed to dunst.
+start_notification_server() {
+  dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+    >"$TEST_TMP/bus.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  dunst ${1:+-config "$1"} >"$TEST_TMP/dunst.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  wait_until 10 "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications | grep -q 'boolean true'" ||
+    fail "dunst did not take the notification service"
+}
+
+# The titles (summaries) of the Notify calls in $TEST_TMP/bus.log, one a line: the
+# third string argument of each call (after the application's name and icon).
+notification_titles() {
+  awk '/member=Notify/ { n = 0; inside = 1; next }
+       inside && /^   string "/ { if (++n == 3) { sub(/^   string "/, ""); sub(/"$/, ""); print; inside = 0 } }' \
+    "$TEST_TMP/bus.log"
+}

@@ -8,14 +8,7 @@ fi
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
-dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
-  >"$TEST_TMP/bus.log" 2>&1 &
-DESKTOP_PIDS+=($!)
-dunst >"$TEST_TMP/dunst.log" 2>&1 &
-DESKTOP_PIDS+=($!)
-wait_until 10 "dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-  org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications | grep -q 'boolean true'" ||
-  fail "dunst did not take the notification service"
+start_notification_server
 
 program=$(stage_program kestro)
 printf '0\r\n0\r\nenglish\r\n' >"$(dirname "$program")/config.ini"

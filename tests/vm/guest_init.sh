@@ -4,6 +4,7 @@
 # user from another scope. Every line the host checks starts with "KESTRO-".
 export PATH=/opt/bin:/sbin:/usr/sbin:/bin:/usr/bin
 mkdir -p /proc /sys /dev /mnt /tmp /etc
+chmod 1777 /tmp # the user writes there, as on any system
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev
@@ -76,6 +77,60 @@ echo "KESTRO-BETA-BEFORE $(cat "$U/app.slice/$BETA/memory.current")"
 echo "KESTRO-TOP $(sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --top 20 --json' user")"
 echo "KESTRO-ALPHA-AFTER $(cat "$U/app.slice/$ALPHA/memory.current")"
 echo "KESTRO-BETA-AFTER $(cat "$U/app.slice/$BETA/memory.current")"
+
+# Memory running low in one application: a program of the test's own in an app scope
+# whose memory.high is well under what it allocates, so the kernel throttles it and
+# the pressure rises. kestro --watch, started before it, names it.
+GROWER='app-gnome-org.example.Grower-303.scope'
+mkdir -p "$U/app.slice/$GROWER"
+echo 48M > "$U/app.slice/$GROWER/memory.high"
+echo 256M > "$U/app.slice/$GROWER/memory.max"
+chown -R 1000:1000 "$U/app.slice/$GROWER"
+sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c 'exec /opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --watch --json > /tmp/watch.out 2>&1' user" &
+watch=$!
+sleep 2
+sh -c "echo \$\$ > '$U/app.slice/$GROWER/cgroup.procs'; exec su -s /opt/bin/sh -c 'exec /opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro-memory-grower 40 10 /tmp/grower.ready' user" &
+grower=$!
+tenths=0
+while [ $tenths -lt 600 ] && ! grep -q '"id":"org.example.Grower"' /tmp/watch.out; do
+    sleep 0.1
+    tenths=$((tenths + 1))
+done
+echo "KESTRO-WATCH-SECONDS $((tenths / 10))"
+echo "KESTRO-GROWER-MEMORY $(cat "$U/app.slice/$GROWER/memory.current")"
+grep '^some' /proc/pressure/memory | sed 's/^/KESTRO-PRESSURE /'
+kill -TERM $watch
+wait $watch
+echo "KESTRO-WATCH-STATUS $?"
+sed 's/^/KESTRO-WATCH-LINE /' /tmp/watch.out
+kill -KILL $grower
+wait $grower
+
+# One application's memory freed alone: page cache charged to an app scope of the
+# user's, kestro --optimise --app run as the user from its own scope.
+CACHE='app-org.example.Cache-404.scope'
+mkdir -p "$U/app.slice/$CACHE"
+chown -R 1000:1000 "$U/app.slice/$CACHE"
+sh -c "echo \$\$ > '$U/app.slice/$CACHE/cgroup.procs'; exec su -s /opt/bin/sh -c 'cat /mnt/big > /dev/null' user"
+sync
+echo "KESTRO-CACHE-BEFORE $(cat "$U/app.slice/$CACHE/memory.current")"
+echo "KESTRO-FILLER-NOW $(cat $U/app.slice/filler.scope/memory.current)"
+echo "KESTRO-APP-REPORT-BEGIN"
+sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --optimise --app org.example.Cache' user"
+status=$?
+echo "KESTRO-APP-REPORT-END"
+echo "KESTRO-CACHE-STATUS $status"
+echo "KESTRO-CACHE-AFTER $(cat "$U/app.slice/$CACHE/memory.current")"
+echo "KESTRO-FILLER-LATER $(cat $U/app.slice/filler.scope/memory.current)"
+
+# A unit in the user's app.slice that another user (root) owns is refused.
+OTHER='app-org.example.Other-505.scope'
+mkdir -p "$U/app.slice/$OTHER"
+echo "KESTRO-OTHER-REPORT-BEGIN"
+sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --optimise --app org.example.Other' user"
+status=$?
+echo "KESTRO-OTHER-REPORT-END"
+echo "KESTRO-OTHER-STATUS $status"
 echo "KESTRO-DONE"
 sync
 poweroff -f

@@ -20,17 +20,18 @@ trap 'rm -rf "$work"' EXIT
 extra=$work/extra
 mkdir -p "$extra/opt/bin" "$extra/opt/lib"
 cp /bin/busybox "$extra/opt/bin/busybox"
-for applet in sh su cat mkdir mount chown printf echo grep sed stat sync poweroff modprobe dd sleep; do
+for applet in sh su cat mkdir mount chown printf echo grep sed stat sync poweroff modprobe dd sleep kill chmod; do
     [ "$applet" = modprobe ] && continue # the initrd's own modprobe knows its modules
     ln -s busybox "$extra/opt/bin/$applet"
 done
 cp "$bin" "$extra/opt/kestro"
+cp "${KESTRO_BIN_DIR}/kestro-memory-grower" "$extra/opt/kestro-memory-grower"
 ldd "$bin" | awk '/=> \//{print $3} /^\s*\/lib.*ld-linux/{print $1}' | while read -r lib; do
     cp -L "$lib" "$extra/opt/lib/"
 done
 cp -L /lib64/ld-linux-x86-64.so.2 "$extra/opt/lib/ld-linux-x86-64.so.2"
 cp "$here/guest_init.sh" "$extra/init"
-chmod 755 "$extra/init" "$extra/opt/kestro"
+chmod 755 "$extra/init" "$extra/opt/kestro" "$extra/opt/kestro-memory-grower"
 (cd "$extra" && find . | cpio -o -H newc --quiet | gzip -1) > "$work/extra.cpio.gz"
 cat "$initrd" "$work/extra.cpio.gz" > "$work/initrd"
 
@@ -74,7 +75,9 @@ rise=$((reported_before - $(mb "$app_before")))
     fail "app.slice before: reported $reported_before MB, kernel $(mb "$app_before") MB before Kestro started"
 # Kestro's own pages are in app.slice while it reports, and leave with it.
 near "$reported_after" "$(mb "$app_after")" 4 || fail "app.slice after: reported $reported_after MB, kernel $(mb "$app_after") MB"
-freed=$(grep -oE '^(Freed|Liberados) [0-9]+ MB' <<<"$report" | grep -oE '[0-9]+') || fail "no freed figure"
+# The report opens with what happened, as a notification's title says it: the amount freed.
+title=$(sed -n 2p <<<"$report")
+freed=$(grep -oE '^Freed [0-9]+ MB' <<<"$title" | grep -oE '[0-9]+') || fail "the report opens with \"$title\", not the amount freed"
 near "$freed" $((reported_before - reported_after)) 1 || fail "freed $freed MB is not the cgroup's drop"
 [ "$freed" -ge 30 ] || fail "freed only $freed MB"
 # meminfo as the kernel gave it just before Kestro started, and after it ended.
@@ -108,4 +111,35 @@ for app in "ALPHA org.example.Alpha" "BETA org.example.Beta-tool"; do
     [ "$memory" -ge $((8 * 1024 * 1024)) ] || fail "$id holds $memory bytes, less than the 8 MB it wrote"
     grep -qE '"processes":1[,}]' <<<"$entry" || fail "$id lists other than its one process: $entry"
 done
+
+# kestro --watch named the throttled application within 30 s, and SIGTERM ended it with 0.
+watch_lines=$(grep -a 'KESTRO-WATCH-LINE' "$work/console.txt" || true)
+seconds=$(value KESTRO-WATCH-SECONDS)
+echo "pressure: $(value KESTRO-PRESSURE); the grower's scope: $(value KESTRO-GROWER-MEMORY) bytes"
+[ "$seconds" -le 30 ] || fail "kestro --watch did not name org.example.Grower within 30 s: $watch_lines"
+[ "$(value KESTRO-WATCH-STATUS)" = 0 ] || fail "kestro --watch ended with $(value KESTRO-WATCH-STATUS) on SIGTERM"
+role=""
+grep -qE '"grew_most":\{[^}]*"id":"org.example.Grower"' <<<"$watch_lines" && role="grew most"
+grep -qE '"largest":\{[^}]*"id":"org.example.Grower"' <<<"$watch_lines" && role="${role:+$role, }largest"
+[ -n "$role" ] || fail "the warning names org.example.Grower neither as grown most nor as largest: $watch_lines"
+
+# kestro --optimise --app freed the page cache of that application alone.
+cache_before=$(value KESTRO-CACHE-BEFORE) cache_after=$(value KESTRO-CACHE-AFTER)
+app_report=$(sed -n '/KESTRO-APP-REPORT-BEGIN/,/KESTRO-APP-REPORT-END/p' "$work/console.txt")
+[ "$(value KESTRO-CACHE-STATUS)" = 0 ] || fail "kestro --optimise --app exited with $(value KESTRO-CACHE-STATUS): $app_report"
+[ "$cache_before" -ge $((20 * 1024 * 1024)) ] || fail "the cache scope held only $cache_before bytes"
+[ $((cache_before - cache_after)) -ge $((15 * 1024 * 1024)) ] ||
+    fail "the cache scope went from $cache_before to $cache_after bytes"
+app_freed=$(sed -n 2p <<<"$app_report" | grep -oE '^Freed [0-9]+ MB' | grep -oE '[0-9]+') ||
+    fail "the application's report opens with \"$(sed -n 2p <<<"$app_report")\""
+near "$app_freed" "$(mb $((cache_before - cache_after)))" 2 ||
+    fail "freed $app_freed MB, the scope dropped by $(mb $((cache_before - cache_after))) MB"
+near "$(value KESTRO-FILLER-LATER)" "$(value KESTRO-FILLER-NOW)" $((1024 * 1024)) ||
+    fail "another scope lost memory too: $(value KESTRO-FILLER-NOW) -> $(value KESTRO-FILLER-LATER) bytes"
+# A unit another user owns is refused: exit 1, nothing freed.
+other_report=$(sed -n '/KESTRO-OTHER-REPORT-BEGIN/,/KESTRO-OTHER-REPORT-END/p' "$work/console.txt")
+[ "$(value KESTRO-OTHER-STATUS)" = 1 ] || fail "kestro --optimise --app on root's unit exited with $(value KESTRO-OTHER-STATUS)"
+grep -q '^Nothing could be freed' <<<"$other_report" || fail "root's unit was not refused: $other_report"
+echo "kestro --watch named org.example.Grower ($role) after $seconds s; --app freed $app_freed MB"
+
 echo "PASS: freed $freed MB on a cgroup-v2 kernel ($version); kestro --top lists both hand-made units"

@@ -18,16 +18,23 @@ const QString kService = QStringLiteral("org.freedesktop.Notifications");
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 
 // Hears the server's ActionInvoked signal and hands each to the callback of the
-// notification it belongs to (by the id Notify answered).
+// notification it belongs to (by the id Notify answered). A server may keep a
+// notification up after one of its actions (dunst does), so the user can still
+// choose the other: a callback is kept until the server says the notification
+// closed (NotificationClosed).
 class ActionListener : public QObject {
     Q_OBJECT
 public:
     void expect(uint id, std::function<void(const QString&)> onAction)
     {
-        if (!listening_)
-            listening_ = QDBusConnection::sessionBus().connect(kService, kPath, kService,
-                                                               QStringLiteral("ActionInvoked"), this,
-                                                               SLOT(actionInvoked(uint, QString)));
+        if (!listening_) {
+            QDBusConnection bus = QDBusConnection::sessionBus();
+            bus.connect(kService, kPath, kService, QStringLiteral("ActionInvoked"), this,
+                        SLOT(actionInvoked(uint, QString)));
+            bus.connect(kService, kPath, kService, QStringLiteral("NotificationClosed"), this,
+                        SLOT(notificationClosed(uint, uint)));
+            listening_ = true; // the bus is connected: Notify was just answered on it
+        }
         callbacks_[id] = std::move(onAction);
     }
 
@@ -37,9 +44,15 @@ public slots:
         const auto found = callbacks_.find(id);
         if (found == callbacks_.end())
             return;
+        // A copy: the callback may show another notification, or close this one.
         const std::function<void(const QString&)> callback = found->second;
-        callbacks_.erase(found); // a notification is acted on once
         callback(key);
+    }
+
+    void notificationClosed(uint id, uint reason)
+    {
+        Q_UNUSED(reason);
+        callbacks_.erase(id);
     }
 
 private:
@@ -69,16 +82,16 @@ public:
         call << QStringLiteral("Kestro") << 0u << QStringLiteral("org.kestro.Kestro") << title << body << keysAndLabels
              << QVariantMap() << -1;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs));
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                         [this, noServer = std::move(noServer),
-                          onAction = std::move(onAction)](QDBusPendingCallWatcher* finished) {
-                             const QDBusPendingReply<uint> reply = *finished;
-                             if (reply.isError() && noServer)
-                                 noServer();
-                             else if (!reply.isError() && onAction)
-                                 listener_.expect(reply.value(), onAction);
-                             finished->deleteLater();
-                         });
+        QObject::connect(
+            watcher, &QDBusPendingCallWatcher::finished, watcher,
+            [this, noServer = std::move(noServer), onAction = std::move(onAction)](QDBusPendingCallWatcher* finished) {
+                const QDBusPendingReply<uint> reply = *finished;
+                if (reply.isError() && noServer)
+                    noServer();
+                else if (!reply.isError() && onAction)
+                    listener_.expect(reply.value(), onAction);
+                finished->deleteLater();
+            });
     }
 
 private:
@@ -105,4 +118,3 @@ DesktopNotifier* setDesktopNotifier(DesktopNotifier* notifier)
 } // namespace platform
 
 #include "DesktopNotifier.moc"
-
