@@ -1,46 +1,22 @@
 #include "details/MemoryReading.h"
 
-#include <QList>
+#include "platform/os/MemoryStatus.h"
 
-namespace {
-// The kB figure of "Name:   1234 kB" in bytes, or nothing when the line is not one.
-std::optional<uint64_t> kiloBytes(const QByteArray& line, qsizetype colon)
-{
-    bool ok = false;
-    const QByteArray number = line.mid(colon + 1).trimmed().split(' ').first();
-    const qulonglong value = number.toULongLong(&ok);
-    if (!ok || value > UINT64_MAX / 1024)
-        return std::nullopt;
-    return value * 1024;
-}
-} // namespace
-
+// The one meminfo parser of the program reads the figures; MemTotal and MemAvailable
+// must be there, the others read 0 where a kernel leaves them out.
 std::optional<MemoryReading> MemoryReading::parse(const QByteArray& meminfo)
 {
-    MemoryReading reading;
-    bool total = false;
-    bool available = false;
-    for (const QByteArray& line : meminfo.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon <= 0)
-            continue;
-        const QByteArray name = line.left(colon);
-        uint64_t* field = name == "MemTotal"       ? &reading.total
-                          : name == "MemAvailable" ? &reading.available
-                          : name == "Cached"       ? &reading.cached
-                          : name == "SwapTotal"    ? &reading.swapTotal
-                          : name == "SwapFree"     ? &reading.swapFree
-                                                   : nullptr;
-        if (!field)
-            continue;
-        const std::optional<uint64_t> bytes = kiloBytes(line, colon);
-        if (!bytes)
-            continue;
-        *field = *bytes;
-        total |= field == &reading.total;
-        available |= field == &reading.available;
+    using platform::MemInfoFigures;
+    constexpr unsigned wanted = MemInfoFigures::Total | MemInfoFigures::Available | MemInfoFigures::Cached
+                                | MemInfoFigures::SwapTotal | MemInfoFigures::SwapFree;
+    MemInfoFigures figures = platform::parseMemInfo(meminfo.constData(), size_t(meminfo.size()), wanted);
+    if (!figures.valid) {
+        const MemInfoFigures needed = platform::parseMemInfo(meminfo.constData(), size_t(meminfo.size()),
+                                                             MemInfoFigures::Total | MemInfoFigures::Available);
+        if (!needed.valid)
+            return std::nullopt;
+        figures.total = needed.total;
+        figures.available = needed.available;
     }
-    if (!total || !available)
-        return std::nullopt;
-    return reading;
+    return MemoryReading{figures.total, figures.available, figures.cached, figures.swapTotal, figures.swapFree};
 }
