@@ -129,11 +129,10 @@ void logReport(ReclaimNotices::Run run, bool told, const QString& title)
 {
     static const bool wanted = qEnvironmentVariableIsSet("KESTRO_REPORT_LOG");
     if (wanted)
-        platform::writeMeasurementLog("KESTRO_REPORT_LOG",
-                                      (QLatin1String(run == ReclaimNotices::Run::Manual ? "manual" : "automatic")
-                                       + QLatin1Char('\t') + QLatin1String(told ? "told" : "quiet") + QLatin1Char('\t')
-                                       + title)
-                                          .toUtf8());
+        writeMeasurementLog("KESTRO_REPORT_LOG",
+                            (QLatin1String(run == ReclaimNotices::Run::Manual ? "manual" : "automatic")
+                             + QLatin1Char('\t') + QLatin1String(told ? "told" : "quiet") + QLatin1Char('\t') + title)
+                                .toUtf8());
 }
 } // namespace
 
