@@ -116,13 +116,13 @@ void DetailsWindow::setEnglish(bool english)
 
 void DetailsWindow::applyTexts()
 {
-    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
-    setWindowTitle(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")));
-    spanChoice->setItemText(0, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
-    spanChoice->setItemText(1, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    setWindowTitle(say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")));
+    spanChoice->setItemText(0, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
+    spanChoice->setItemText(1, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
-        summary->setText(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+        summary->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
                              .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024, english_),
                                   DetailsTexts::size(now.availableKiB() * 1024, english_)));
     }
@@ -131,21 +131,21 @@ void DetailsWindow::applyTexts()
 
 void DetailsWindow::showPressure(const PressureReading& reading)
 {
-    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
     const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
     switch (reading.status) {
     case PressureReading::Status::Known:
         pressure->setText(
-            tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)"))
+            say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)"))
                 .arg(locale.toString(reading.someAvg10, 'f', 2), locale.toString(reading.fullAvg10, 'f', 2)));
         break;
     case PressureReading::Status::NoFile:
-        pressure->setText(tr(QT_TRANSLATE_NOOP(
+        pressure->setText(say(QT_TRANSLATE_NOOP(
             "DetailsTexts", "Memory pressure: unavailable (this kernel gives no pressure information)")));
         break;
     case PressureReading::Status::Unreadable:
         pressure->setText(
-            tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: unavailable (the pressure file cannot be read)")));
+            say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: unavailable (the pressure file cannot be read)")));
         break;
     }
 }
@@ -200,16 +200,16 @@ QString DetailsWindow::selectedId() const
 
 void DetailsWindow::showProcessesOfSelection()
 {
-    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
     const QModelIndex current = applications->selectionModel()->currentIndex();
     if (!current.isValid() || current.row() >= applicationModel->rowCount()) {
-        processesTitle->setText(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
+        processesTitle->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
         processModel->setProcesses({});
         return;
     }
     const ApplicationUsage& row = applicationModel->rows()[size_t(current.row())];
     processesTitle->setText(
-        tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(DetailsTexts::applicationName(row, english_)));
+        say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(DetailsTexts::applicationName(row, english_)));
     processModel->setProcesses(list_.processesOf(row));
 }
 
