@@ -118,7 +118,8 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     EXPECT_GT(inUse, 200);
     EXPECT_GT(pressure, 50);
 
-    const QString last = plot.describeAt(plot.width() - 5);
+    // At the plot's right edge, the newest sample.
+    const QString last = plot.describeAt(plot.width() - 1);
     EXPECT_TRUE(last.contains(QStringLiteral("In use: 3.1 GB"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("Pressure: 11.90 %"))) << last.toStdString();
 
