@@ -3,7 +3,9 @@
 // ratio stays near 10 (goal at most 11). Half the processes are the user's own
 // (measured by PSS from smaps_rollup), half another user's (RSS from statm), spread
 // over 50 executables, as the details window reads them where applications are not
-// kept apart by unit.
+// kept apart by unit. The window reads the same list again each second, keeping each
+// PSS while the process's resident size stays the same (and reading it again every
+// 10 s, which a run this short never reaches); its first refresh reads every one.
 #include "BenchSupport.h"
 
 #include <details/ApplicationList.h>
@@ -32,6 +34,9 @@ public:
             if (::symlink(exe.constData(), link.constData()) != 0)
                 std::perror("symlink");
             put(folder + QStringLiteral("/statm"), "100000 2500 400 10 0 900 0\n");
+            put(folder + QStringLiteral("/stat"), QByteArray::number(pid)
+                                                      + " (worker) S 1 1 1 0 -1 4194304 100 0 0 0 5 3 0 0 20 0 1 0 "
+                                                        "4242 409600000 2500 18446744073709551615 0 0 0 0 0\n");
             put(folder + QStringLiteral("/smaps_rollup"),
                 "00400000-7fff0000 ---p 00000000 00:00 0 [rollup]\nRss: 10000 kB\nPss: 6000 kB\nPss_Anon: 4000 kB\n"
                 "Pss_File: 1500 kB\nPss_Shmem: 500 kB\nShared_Clean: 4000 kB\nPrivate_Dirty: 4000 kB\n"
@@ -53,30 +58,63 @@ private:
     QTemporaryDir dir_;
 };
 
-// Each tree is made once, when its benchmark first runs.
-void refresh(benchmark::State& state, int count)
+const FakeProc& fakeProc(int count)
 {
+    // Each tree is made once, when its benchmark first runs.
     static FakeProc thousand(1000);
     static FakeProc tenThousand(10000);
-    const FakeProc& proc = count == 1000 ? thousand : tenThousand;
-    ApplicationList list(proc.root(), ::getuid(), DesktopEntries({}, {}));
+    return count == 1000 ? thousand : tenThousand;
+}
+
+// The window's refresh once a second: the same list read again, each process's PSS
+// kept while its resident size and start time stay the same.
+void refresh(benchmark::State& state, const QString& root)
+{
+    ApplicationList list(root, ::getuid(), DesktopEntries({}, {}));
+    benchmark::DoNotOptimize(list.read());
     for (auto _ : state)
         benchmark::DoNotOptimize(list.read());
 }
 
+// The first refresh of a window just opened: every process's smaps_rollup read.
+void firstRefresh(benchmark::State& state, const QString& root)
+{
+    for (auto _ : state) {
+        ApplicationList list(root, ::getuid(), DesktopEntries({}, {}));
+        benchmark::DoNotOptimize(list.read());
+    }
+}
+
 void BM_DetailsRefresh1000(benchmark::State& state)
 {
-    refresh(state, 1000);
+    refresh(state, fakeProc(1000).root());
 }
 void BM_DetailsRefresh10000(benchmark::State& state)
 {
-    refresh(state, 10000);
+    refresh(state, fakeProc(10000).root());
+}
+void BM_DetailsFirstRefresh1000(benchmark::State& state)
+{
+    firstRefresh(state, fakeProc(1000).root());
+}
+// This machine's own /proc, where smaps_rollup walks each process's address space
+// (the fake tree's are plain files): the kept PSS against reading every one again.
+void BM_DetailsRefreshThisMachine(benchmark::State& state)
+{
+    refresh(state, QStringLiteral("/"));
+}
+void BM_DetailsFirstRefreshThisMachine(benchmark::State& state)
+{
+    firstRefresh(state, QStringLiteral("/"));
 }
 
 } // namespace
 
 BENCHMARK(BM_DetailsRefresh1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailsRefresh10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailsFirstRefresh1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailsRefreshThisMachine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DetailsFirstRefreshThisMachine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -87,5 +125,11 @@ int main(int argc, char** argv)
     std::printf("ratio one details refresh over 10,000 processes / over 1,000: %.2f\n",
                 ours < 0 || peer <= 0 ? -1.0 : ours / peer);
     bench::tableRow("details refresh, 10,000 processes vs 1,000 (CPU)", ours, peer, "ms", "<= 11");
+    const double kept = reporter.cpuTime("BM_DetailsRefreshThisMachine");
+    const double everyOne = reporter.cpuTime("BM_DetailsFirstRefreshThisMachine");
+    std::printf("ratio one details refresh of this machine, PSS kept / every PSS read: %.2f\n",
+                kept < 0 || everyOne <= 0 ? -1.0 : kept / everyOne);
+    bench::tableRow("details refresh of this machine, PSS kept vs every PSS read (CPU)", kept, everyOne, "ms",
+                    "(reported)");
     return 0;
 }

@@ -56,6 +56,8 @@ mkdir -p "$sleepers"
 sleepers_pid=$!
 DESKTOP_PIDS+=($sleepers_pid)
 wait_until 60 "[ \$(pgrep -c -P $sleepers_pid -x sleep) -ge 1000 ]" || fail "the sleeping processes did not start"
+# Each sleeper is ended with the desktop: ending their shell alone would leave them.
+DESKTOP_PIDS+=($(pgrep -P "$sleepers_pid" -x sleep))
 
 # The details window opens with F2 on the main window; then the main window hides.
 xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
@@ -64,7 +66,7 @@ details=""
 if wait_until 20 "xdotool search --onlyvisible --name '^(Detalles de memoria|Memory details)\$' >/dev/null"; then
   details=yes
   xdotool windowminimize "$window"
-  wait_until 10 "! xdotool search --onlyvisible --pid $kp --name '^Kestro\$' | grep -q ." || fail "Kestro did not hide"
+  wait_until 10 "! xdotool search --all --onlyvisible --pid $kp --name '^Kestro\$' | grep -q ." || fail "Kestro did not hide"
 fi
 
 if [ -n "$details" ]; then

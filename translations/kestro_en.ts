@@ -81,6 +81,46 @@ Try &apos;%1 --help&apos; for more information.
         <source>The form definition (.kfm) to open.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Print the N largest applications (10 by default) and exit. Needs no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --top, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watch for low memory, print each warning as one line, and run until interrupted. Needs no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --optimise, free the memory of this application alone (its id as --top lists it).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --top, how many applications.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--top takes a count of applications greater than 0, not &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--top opens no window and frees nothing: it goes alone, or with --json.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--watch opens no window and frees nothing: it goes alone, or with --json.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--json goes with --top or --watch.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--app goes with --optimise and names an application.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesignerWindow</name>
@@ -162,6 +202,129 @@ Save them first?</source>
     </message>
     <message>
         <source>%1[*] - %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Form As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 selected. Press a style to give it to the button.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DetailsTexts</name>
+    <message>
+        <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click for the memory details (F2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other users&apos; processes are measured by their resident memory: pages they share are counted once for each.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anonymous</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change 10 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Command line</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (other users)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last hour</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Last day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total %1, available %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory pressure: some %1 %, full %2 % (last 10 s)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory pressure: unavailable (this kernel gives no pressure information)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory pressure: unavailable (the pressure file cannot be read)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Processes of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No pressure information</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -361,6 +524,81 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     </message>
 </context>
 <context>
+    <name>WatchTexts</name>
+    <message>
+        <source>No application with the id %1 is running as a unit of its own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This system does not let a program ask for one application&apos;s memory back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This application belongs to another user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This application&apos;s memory is not counted apart from the rest.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This system&apos;s kernel cannot free one application&apos;s memory (it needs Linux 5.19 or later).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only an application started as a unit of its own can be freed alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low memory: %1 grew by %2 in the last minute</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low memory: %1 grew by %2 in %3 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low memory: %1 available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory pressure %1 %, %2 available of %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 available of %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Largest: %1 (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory low: pressure %1 %, %2 available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory low: %1 available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Optimize</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Free memory</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warn when memory runs low</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>frmconfig</name>
     <message>
         <source>The settings could not be saved to
@@ -500,6 +738,22 @@ starts with &quot;-&quot;.
     </message>
     <message>
         <source>list needs FILE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 x %3 pixels, more than the %4 a picture may have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes the theme past %2 pixels in all; nothing was written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the picture&apos;s compressed rows do not end where its rows end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a readable image (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -83,6 +83,46 @@ Pruebe &apos;%1 --help&apos; para más información.
         <source>The form definition (.kfm) to open.</source>
         <translation>La definición de formulario (.kfm) que se abre.</translation>
     </message>
+    <message>
+        <source>Print the N largest applications (10 by default) and exit. Needs no display.</source>
+        <translation>Escribe las N aplicaciones que más memoria usan (10 si no se indica) y termina. No necesita pantalla.</translation>
+    </message>
+    <message>
+        <source>With --top, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
+        <translation>Con --top, escribe un objeto JSON en lugar de una tabla; con --watch, un objeto JSON por línea.</translation>
+    </message>
+    <message>
+        <source>Watch for low memory, print each warning as one line, and run until interrupted. Needs no display.</source>
+        <translation>Vigila si falta memoria, escribe cada aviso en una línea y sigue hasta que se le interrumpa. No necesita pantalla.</translation>
+    </message>
+    <message>
+        <source>With --optimise, free the memory of this application alone (its id as --top lists it).</source>
+        <translation>Con --optimise, libera solo la memoria de esta aplicación (su identificador tal como lo muestra --top).</translation>
+    </message>
+    <message>
+        <source>With --top, how many applications.</source>
+        <translation>Con --top, cuántas aplicaciones.</translation>
+    </message>
+    <message>
+        <source>--top takes a count of applications greater than 0, not &apos;%1&apos;.</source>
+        <translation>--top admite un número de aplicaciones mayor que 0, no &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>--top opens no window and frees nothing: it goes alone, or with --json.</source>
+        <translation>--top no abre ninguna ventana ni libera nada: va solo o con --json.</translation>
+    </message>
+    <message>
+        <source>--watch opens no window and frees nothing: it goes alone, or with --json.</source>
+        <translation>--watch no abre ninguna ventana ni libera nada: va solo o con --json.</translation>
+    </message>
+    <message>
+        <source>--json goes with --top or --watch.</source>
+        <translation>--json va con --top o con --watch.</translation>
+    </message>
+    <message>
+        <source>--app goes with --optimise and names an application.</source>
+        <translation>--app va con --optimise y nombra una aplicación.</translation>
+    </message>
 </context>
 <context>
     <name>DesignerWindow</name>
@@ -165,6 +205,129 @@ Save them first?</source>
     <message>
         <source>%1[*] - %2</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save Form As</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 selected. Press a style to give it to the button.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DetailsTexts</name>
+    <message>
+        <source>Details</source>
+        <translation>Detalles</translation>
+    </message>
+    <message>
+        <source>Click for the memory details (F2)</source>
+        <translation>Pulse para ver los detalles de memoria (F2)</translation>
+    </message>
+    <message>
+        <source>Other users&apos; processes are measured by their resident memory: pages they share are counted once for each.</source>
+        <translation>Los procesos de otros usuarios se miden por su memoria residente: las páginas que comparten se cuentan una vez por cada uno.</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Aplicación</translation>
+    </message>
+    <message>
+        <source>Memory</source>
+        <translation>Memoria</translation>
+    </message>
+    <message>
+        <source>Anonymous</source>
+        <translation>Anónima</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation>Intercambio</translation>
+    </message>
+    <message>
+        <source>Change 10 min</source>
+        <translation>Cambio 10 min</translation>
+    </message>
+    <message>
+        <source>PID</source>
+        <translation>PID</translation>
+    </message>
+    <message>
+        <source>Command line</source>
+        <translation>Línea de órdenes</translation>
+    </message>
+    <message>
+        <source>Session</source>
+        <translation>Sesión</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation>Sistema</translation>
+    </message>
+    <message>
+        <source>%1 (other users)</source>
+        <translation>%1 (otros usuarios)</translation>
+    </message>
+    <message>
+        <source>Memory details</source>
+        <translation>Detalles de memoria</translation>
+    </message>
+    <message>
+        <source>Last hour</source>
+        <translation>Última hora</translation>
+    </message>
+    <message>
+        <source>Last day</source>
+        <translation>Último día</translation>
+    </message>
+    <message>
+        <source>Total %1, available %2</source>
+        <translation>Total %1, disponible %2</translation>
+    </message>
+    <message>
+        <source>Memory pressure: some %1 %, full %2 % (last 10 s)</source>
+        <translation>Presión de memoria: parcial %1 %, total %2 % (últimos 10 s)</translation>
+    </message>
+    <message>
+        <source>Memory pressure: unavailable (this kernel gives no pressure information)</source>
+        <translation>Presión de memoria: no disponible (este núcleo no da información de presión)</translation>
+    </message>
+    <message>
+        <source>Memory pressure: unavailable (the pressure file cannot be read)</source>
+        <translation>Presión de memoria: no disponible (no se puede leer el archivo de presión)</translation>
+    </message>
+    <message>
+        <source>Processes</source>
+        <translation>Procesos</translation>
+    </message>
+    <message>
+        <source>Processes of %1</source>
+        <translation>Procesos de %1</translation>
+    </message>
+    <message>
+        <source>In use</source>
+        <translation>En uso</translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation>Caché</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Presión</translation>
+    </message>
+    <message>
+        <source>No pressure information</source>
+        <translation>Sin información de presión</translation>
     </message>
 </context>
 <context>
@@ -363,6 +526,81 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     </message>
 </context>
 <context>
+    <name>WatchTexts</name>
+    <message>
+        <source>No application with the id %1 is running as a unit of its own.</source>
+        <translation>No hay ninguna aplicación con el identificador %1 en una unidad propia.</translation>
+    </message>
+    <message>
+        <source>This system does not let a program ask for one application&apos;s memory back.</source>
+        <translation>Este sistema no permite a un programa pedir que se libere la memoria de una aplicación.</translation>
+    </message>
+    <message>
+        <source>This application belongs to another user.</source>
+        <translation>Esta aplicación pertenece a otro usuario.</translation>
+    </message>
+    <message>
+        <source>This application&apos;s memory is not counted apart from the rest.</source>
+        <translation>La memoria de esta aplicación no se cuenta aparte del resto.</translation>
+    </message>
+    <message>
+        <source>This system&apos;s kernel cannot free one application&apos;s memory (it needs Linux 5.19 or later).</source>
+        <translation>El núcleo de este sistema no puede liberar la memoria de una aplicación (necesita Linux 5.19 o posterior).</translation>
+    </message>
+    <message>
+        <source>Only an application started as a unit of its own can be freed alone.</source>
+        <translation>Solo se puede liberar por separado una aplicación iniciada como unidad propia.</translation>
+    </message>
+    <message>
+        <source>Low memory: %1 grew by %2 in the last minute</source>
+        <translation>Memoria baja: %1 ha crecido %2 en el último minuto</translation>
+    </message>
+    <message>
+        <source>Low memory: %1 grew by %2 in %3 minutes</source>
+        <translation>Memoria baja: %1 ha crecido %2 en %3 minutos</translation>
+    </message>
+    <message>
+        <source>Low memory: %1 available</source>
+        <translation>Memoria baja: %1 disponibles</translation>
+    </message>
+    <message>
+        <source>Memory pressure %1 %, %2 available of %3.</source>
+        <translation>Presión de memoria %1 %, %2 disponibles de %3.</translation>
+    </message>
+    <message>
+        <source>%1 available of %2.</source>
+        <translation>%1 disponibles de %2.</translation>
+    </message>
+    <message>
+        <source>Largest: %1 (%2).</source>
+        <translation>La mayor: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Memory low: pressure %1 %, %2 available</source>
+        <translation>Memoria baja: presión %1 %, %2 disponibles</translation>
+    </message>
+    <message>
+        <source>Memory low: %1 available</source>
+        <translation>Memoria baja: %1 disponibles</translation>
+    </message>
+    <message>
+        <source>Details</source>
+        <translation>Detalles</translation>
+    </message>
+    <message>
+        <source>Optimize</source>
+        <translation>Optimizar</translation>
+    </message>
+    <message>
+        <source>Free memory</source>
+        <translation>Liberar memoria</translation>
+    </message>
+    <message>
+        <source>Warn when memory runs low</source>
+        <translation>Avisar cuando falte memoria</translation>
+    </message>
+</context>
+<context>
     <name>frmconfig</name>
     <message>
         <source>The settings could not be saved to
@@ -502,6 +740,22 @@ starts with &quot;-&quot;.
     </message>
     <message>
         <source>list needs FILE</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2 x %3 pixels, more than the %4 a picture may have</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 takes the theme past %2 pixels in all; nothing was written</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the picture&apos;s compressed rows do not end where its rows end</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: not a readable image (%2)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -1,6 +1,7 @@
 #include "details/ApplicationList.h"
 #include "details/UnitName.h"
 
+#include "platform/os/Clock.h"
 #include "platform/os/Reclaimer.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -110,6 +112,8 @@ std::vector<int> listPids(const QByteArray& proc)
             pids.push_back(static_cast<int>(pid));
     }
     ::closedir(dir);
+    // In rising order as the kernel lists them, whatever order a folder keeps.
+    std::sort(pids.begin(), pids.end());
     return pids;
 }
 
@@ -217,6 +221,24 @@ ProportionalSizes ProportionalSizes::parse(const QByteArray& smapsRollup)
     if (!split)
         sizes.anon = sizes.pss > sizes.file ? sizes.pss - sizes.file : 0;
     return sizes;
+}
+
+ProcessStat ProcessStat::parse(const QByteArray& stat)
+{
+    // The name in parentheses may hold spaces and parentheses of its own; the fields
+    // after its last ')' start with the third. Field 22 is the start time, 24 the
+    // resident pages.
+    ProcessStat result;
+    qsizetype at = stat.lastIndexOf(')');
+    const auto fieldAfter = [&](int field) {
+        for (int skipped = 0; skipped < field && at >= 0; ++skipped)
+            at = stat.indexOf(' ', at + 1);
+        return at < 0 ? 0 : std::strtoull(stat.constData() + at + 1, nullptr, 10);
+    };
+    result.startTime = fieldAfter(22 - 2);
+    result.residentPages = fieldAfter(24 - 22);
+    result.valid = at >= 0 && result.startTime != 0;
+    return result;
 }
 
 ApplicationList::ApplicationList(QString root, uid_t uid, DesktopEntries entries)
@@ -355,8 +377,11 @@ bool ApplicationList::ownedByUser(int pid) const
     return ::stat(folder.constData(), &info) == 0 && info.st_uid == uid_;
 }
 
-std::vector<ApplicationUsage> ApplicationList::readProcesses() const
+std::vector<ApplicationUsage> ApplicationList::readProcesses()
 {
+    const int32_t now = platform::milliseconds();
+    QHash<int, KnownSizes> keptNow; // the processes of this read only: the ended ones go
+    keptNow.reserve(known_.size());
     std::vector<ApplicationUsage> rows;
     QHash<QByteArray, size_t> rowOfKey;
     QByteArray text;
@@ -381,12 +406,11 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses() const
         }
         const Measure measure = [&] {
             if (own) {
-                QByteArray rollup;
-                if (readSmallFile(folder + "/smaps_rollup", rollup)) {
-                    const ProportionalSizes sizes = ProportionalSizes::parse(rollup);
-                    if (sizes.valid)
-                        return Measure{true, false, sizes.pss, sizes.anon, sizes.file, sizes.swap};
-                }
+                QByteArray stat;
+                readSmallFile(folder + "/stat", stat);
+                const ProportionalSizes sizes = proportionalSizes(pid, folder, ProcessStat::parse(stat), now, keptNow);
+                if (sizes.valid)
+                    return Measure{true, false, sizes.pss, sizes.anon, sizes.file, sizes.swap};
             }
             return measureByStatm(folder + "/statm");
         }();
@@ -412,23 +436,55 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses() const
         addOptional(row.swap, measure.byRss ? std::nullopt : measure.swap, first);
         row.pids.push_back(pid);
     }
+    known_ = std::move(keptNow);
     return rows;
+}
+
+const ApplicationList::KnownSizes* ApplicationList::keptSizes(int pid, const ProcessStat& stat, int32_t now) const
+{
+    const auto found = known_.constFind(pid);
+    if (!stat.valid || found == known_.constEnd() || found->startTime != stat.startTime
+        || found->residentPages != stat.residentPages)
+        return nullptr;
+    const auto age = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(found->readAtMs));
+    return age >= 0 && age < kPssKeptMs ? &*found : nullptr;
+}
+
+ProportionalSizes ApplicationList::proportionalSizes(int pid, const QByteArray& folder, const ProcessStat& stat,
+                                                     int32_t now, QHash<int, KnownSizes>& known) const
+{
+    if (const KnownSizes* kept = keptSizes(pid, stat, now)) {
+        known.insert(pid, *kept);
+        return kept->sizes;
+    }
+    QByteArray rollup;
+    if (!readSmallFile(folder + "/smaps_rollup", rollup))
+        return {};
+    const ProportionalSizes sizes = ProportionalSizes::parse(rollup);
+    if (sizes.valid && stat.valid)
+        known.insert(pid, KnownSizes{stat.startTime, stat.residentPages, now, sizes});
+    return sizes;
 }
 
 ProcessUsage ApplicationList::measureProcess(int pid, bool own) const
 {
     ProcessUsage process;
     process.pid = pid;
-    QByteArray rollup;
-    if (own && readSmallFile(procPath(pid, "smaps_rollup"), rollup)) {
-        const ProportionalSizes sizes = ProportionalSizes::parse(rollup);
+    const QByteArray folder = proc_ + '/' + QByteArray::number(pid);
+    if (own) {
+        QByteArray text;
+        readSmallFile(folder + "/stat", text);
+        ProportionalSizes sizes;
+        if (const KnownSizes* kept = keptSizes(pid, ProcessStat::parse(text), platform::milliseconds()))
+            sizes = kept->sizes;
+        else if (readSmallFile(folder + "/smaps_rollup", text))
+            sizes = ProportionalSizes::parse(text);
         if (sizes.valid) {
             process.memory = sizes.pss;
             return process;
         }
     }
-    const Measure measure = measureByStatm(procPath(pid, "statm"));
-    process.memory = measure.memory;
+    process.memory = measureByStatm(folder + "/statm").memory;
     process.measuredByRss = true;
     return process;
 }

@@ -2,16 +2,16 @@
 
 #include "details/ApplicationUsage.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 #include <QString>
 #include <cstdint>
 
 // The texts of the memory details, in the two interface languages. Each English text
-// is the source a translation is looked up by.
+// is the source its translation is looked up by, in the context "DetailsTexts" of
+// translations/kestro_<language>.ts.
 class DetailsTexts {
-    Q_DECLARE_TR_FUNCTIONS(DetailsTexts)
 public:
-    // source marked with QT_TR_NOOP; the Spanish text, or source itself in English.
+    // source marked with QT_TRANSLATE_NOOP("DetailsTexts", ...), in the language.
     static QString text(const char* source, bool english);
 
     // "512 MB", "1,5 GB" (binary units) with the language's decimal mark.

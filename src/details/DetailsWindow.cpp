@@ -1,7 +1,11 @@
 #include "details/DetailsWindow.h"
 #include "details/ApplicationModel.h"
+#include "details/ApplicationReclaim.h"
 #include "details/DetailsTexts.h"
 #include "details/HistoryPlot.h"
+#include "details/WatchTexts.h"
+
+#include "app/ReclaimReportText.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -10,8 +14,10 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -63,6 +69,13 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     processes->header()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
     processesTitle = new QLabel(this);
     processesTitle->setBuddy(processes);
+    freeButton = new QPushButton(this);
+    freeButton->setObjectName(QStringLiteral("freeButton"));
+    freeReport = new QLabel(this);
+    freeReport->setObjectName(QStringLiteral("freeReport"));
+    freeReport->setWordWrap(true);
+    freeReport->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    freeReport->hide();
 
     auto* top = new QHBoxLayout;
     top->addWidget(summary, 1);
@@ -70,8 +83,12 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     auto* lower = new QWidget(this);
     auto* lowerLayout = new QVBoxLayout(lower);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->addWidget(processesTitle);
+    auto* processesBar = new QHBoxLayout;
+    processesBar->addWidget(processesTitle, 1);
+    processesBar->addWidget(freeButton);
+    lowerLayout->addLayout(processesBar);
     lowerLayout->addWidget(processes);
+    lowerLayout->addWidget(freeReport);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(plot);
     splitter->addWidget(applications);
@@ -89,6 +106,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
             [this](int index) { plot->setSpan(index == 1 ? HistoryPlot::Span::Day : HistoryPlot::Span::Hour); });
     connect(applications->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DetailsWindow::showProcessesOfSelection);
+    connect(freeButton, &QPushButton::clicked, this, &DetailsWindow::freeSelected);
     // Escape closes it, as a dialog would.
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
 
@@ -102,6 +120,14 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     applications->setFocus();
 }
 
+DetailsWindow::~DetailsWindow()
+{
+    if (freeThread_) {
+        freeThread_->wait();
+        delete freeThread_;
+    }
+}
+
 void DetailsWindow::setEnglish(bool english)
 {
     if (english == english_)
@@ -112,17 +138,20 @@ void DetailsWindow::setEnglish(bool english)
     processModel->setEnglish(english);
     applyTexts();
     showProcessesOfSelection();
+    if (!freeReport->text().isEmpty())
+        showFreeReport();
 }
 
 void DetailsWindow::applyTexts()
 {
-    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
-    setWindowTitle(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")));
-    spanChoice->setItemText(0, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
-    spanChoice->setItemText(1, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    setWindowTitle(say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")));
+    freeButton->setText(WatchTexts::freeButton(english_));
+    spanChoice->setItemText(0, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
+    spanChoice->setItemText(1, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
-        summary->setText(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+        summary->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
                              .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024, english_),
                                   DetailsTexts::size(now.availableKiB() * 1024, english_)));
     }
@@ -131,21 +160,21 @@ void DetailsWindow::applyTexts()
 
 void DetailsWindow::showPressure(const PressureReading& reading)
 {
-    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
     const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
     switch (reading.status) {
     case PressureReading::Status::Known:
         pressure->setText(
-            tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)"))
+            say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)"))
                 .arg(locale.toString(reading.someAvg10, 'f', 2), locale.toString(reading.fullAvg10, 'f', 2)));
         break;
     case PressureReading::Status::NoFile:
-        pressure->setText(tr(QT_TRANSLATE_NOOP(
+        pressure->setText(say(QT_TRANSLATE_NOOP(
             "DetailsTexts", "Memory pressure: unavailable (this kernel gives no pressure information)")));
         break;
     case PressureReading::Status::Unreadable:
         pressure->setText(
-            tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: unavailable (the pressure file cannot be read)")));
+            say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: unavailable (the pressure file cannot be read)")));
         break;
     }
 }
@@ -190,27 +219,83 @@ void DetailsWindow::selectApplication(const QString& id)
     showProcessesOfSelection();
 }
 
-QString DetailsWindow::selectedId() const
+const ApplicationUsage* DetailsWindow::selectedRow() const
 {
     const QModelIndex current = applications->selectionModel()->currentIndex();
     if (!current.isValid() || current.row() >= applicationModel->rowCount())
-        return {};
-    return applicationModel->rows()[size_t(current.row())].id;
+        return nullptr;
+    return &applicationModel->rows()[size_t(current.row())];
+}
+
+QString DetailsWindow::selectedId() const
+{
+    const ApplicationUsage* row = selectedRow();
+    return row ? row->id : QString();
 }
 
 void DetailsWindow::showProcessesOfSelection()
 {
-    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
-    const QModelIndex current = applications->selectionModel()->currentIndex();
-    if (!current.isValid() || current.row() >= applicationModel->rowCount()) {
-        processesTitle->setText(tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    updateFreeButton();
+    const ApplicationUsage* row = selectedRow();
+    if (!row) {
+        processesTitle->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
         processModel->setProcesses({});
         return;
     }
-    const ApplicationUsage& row = applicationModel->rows()[size_t(current.row())];
     processesTitle->setText(
-        tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(DetailsTexts::applicationName(row, english_)));
-    processModel->setProcesses(list_.processesOf(row));
+        say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(DetailsTexts::applicationName(*row, english_)));
+    processModel->setProcesses(list_.processesOf(*row));
+}
+
+void DetailsWindow::updateFreeButton()
+{
+    const ApplicationUsage* row = selectedRow();
+    if (!row || freeThread_) {
+        freeButton->setEnabled(false);
+        freeButton->setToolTip(QString());
+        return;
+    }
+    const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
+    freeButton->setEnabled(reclaim.possible());
+    freeButton->setToolTip(reclaim.whyNot(english_));
+}
+
+void DetailsWindow::freeSelected()
+{
+    const ApplicationUsage* row = selectedRow();
+    if (!row || freeThread_)
+        return;
+    const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
+    if (!reclaim.possible())
+        return;
+    freeingName_ = DetailsTexts::applicationName(*row, english_);
+    freeThread_ = QThread::create(
+        [this, reclaim, writer = reclaimWriter, clock = reclaimClock] { freeResult_ = reclaim.run(*writer, clock); });
+    connect(freeThread_, &QThread::finished, this, [this] {
+        freeThread_->deleteLater();
+        freeThread_ = nullptr;
+        showFreeReport();
+        updateFreeButton();
+        emit freeingFinished();
+    });
+    updateFreeButton();
+    freeThread_->start();
+}
+
+// "Firefox: Freed 300 MB (free 300 → 600 MB, available 900 → 1200 MB)", then each of
+// its units before and after; the technical account in the tooltip.
+void DetailsWindow::showFreeReport()
+{
+    QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, english_)};
+    for (const platform::CgroupReclaim& unit : freeResult_.cgroups)
+        lines << QStringLiteral("%1: %2 MB → %3 MB")
+                     .arg(unit.path.section(QLatin1Char('/'), -1))
+                     .arg(ReclaimReportText::megabytes(unit.currentBefore))
+                     .arg(ReclaimReportText::megabytes(unit.currentAfter));
+    freeReport->setText(lines.join(QLatin1Char('\n')));
+    freeReport->setToolTip(ReclaimReportText::details(freeResult_, english_).trimmed());
+    freeReport->show();
 }
 
 void DetailsWindow::showEvent(QShowEvent* event)

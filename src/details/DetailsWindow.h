@@ -4,6 +4,7 @@
 #include "details/ApplicationList.h"
 #include "details/MemoryHistory.h"
 #include "details/MemoryPressure.h"
+#include "platform/os/Reclaimer.h"
 
 #include <QWidget>
 
@@ -12,6 +13,8 @@ class HistoryPlot;
 class ProcessModel;
 class QComboBox;
 class QLabel;
+class QPushButton;
+class QThread;
 class QTimer;
 class QTreeView;
 
@@ -19,18 +22,28 @@ class QTreeView;
 // processes of the selected one. A plain window in the desktop's own style. It reads
 // the applications once a second while shown and not at all while hidden; it deletes
 // itself when closed (its owner makes a new one the next time).
+//
+// Its "Free memory" button asks the kernel to reclaim the selected application's
+// memory alone, where the system allows it (cgroup v2, a unit of the user's own); where
+// it does not, the button is disabled and its tooltip says why. The reclaim runs on a
+// thread of its own and its report shows under the processes.
 class DetailsWindow : public QWidget {
     Q_OBJECT
 public:
     // history and applicationHistory are the owner's and outlive the window.
     DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationList list,
                   bool english, const QString& root = QStringLiteral("/"), QWidget* parent = nullptr);
+    // Waits for a reclaim under way: the kernel's writes are bounded.
+    ~DetailsWindow() override;
 
     void setEnglish(bool english);
     // Reads the applications and the pressure and shows them (the timer's tick).
     void refresh();
     // Selects the row of the application with this id, where there is one.
     void selectApplication(const QString& id);
+    // Frees the selected application's memory (the button's click), where it can.
+    void freeSelected();
+    bool isFreeing() const { return freeThread_ != nullptr; }
 
     QTimer* refreshTimer = nullptr;
     HistoryPlot* plot = nullptr;
@@ -42,6 +55,15 @@ public:
     QTreeView* processes = nullptr;
     ApplicationModel* applicationModel = nullptr;
     ProcessModel* processModel = nullptr;
+    QPushButton* freeButton = nullptr;
+    QLabel* freeReport = nullptr;
+    // Where the reclaim writes, and its clock: the kernel's and the monotonic clock.
+    platform::ReclaimWriter* reclaimWriter = &platform::kernelReclaimWriter();
+    platform::ReclaimClock reclaimClock;
+
+signals:
+    // A reclaim started by freeSelected() has ended and its report is shown.
+    void freeingFinished();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,6 +74,9 @@ private:
     void showPressure(const PressureReading& reading);
     void showProcessesOfSelection();
     QString selectedId() const;
+    const ApplicationUsage* selectedRow() const;
+    void updateFreeButton();
+    void showFreeReport();
 
     const MemoryHistory& history_;
     ApplicationHistory& applicationHistory_;
@@ -59,4 +84,7 @@ private:
     MemoryPressure pressureFile_;
     PressureReading lastPressure_;
     bool english_;
+    QThread* freeThread_ = nullptr;
+    QString freeingName_; // the application being freed, as its row names it
+    platform::ReclaimReport freeResult_;
 };

@@ -72,11 +72,11 @@ void HistoryPlot::paintEvent(QPaintEvent*)
     // The legend along the top.
     qreal x = 6;
     const int swatch = fontMetrics().height() / 2;
-    const auto& tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
-    for (const auto& [colour, label] : {std::pair{kInUse, tr(QT_TRANSLATE_NOOP("DetailsTexts", "In use"))},
-                                        std::pair{kCache, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Cache"))},
-                                        std::pair{kSwap, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Swap"))},
-                                        std::pair{kPressure, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure"))}}) {
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    for (const auto& [colour, label] : {std::pair{kInUse, say(QT_TRANSLATE_NOOP("DetailsTexts", "In use"))},
+                                        std::pair{kCache, say(QT_TRANSLATE_NOOP("DetailsTexts", "Cache"))},
+                                        std::pair{kSwap, say(QT_TRANSLATE_NOOP("DetailsTexts", "Swap"))},
+                                        std::pair{kPressure, say(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure"))}}) {
         const qreal middle = 4 + fontMetrics().height() / 2.0;
         painter.fillRect(QRectF(x, middle - swatch / 2.0, swatch * 2, swatch), colour);
         x += swatch * 2 + 4;
@@ -170,18 +170,18 @@ template <typename Ring> QString HistoryPlot::describe(const Ring& ring, int ind
 {
     const MemorySample& s = ring.at(static_cast<std::size_t>(index));
     const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
-    const auto tr = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
     const auto size = [this](uint64_t kib) { return DetailsTexts::size(kib * 1024, english_); };
     QString text = locale.toString(QDateTime::fromSecsSinceEpoch(s.time), QStringLiteral("HH:mm:ss"));
     text +=
-        QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "In use")) + QStringLiteral(": ") + size(s.usedKiB);
+        QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("DetailsTexts", "In use")) + QStringLiteral(": ") + size(s.usedKiB);
     text +=
-        QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "Cache")) + QStringLiteral(": ") + size(s.cachedKiB);
+        QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("DetailsTexts", "Cache")) + QStringLiteral(": ") + size(s.cachedKiB);
     text +=
-        QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")) + QStringLiteral(": ") + size(s.swapUsedKiB);
-    text += QLatin1Char('\n') + tr(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure")) + QStringLiteral(": ");
+        QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")) + QStringLiteral(": ") + size(s.swapUsedKiB);
+    text += QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure")) + QStringLiteral(": ");
     text += s.pressureKnown() ? locale.toString(s.pressureSome / 100.0, 'f', 2) + QStringLiteral(" %")
-                              : tr(QT_TRANSLATE_NOOP("DetailsTexts", "No pressure information"));
+                              : say(QT_TRANSLATE_NOOP("DetailsTexts", "No pressure information"));
     return text;
 }
 

@@ -73,22 +73,22 @@ QJsonObject json(const Figures& figures, int count, bool english)
 
 QString table(const Figures& figures, int count, bool english)
 {
-    const auto tr = [english](const char* source) { return DetailsTexts::text(source, english); };
-    QString out = tr(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+    const auto say = [english](const char* source) { return DetailsTexts::text(source, english); };
+    QString out = say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
                       .arg(DetailsTexts::size(figures.memory.total, english),
                            DetailsTexts::size(figures.memory.available, english))
                   + QLatin1Char('\n');
     const QStringList heading{
-        tr(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), tr(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")),
-        tr(QT_TRANSLATE_NOOP("DetailsTexts", "File")), tr(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")),
-        tr(QT_TRANSLATE_NOOP("DetailsTexts", "Processes"))};
+        say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")),
+        say(QT_TRANSLATE_NOOP("DetailsTexts", "File")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")),
+        say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes"))};
     const auto line = [](const QStringList& figuresOfRow, const QString& name) {
         QString text;
         for (const QString& figure : figuresOfRow)
             text += figure.rightJustified(12) + QLatin1Char(' ');
         return text + QLatin1Char(' ') + name + QLatin1Char('\n');
     };
-    out += line(heading, tr(QT_TRANSLATE_NOOP("DetailsTexts", "Application")));
+    out += line(heading, say(QT_TRANSLATE_NOOP("DetailsTexts", "Application")));
     const size_t shown = std::min(figures.apps.size(), static_cast<size_t>(std::max(count, 0)));
     for (size_t i = 0; i < shown; ++i) {
         const ApplicationUsage& app = figures.apps[i];

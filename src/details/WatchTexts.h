@@ -2,16 +2,17 @@
 
 #include "details/LowMemoryWatch.h"
 
-#include <QCoreApplication>
+#include <QtGlobal>
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
 
 // What the low-memory warning says, in the two interface languages. Each English
-// text is the source a translation is looked up by.
+// text is the source its translation is looked up by, in the context "WatchTexts" of
+// translations/kestro_<language>.ts.
 class WatchTexts {
-    Q_DECLARE_TR_FUNCTIONS(WatchTexts)
 public:
+    // source marked with QT_TRANSLATE_NOOP("WatchTexts", ...), in the language.
     static QString text(const char* source, bool english);
 
     // "Low memory: Firefox grew by 2.1 GB in 10 minutes", or where none grew
@@ -29,10 +30,13 @@ public:
     static QJsonObject json(const LowMemoryWarning& warning, const QDateTime& time, bool english);
 
     // The notification's actions.
-    static QString detailsAction(bool english) { return text(QT_TR_NOOP("Details"), english); }
-    static QString optimiseAction(bool english) { return text(QT_TR_NOOP("Optimize"), english); }
+    static QString detailsAction(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Details"), english); }
+    static QString optimiseAction(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Optimize"), english); }
     // The details window's button for one application.
-    static QString freeButton(bool english) { return text(QT_TR_NOOP("Free memory"), english); }
+    static QString freeButton(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Free memory"), english); }
     // The settings window's check box.
-    static QString settingText(bool english) { return text(QT_TR_NOOP("Warn when memory runs low"), english); }
+    static QString settingText(bool english)
+    {
+        return text(QT_TRANSLATE_NOOP("WatchTexts", "Warn when memory runs low"), english);
+    }
 };

@@ -4,6 +4,8 @@
 #include <app/CommandLine.h>
 #include <app/Language.h>
 #include <app/ReclaimReportText.h>
+#include <details/DetailsTexts.h>
+#include <details/WatchTexts.h>
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -67,6 +69,30 @@ QString usageError(const QStringList& arguments, bool english)
     return commandLine.parse(QStringList{QStringLiteral("kestro")} + arguments).standardError;
 }
 
+// A low-memory warning: Firefox grew from 50 MB to 2.2 GB in 10 minutes, the editor
+// is the largest; pressure as given (nothing: the kernel gives none).
+LowMemoryWarning warning(std::optional<double> pressure, bool grew = true)
+{
+    constexpr uint64_t MiB = 1024 * 1024;
+    LowMemoryWarning warning;
+    warning.sample = {0, pressure, 307 * MiB, 10240 * MiB};
+    if (grew)
+        warning.grewMost =
+            ApplicationGrowth{QStringLiteral("firefox"), QStringLiteral("Firefox"), 2200 * MiB, 50 * MiB};
+    warning.largest = ApplicationGrowth{QStringLiteral("editor"), QStringLiteral("Editor"), 3072 * MiB, 3072 * MiB};
+    warning.spanSeconds = 600;
+    return warning;
+}
+
+ApplicationUsage applicationOf(ApplicationUsage::Kind kind, bool otherUsers = false)
+{
+    ApplicationUsage application;
+    application.kind = kind;
+    application.name = QStringLiteral("firefox");
+    application.otherUsers = otherUsers;
+    return application;
+}
+
 struct TextCase {
     const char* what;
     std::function<QString(bool english)> text;
@@ -88,6 +114,12 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
     const auto reasonOf = [](ReclaimUnavailable why) { return [why](bool english) { return reason(why, english); }; };
     const auto endOf = [](CgroupReclaim::End end) {
         return [end](bool english) { return detailLine(ranAndFreed(40, end), "app.slice", "app.slice", english); };
+    };
+    const auto details = [](const char* source) {
+        return [source](bool english) { return DetailsTexts::text(source, english); };
+    };
+    const auto watch = [](const char* source) {
+        return [source](bool english) { return WatchTexts::text(source, english); };
     };
     const TextCase cases[] = {
         // The windows, in the order the language operations set them.
@@ -207,7 +239,7 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          "Etapa: interrumpido en 120 ms, presión de memoria sin medir, primero la caché de páginas"},
         // The command line.
         {"usage line", [](bool e) { return KestroCommandLine(e).helpText().section(QLatin1Char('\n'), 0, 0); },
-         "Usage: kestro [options]", "Uso: kestro [opciones]"},
+         "Usage: kestro [options] [N]", "Uso: kestro [opciones] [N]"},
         {"description", [](bool e) { return KestroCommandLine(e).helpText().section(QLatin1Char('\n'), 1, 1); },
          "Watches the machine's physical memory and frees it on demand or on a schedule.",
          "Vigila la memoria física del equipo y la libera cuando se le pide o cada cierto tiempo."},
@@ -266,6 +298,166 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
         {"--verbose alone", [](bool e) { return usageError({QStringLiteral("--verbose")}, e); },
          "kestro: --verbose goes with --optimise only.\nTry 'kestro --help' for more information.\n",
          "kestro: --verbose solo va con --optimise.\nPruebe 'kestro --help' para más información.\n"},
+        {"--top", [](bool e) { return KestroCommandLine(e).top.description(); },
+         "Print the N largest applications (10 by default) and exit. Needs no display.",
+         "Escribe las N aplicaciones que más memoria usan (10 si no se indica) y termina. No necesita pantalla."},
+        {"--json", [](bool e) { return KestroCommandLine(e).json.description(); },
+         "With --top, print one JSON object instead of a table; with --watch, one JSON object a line.",
+         "Con --top, escribe un objeto JSON en lugar de una tabla; con --watch, un objeto JSON por línea."},
+        {"--watch", [](bool e) { return KestroCommandLine(e).watch.description(); },
+         "Watch for low memory, print each warning as one line, and run until interrupted. Needs no display.",
+         "Vigila si falta memoria, escribe cada aviso en una línea y sigue hasta que se le interrumpa. No necesita "
+         "pantalla."},
+        {"--app", [](bool e) { return KestroCommandLine(e).app.description(); },
+         "With --optimise, free the memory of this application alone (its id as --top lists it).",
+         "Con --optimise, libera solo la memoria de esta aplicación (su identificador tal como lo muestra --top)."},
+        {"--top with a wrong count", [](bool e) { return usageError({QStringLiteral("--top"), QStringLiteral("0")}, e); },
+         "kestro: --top takes a count of applications greater than 0, not '0'.\nTry 'kestro --help' for more "
+         "information.\n",
+         "kestro: --top admite un número de aplicaciones mayor que 0, no '0'.\nPruebe 'kestro --help' para más "
+         "información.\n"},
+        {"--top with --optimise",
+         [](bool e) {
+             return usageError({QStringLiteral("--top"), QStringLiteral("--optimise")}, e);
+         },
+         "kestro: --top opens no window and frees nothing: it goes alone, or with --json.\nTry 'kestro --help' for "
+         "more information.\n",
+         "kestro: --top no abre ninguna ventana ni libera nada: va solo o con --json.\nPruebe 'kestro --help' para "
+         "más información.\n"},
+        {"--watch with --minimized",
+         [](bool e) {
+             return usageError({QStringLiteral("--watch"), QStringLiteral("--minimized")}, e);
+         },
+         "kestro: --watch opens no window and frees nothing: it goes alone, or with --json.\nTry 'kestro --help' for "
+         "more information.\n",
+         "kestro: --watch no abre ninguna ventana ni libera nada: va solo o con --json.\nPruebe 'kestro --help' "
+         "para más información.\n"},
+        {"--json alone", [](bool e) { return usageError({QStringLiteral("--json")}, e); },
+         "kestro: --json goes with --top or --watch.\nTry 'kestro --help' for more information.\n",
+         "kestro: --json va con --top o con --watch.\nPruebe 'kestro --help' para más información.\n"},
+        {"--app without --optimise",
+         [](bool e) {
+             return usageError({QStringLiteral("--app"), QStringLiteral("firefox")}, e);
+         },
+         "kestro: --app goes with --optimise and names an application.\nTry 'kestro --help' for more information.\n",
+         "kestro: --app va con --optimise y nombra una aplicación.\nPruebe 'kestro --help' para más información.\n"},
+        // The memory details window, its plot and kestro --top.
+        {"details title", details(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")), "Memory details",
+         "Detalles de memoria"},
+        {"tray menu details", details(QT_TRANSLATE_NOOP("DetailsTexts", "Details")), "Details", "Detalles"},
+        {"figures tooltip", details(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)")),
+         "Click for the memory details (F2)", "Pulse para ver los detalles de memoria (F2)"},
+        {"span, hour", details(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")), "Last hour", "Última hora"},
+        {"span, day", details(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")), "Last day", "Último día"},
+        {"summary", details(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2")), "Total %1, available %2",
+         "Total %1, disponible %2"},
+        {"plot, in use", details(QT_TRANSLATE_NOOP("DetailsTexts", "In use")), "In use", "En uso"},
+        {"plot, cache", details(QT_TRANSLATE_NOOP("DetailsTexts", "Cache")), "Cache", "Caché"},
+        {"plot, swap", details(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")), "Swap", "Intercambio"},
+        {"plot, pressure", details(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure")), "Pressure", "Presión"},
+        {"plot, no pressure", details(QT_TRANSLATE_NOOP("DetailsTexts", "No pressure information")),
+         "No pressure information", "Sin información de presión"},
+        {"pressure", details(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)")),
+         "Memory pressure: some %1 %, full %2 % (last 10 s)",
+         "Presión de memoria: parcial %1 %, total %2 % (últimos 10 s)"},
+        {"pressure, no file",
+         details(QT_TRANSLATE_NOOP("DetailsTexts",
+                                   "Memory pressure: unavailable (this kernel gives no pressure information)")),
+         "Memory pressure: unavailable (this kernel gives no pressure information)",
+         "Presión de memoria: no disponible (este núcleo no da información de presión)"},
+        {"pressure, unreadable",
+         details(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: unavailable (the pressure file cannot be read)")),
+         "Memory pressure: unavailable (the pressure file cannot be read)",
+         "Presión de memoria: no disponible (no se puede leer el archivo de presión)"},
+        {"column application", details(QT_TRANSLATE_NOOP("DetailsTexts", "Application")), "Application", "Aplicación"},
+        {"column memory", details(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), "Memory", "Memoria"},
+        {"column anonymous", details(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")), "Anonymous", "Anónima"},
+        {"column file", details(QT_TRANSLATE_NOOP("DetailsTexts", "File")), "File", "Archivos"},
+        {"column change", details(QT_TRANSLATE_NOOP("DetailsTexts", "Change 10 min")), "Change 10 min",
+         "Cambio 10 min"},
+        {"column processes", details(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")), "Processes", "Procesos"},
+        {"column pid", details(QT_TRANSLATE_NOOP("DetailsTexts", "PID")), "PID", "PID"},
+        {"column command line", details(QT_TRANSLATE_NOOP("DetailsTexts", "Command line")), "Command line",
+         "Línea de órdenes"},
+        {"processes of", details(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")), "Processes of %1",
+         "Procesos de %1"},
+        {"other users' tooltip",
+         details(QT_TRANSLATE_NOOP("DetailsTexts", "Other users' processes are measured by their resident memory: "
+                                                   "pages they share are counted once for each.")),
+         "Other users' processes are measured by their resident memory: pages they share are counted once for each.",
+         "Los procesos de otros usuarios se miden por su memoria residente: las páginas que comparten se cuentan una "
+         "vez por cada uno."},
+        {"row, session",
+         [](bool e) { return DetailsTexts::applicationName(applicationOf(ApplicationUsage::Kind::Session), e); },
+         "Session", "Sesión"},
+        {"row, system",
+         [](bool e) { return DetailsTexts::applicationName(applicationOf(ApplicationUsage::Kind::System), e); },
+         "System", "Sistema"},
+        {"row, other users",
+         [](bool e) {
+             return DetailsTexts::applicationName(applicationOf(ApplicationUsage::Kind::Program, true), e);
+         },
+         "firefox (other users)", "firefox (otros usuarios)"},
+        {"sizes",
+         [](bool e) {
+             return DetailsTexts::size(512ull << 20, e) + QLatin1Char(' ') + DetailsTexts::size(1536ull << 20, e)
+                    + QLatin1Char(' ') + DetailsTexts::change(-int64_t(40) * (1 << 20), e) + QLatin1Char(' ')
+                    + DetailsTexts::change(std::nullopt, e);
+         },
+         "512 MB 1.5 GB −40 MB —", "512 MB 1,5 GB −40 MB —"},
+        // The low-memory warning, its actions and the setting.
+        {"warning headline", [](bool e) { return WatchTexts::headline(warning(23), e); },
+         "Low memory: Firefox grew by 2.1 GB in 10 minutes", "Memoria baja: Firefox ha crecido 2,1 GB en 10 minutos"},
+        {"warning headline, last minute",
+         [](bool e) {
+             LowMemoryWarning w = warning(23);
+             w.spanSeconds = 60;
+             return WatchTexts::headline(w, e);
+         },
+         "Low memory: Firefox grew by 2.1 GB in the last minute",
+         "Memoria baja: Firefox ha crecido 2,1 GB en el último minuto"},
+        {"warning headline, nothing grew", [](bool e) { return WatchTexts::headline(warning(23, false), e); },
+         "Low memory: 307 MB available", "Memoria baja: 307 MB disponibles"},
+        {"warning body", [](bool e) { return WatchTexts::body(warning(23), e); },
+         "Memory pressure 23 %, 307 MB available of 10.0 GB. Largest: Editor (3.0 GB).",
+         "Presión de memoria 23 %, 307 MB disponibles de 10,0 GB. La mayor: Editor (3,0 GB)."},
+        {"warning body, no pressure", [](bool e) { return WatchTexts::body(warning(std::nullopt), e); },
+         "307 MB available of 10.0 GB. Largest: Editor (3.0 GB).",
+         "307 MB disponibles de 10,0 GB. La mayor: Editor (3,0 GB)."},
+        {"tooltip line", [](bool e) { return WatchTexts::tooltipLine(warning(2.5).sample, e); },
+         "Memory low: pressure 2.5 %, 307 MB available", "Memoria baja: presión 2,5 %, 307 MB disponibles"},
+        {"tooltip line, no pressure", [](bool e) { return WatchTexts::tooltipLine(warning(std::nullopt).sample, e); },
+         "Memory low: 307 MB available", "Memoria baja: 307 MB disponibles"},
+        {"action details", [](bool e) { return WatchTexts::detailsAction(e); }, "Details", "Detalles"},
+        {"action optimise", [](bool e) { return WatchTexts::optimiseAction(e); }, "Optimize", "Optimizar"},
+        {"setting", [](bool e) { return WatchTexts::settingText(e); }, "Warn when memory runs low",
+         "Avisar cuando falte memoria"},
+        // Freeing one application's memory: the button, and why it cannot.
+        {"free button", [](bool e) { return WatchTexts::freeButton(e); }, "Free memory", "Liberar memoria"},
+        {"cannot, system",
+         watch(QT_TRANSLATE_NOOP("WatchTexts",
+                                 "This system does not let a program ask for one application's memory back.")),
+         "This system does not let a program ask for one application's memory back.",
+         "Este sistema no permite a un programa pedir que se libere la memoria de una aplicación."},
+        {"cannot, another user's", watch(QT_TRANSLATE_NOOP("WatchTexts", "This application belongs to another user.")),
+         "This application belongs to another user.", "Esta aplicación pertenece a otro usuario."},
+        {"cannot, not delegated",
+         watch(QT_TRANSLATE_NOOP("WatchTexts", "This application's memory is not counted apart from the rest.")),
+         "This application's memory is not counted apart from the rest.",
+         "La memoria de esta aplicación no se cuenta aparte del resto."},
+        {"cannot, old kernel",
+         watch(QT_TRANSLATE_NOOP("WatchTexts", "This system's kernel cannot free one application's memory (it needs "
+                                               "Linux 5.19 or later).")),
+         "This system's kernel cannot free one application's memory (it needs Linux 5.19 or later).",
+         "El núcleo de este sistema no puede liberar la memoria de una aplicación (necesita Linux 5.19 o posterior)."},
+        {"cannot, no unit",
+         watch(QT_TRANSLATE_NOOP("WatchTexts", "Only an application started as a unit of its own can be freed alone.")),
+         "Only an application started as a unit of its own can be freed alone.",
+         "Solo se puede liberar por separado una aplicación iniciada como unidad propia."},
+        {"--optimise --app, unknown id",
+         watch(QT_TRANSLATE_NOOP("WatchTexts", "No application with the id %1 is running as a unit of its own.")),
+         "No application with the id %1 is running as a unit of its own.",
+         "No hay ninguna aplicación con el identificador %1 en una unidad propia."},
         // The windows' messages have no Spanish yet: they read the same in both.
         {"settings not saved",
          [](bool e) {

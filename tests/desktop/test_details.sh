@@ -32,7 +32,9 @@ for attempt in 1 2 3; do
 done
 details=$(wait_for_window "$title" 10)
 log "F2 opened the details window $details"
-xdotool key --window "$details" Escape
+# Escape closes and destroys the window at its key press: the key release xdotool
+# sends after it finds no window, which is no fault.
+xdotool key --window "$details" Escape >/dev/null 2>&1 || true
 wait_until 10 "[ -z \"\$(xdotool search --onlyvisible --name '^$title\$')\" ]" || fail "Escape did not close the details"
 kill -0 "$pid" || fail "closing the details ended Kestro"
 
@@ -83,8 +85,13 @@ log "$lines pixels of the in-use colour"
 [ -n "${KESTRO_SCREENSHOT_DIR:-}" ] && cp "$TEST_TMP/details.png" "$KESTRO_SCREENSHOT_DIR/details-es.png"
 [ "$lines" -gt 150 ] || fail "the plot draws no line of the memory in use ($lines pixels)"
 
-xdotool key --window "$details" Escape
-wait_until 10 "[ -z \"\$(xdotool search --onlyvisible --name '^$title\$')\" ]" || fail "the details did not close"
+# Escape, on the window made active (a window opened from the tray menu need not
+# have the focus), closes it; retried, since a loaded machine may drop a key.
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$details" key Escape >/dev/null 2>&1 || true
+  wait_until 5 "[ -z \"\$(xdotool search --onlyvisible --name '^$title\$')\" ]" && break
+done
+[ -z "$(details_window)" ] || fail "the details did not close"
 wait_until 3 "! kill -0 $pid" && fail "closing the details with the main window hidden ended Kestro"
 kill -0 "$pid" || fail "Kestro ended"
 log "PASS"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # One Kestro per user. On a session bus of the test's own: twenty pairs of starts
 # at the same instant each leave exactly one Kestro, which owns org.kestro.Kestro;
-# Activate over the bus brings a hidden Kestro back, and ActivateAction("optimise")
-# runs the optimisation. The fixed-size window offers no maximise. Without a
+# Activate over the bus brings a hidden Kestro back, ActivateAction("optimise")
+# runs the optimisation and ActivateAction("details") opens the memory details. The fixed-size window offers no maximise. Without a
 # session bus: a second start says Kestro is already running and exits 0, and a
 # lock left by a Kestro killed with SIGKILL is taken over.
 source "$(dirname "$0")/lib.sh"
@@ -95,6 +95,21 @@ if gdbus call --session --dest org.kestro.Kestro --object-path /org/kestro/Kestr
   fail "an unknown action was accepted"
 fi
 grep -q InvalidArgs "$TEST_TMP/unknown.log" || fail "unexpected answer to an unknown action: $(cat "$TEST_TMP/unknown.log")"
+
+# The desktop entry's Details action arrives as ActivateAction("details"): the memory
+# details open on their own, the main window stays behind its icon.
+gdbus call --session --dest org.kestro.Kestro --object-path /org/kestro/Kestro \
+  --method org.freedesktop.Application.ActivateAction details '[]' '{}' >/dev/null || fail "ActivateAction(\"details\") failed"
+details=$(wait_for_window "Detalles de memoria")
+[ -z "$(window_id Kestro)" ] || fail "ActivateAction(\"details\") brought the main window back"
+# Escape closes it (retried: a loaded machine may drop a key), and Kestro goes on
+# behind its icon.
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$details" key Escape >/dev/null 2>&1 || true
+  wait_until 5 "[ -z \"\$(xdotool search --onlyvisible --name '^Detalles de memoria\$')\" ]" && break
+done
+[ -z "$(window_id "Detalles de memoria")" ] || fail "Escape did not close the details window"
+running "$pid" || fail "closing the details window ended Kestro"
 
 gdbus call --session --dest org.kestro.Kestro --object-path /org/kestro/Kestro \
   --method org.freedesktop.Application.Activate '{}' >/dev/null || fail "Activate failed"

@@ -36,7 +36,7 @@ public:
     }
 
     // A process of owner: its folder, exe link (empty: none), cmdline and comm, and
-    // its memory: smaps_rollup (PSS split) where pssKb >= 0, statm always.
+    // its memory: smaps_rollup (PSS split) where pssKb >= 0, statm and stat always.
     void process(int pid, uid_t owner, const QByteArray& exe, long pssKb, long rssPages, long sharedPages = 0,
                  long anonKb = -1, long swapKb = 0)
     {
@@ -48,6 +48,7 @@ public:
         const QByteArray name = exe.isEmpty() ? QByteArray("kworker") : exe.mid(exe.lastIndexOf('/') + 1);
         write(folder + "/comm", name + "\n");
         write(folder + "/cmdline", exe + QByteArray("\0--pid\0", 7) + QByteArray::number(pid) + QByteArray(1, '\0'));
+        stat(pid, 1000 + pid, rssPages);
         write(folder + "/statm", "100000 " + QByteArray::number(qlonglong(rssPages)) + " "
                                      + QByteArray::number(qlonglong(sharedPages)) + " 10 0 500 0\n");
         if (pssKb >= 0) {
@@ -61,6 +62,16 @@ public:
                       + " kB\nSwapPss: " + QByteArray::number(qlonglong(swapKb)) + " kB\n");
         }
         chown(folder, owner);
+    }
+
+    // /proc/PID/stat with the process's start time (clock ticks after boot) and resident
+    // pages; its name in parentheses holds a space and a ')' as a process may name itself.
+    void stat(int pid, long long startTime, long residentPages)
+    {
+        write(QStringLiteral("proc/%1/stat").arg(pid),
+              QByteArray::number(pid) + " (odd) name) S 1 1 1 0 -1 4194304 100 0 0 0 5 3 0 0 20 0 1 0 "
+                  + QByteArray::number(startTime) + " 409600000 " + QByteArray::number(qlonglong(residentPages))
+                  + " 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 1 0 0 0 0 0\n");
     }
 
     // A cgroup folder with memory files; stat "" writes no memory.stat.

@@ -4,8 +4,11 @@
 #include <details/ApplicationList.h>
 #include <details/TopCommand.h>
 
+#include <support/ManualClock.h>
+
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +127,68 @@ TEST(ApplicationListByProcess, SkipsProcessesThatEndWhileTheyAreRead)
     // No /proc at all: nothing, without a word.
     FakeProcTree empty;
     EXPECT_TRUE(listOf(empty).read().empty());
+}
+
+// The window reads the list once a second: a process's PSS is read again only when
+// its resident size or its start time changed, or 10 s after it was read.
+TEST(ApplicationListByProcess, ReadsAProcessesPssAgainWhenItsResidentSizeChanges)
+{
+    ManualClock clock;
+    FakeProcTree tree;
+    cgroupV1(tree);
+    tree.process(100, kUser, "/usr/bin/editor", 40 * 1024, 10000);
+    tree.process(200, kUser, "/usr/bin/shell", 4 * 1024, 1000);
+    QFile::remove(tree.path(QStringLiteral("proc/200/stat"))); // no start time: never kept
+    const auto setPss = [&](int pid, long kb) {
+        tree.write(QStringLiteral("proc/%1/smaps_rollup").arg(pid),
+                   "Pss: " + QByteArray::number(qlonglong(kb)) + " kB\nPss_Anon: " + QByteArray::number(qlonglong(kb))
+                       + " kB\n");
+    };
+    const auto setResident = [&](int pid, long pages) { tree.stat(pid, 1000 + pid, pages); };
+    ApplicationList list = listOf(tree);
+    const auto memoryOf = [&](const QString& id) {
+        const std::vector<ApplicationUsage> rows = list.read();
+        const ApplicationUsage* row = rowOf(rows, id);
+        return row ? row->memory / kMB : 0;
+    };
+    ASSERT_EQ(memoryOf(QStringLiteral("editor")), 40u);
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        uint64_t editorMB;
+    } steps[] = {
+        {"same resident size: the PSS read before", [&] { setPss(100, 50 * 1024); }, 40},
+        {"resident size changed: read again", [&] { setResident(100, 12000); }, 50},
+        {"9.9 s later, unchanged: kept",
+         [&] {
+             setPss(100, 60 * 1024);
+             clock.now += 9'900;
+         },
+         50},
+        {"10 s after it was read: read again", [&] { clock.now += 100; }, 60},
+        {"its pid taken by a new process of the same size",
+         [&] {
+             setPss(100, 20 * 1024);
+             tree.stat(100, 99999, 12000);
+         },
+         20},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(memoryOf(QStringLiteral("editor")), step.editorMB) << step.what;
+    }
+
+    // Without a start time to tell it from a new process, it is read every time.
+    setPss(200, 8 * 1024);
+    EXPECT_EQ(memoryOf(QStringLiteral("shell")), 8u);
+    // The process list of the window's selected row shows the same figure as its row.
+    setPss(100, 30 * 1024);
+    std::vector<ApplicationUsage> rows = list.read();
+    ASSERT_EQ(rowOf(rows, QStringLiteral("editor"))->memory, 20 * kMB);
+    const std::vector<ProcessUsage> processes = list.processesOf(*rowOf(rows, QStringLiteral("editor")));
+    ASSERT_EQ(processes.size(), 1u);
+    EXPECT_EQ(processes[0].memory, 20 * kMB);
 }
 
 TEST(ApplicationListByProcess, ReadsTenThousandProcesses)

@@ -3,12 +3,16 @@
 #include <details/ApplicationModel.h>
 #include <details/DetailsWindow.h>
 #include <details/HistoryPlot.h>
+#include <support/FakeCgroupTree.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QLabel>
+#include <QPushButton>
 #include <QPointer>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
@@ -118,7 +122,8 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     EXPECT_GT(inUse, 200);
     EXPECT_GT(pressure, 50);
 
-    const QString last = plot.describeAt(plot.width() - 5);
+    // At the plot's right edge, the newest sample.
+    const QString last = plot.describeAt(plot.width() - 1);
     EXPECT_TRUE(last.contains(QStringLiteral("In use: 3.1 GB"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("Pressure: 11.90 %"))) << last.toStdString();
 
@@ -127,6 +132,106 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     nothing.resize(300, 100);
     EXPECT_TRUE(nothing.describeAt(150).isEmpty());
     EXPECT_FALSE(nothing.grab().isNull());
+}
+
+// The "Free memory" button, on a cgroup-v2 machine with the user's units, one unit of
+// another user's and the rest of the session, and on one whose memory controller is on
+// cgroup v1.
+class FreeButtonTest : public ::testing::Test {
+protected:
+    FreeButtonTest()
+    {
+        using support::MB;
+        system.userCgroup(QStringLiteral("app.slice"), 700 * MB);
+        system.userCgroup(QStringLiteral("app.slice/app-gnome-firefox-4021.scope"), 300 * MB);
+        system.cgroup(support::kUserService + QStringLiteral("/app.slice/app-intruder-5.scope"), getuid(), 100 * MB);
+    }
+
+    std::unique_ptr<DetailsWindow> open()
+    {
+        auto window = std::make_unique<DetailsWindow>(
+            history, applicationHistory, ApplicationList(system.root(), support::kUser, DesktopEntries({}, {})), true,
+            system.root());
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->refresh();
+        return window;
+    }
+
+    support::FakeSystem system;
+    MemoryHistory history;
+    ApplicationHistory applicationHistory;
+};
+
+TEST_F(FreeButtonTest, EnabledForTheUsersOwnUnitElseDisabledWithTheReason)
+{
+    std::unique_ptr<DetailsWindow> window = open();
+    EXPECT_FALSE(window->freeButton->isEnabled()) << "nothing selected";
+    EXPECT_EQ(window->freeButton->text(), QStringLiteral("Free memory"));
+
+    const struct {
+        const char* id;
+        bool enabled;
+        const char* tooltip;
+    } cases[] = {
+        {"firefox", true, ""},
+        {"intruder", false, "This application belongs to another user."},
+        {"session", false, "Only an application started as a unit of its own can be freed alone."},
+    };
+    for (const auto& c : cases) {
+        window->selectApplication(QString::fromLatin1(c.id));
+        ASSERT_EQ(window->applicationModel->rows()[size_t(window->applications->currentIndex().row())].id,
+                  QString::fromLatin1(c.id));
+        EXPECT_EQ(window->freeButton->isEnabled(), c.enabled) << c.id;
+        EXPECT_EQ(window->freeButton->toolTip(), QString::fromUtf8(c.tooltip)) << c.id;
+    }
+    window->setEnglish(false);
+    EXPECT_EQ(window->freeButton->text(), QStringLiteral("Liberar memoria"));
+    EXPECT_EQ(window->freeButton->toolTip(), QStringLiteral("Solo se puede liberar por separado una aplicación "
+                                                            "iniciada como unidad propia."));
+
+    // The memory controller on cgroup v1: the applications are programs, none can be freed alone.
+    system.write(QStringLiteral("proc/self/cgroup"),
+                 "4:memory:/user.slice\n0::/" + support::kUserService.toUtf8() + "\n");
+    system.write(QStringLiteral("proc/300/comm"), "worker\n");
+    system.write(QStringLiteral("proc/300/statm"), "1000 500 100 1 0 400 0\n");
+    window->refresh();
+    window->selectApplication(QStringLiteral("worker@others"));
+    ASSERT_TRUE(window->applications->currentIndex().isValid());
+    EXPECT_FALSE(window->freeButton->isEnabled());
+    EXPECT_EQ(window->freeButton->toolTip(), QStringLiteral("Este sistema no permite a un programa pedir que se "
+                                                            "libere la memoria de una aplicación."));
+}
+
+TEST_F(FreeButtonTest, FreesTheSelectedUnitOffTheInterfaceThreadAndShowsTheReport)
+{
+    std::unique_ptr<DetailsWindow> window = open();
+    support::FakeKernel kernel(system);
+    Qt::HANDLE writingThread = nullptr;
+    kernel.onWrite = [&writingThread] { writingThread = QThread::currentThreadId(); };
+    window->reclaimWriter = &kernel;
+    window->reclaimClock = [&kernel] { return kernel.now; };
+    window->selectApplication(QStringLiteral("firefox"));
+    ASSERT_TRUE(window->freeButton->isEnabled());
+
+    QEventLoop loop;
+    QObject::connect(window.get(), &DetailsWindow::freeingFinished, &loop, &QEventLoop::quit);
+    window->freeButton->click();
+    EXPECT_FALSE(window->freeButton->isEnabled()) << "one reclaim at a time";
+    if (window->isFreeing())
+        loop.exec();
+    ASSERT_FALSE(window->isFreeing());
+
+    ASSERT_FALSE(kernel.writes.empty());
+    EXPECT_NE(writingThread, QThread::currentThreadId()) << "the kernel is asked off the interface thread";
+    for (const support::FakeKernel::Write& write : kernel.writes)
+        EXPECT_TRUE(write.path.endsWith(QLatin1String("app-gnome-firefox-4021.scope/memory.reclaim")))
+            << write.path.toStdString();
+    EXPECT_FALSE(window->freeReport->isHidden());
+    const QStringList lines = window->freeReport->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("firefox: Freed 301 MB (free "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("app-gnome-firefox-4021.scope: 301 MB → 0 MB"));
+    EXPECT_TRUE(window->freeButton->isEnabled());
 }
 
 } // namespace
