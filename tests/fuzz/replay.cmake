@@ -11,7 +11,8 @@ function(kestro_fuzz_replay target)
   add_test(NAME fuzz_replay.${target}
     COMMAND replay_fuzz_${target} ${_fuzz_dir}/seeds/${target} ${_arg_CORPUS})
   set_tests_properties(fuzz_replay.${target} PROPERTIES LABELS "unit" TIMEOUT 300
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Fontconfig keeps its caches until the process ends: not a leak of ours.
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/fuzz/lsan.supp")
 endfunction()
 
 file(GLOB _themes CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/themes/*.qdl)
