@@ -22,7 +22,11 @@ namespace {
 constexpr int kMaxSliceDepth = 4;
 
 // A small kernel file's whole text (at most limit bytes); false when it cannot be read.
-bool readSmallFile(const QByteArray& path, QByteArray& text, qsizetype limit = 64 * 1024)
+// A file the kernel makes whole on each read (a process's stat, statm, smaps_rollup)
+// is complete after the first read that leaves room in the buffer: oneRecord saves
+// the second read that would only find its end. Files of many records (cgroup.procs)
+// come a page at a time and are read to their end.
+bool readSmallFile(const QByteArray& path, QByteArray& text, qsizetype limit = 64 * 1024, bool oneRecord = false)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -43,6 +47,8 @@ bool readSmallFile(const QByteArray& path, QByteArray& text, qsizetype limit = 6
         if (n <= 0)
             break;
         used += n;
+        if (oneRecord && used < text.size())
+            break;
     }
     ::close(fd);
     text.resize(used);
@@ -123,40 +129,6 @@ long pageSize()
     return size > 0 ? size : 4096;
 }
 
-// What one process holds, as far as it can be read.
-struct Measure {
-    bool ok = false;
-    bool byRss = false;
-    uint64_t memory = 0;
-    std::optional<uint64_t> anon;
-    std::optional<uint64_t> file;
-    std::optional<uint64_t> swap;
-};
-
-// /proc/PID/statm: resident and shared (file-backed and shared memory) pages.
-Measure measureByStatm(const QByteArray& statmPath)
-{
-    Measure measure;
-    QByteArray text;
-    if (!readSmallFile(statmPath, text))
-        return measure;
-    const QList<QByteArray> fields = text.trimmed().split(' ');
-    if (fields.size() < 3)
-        return measure;
-    bool okResident = false;
-    bool okShared = false;
-    const uint64_t resident = fields[1].toULongLong(&okResident) * uint64_t(pageSize());
-    const uint64_t shared = fields[2].toULongLong(&okShared) * uint64_t(pageSize());
-    if (!okResident || !okShared)
-        return measure;
-    measure.ok = true;
-    measure.byRss = true;
-    measure.memory = resident;
-    measure.file = std::min(shared, resident);
-    measure.anon = resident - *measure.file;
-    return measure;
-}
-
 void addOptional(std::optional<uint64_t>& sum, const std::optional<uint64_t>& part, bool first)
 {
     if (first)
@@ -229,7 +201,11 @@ ProcessStat ProcessStat::parse(const QByteArray& stat)
     // after its last ')' start with the third. Field 22 is the start time, 24 the
     // resident pages.
     ProcessStat result;
+    const qsizetype open = stat.indexOf('(');
     qsizetype at = stat.lastIndexOf(')');
+    if (open < 0 || at < open)
+        return result;
+    result.name = stat.mid(open + 1, at - open - 1);
     const auto fieldAfter = [&](int field) {
         for (int skipped = 0; skipped < field && at >= 0; ++skipped)
             at = stat.indexOf(' ', at + 1);
@@ -370,137 +346,159 @@ void ApplicationList::addSessionAndSystem(const QString& appSlice, std::vector<A
         rows.push_back(system);
 }
 
-bool ApplicationList::ownedByUser(int pid) const
-{
-    struct stat info {};
-    const QByteArray folder = proc_ + '/' + QByteArray::number(pid);
-    return ::stat(folder.constData(), &info) == 0 && info.st_uid == uid_;
-}
-
 std::vector<ApplicationUsage> ApplicationList::readProcesses()
 {
     const int32_t now = platform::milliseconds();
-    QHash<int, KnownSizes> keptNow; // the processes of this read only: the ended ones go
+    QHash<int, KnownProcess> keptNow; // the processes of this read only: the ended ones go
     keptNow.reserve(known_.size());
     std::vector<ApplicationUsage> rows;
     QHash<QByteArray, size_t> rowOfKey;
-    QByteArray text;
-    char link[4096];
     for (const int pid : listPids(proc_)) {
-        const QByteArray folder = proc_ + '/' + QByteArray::number(pid);
-        struct stat info {};
-        if (::stat(folder.constData(), &info) != 0)
-            continue; // ended
-        const bool own = info.st_uid == uid_;
-        // The executable, or the process's name where its link cannot be read.
-        QByteArray executable;
-        const ssize_t length = ::readlink((folder + "/exe").constData(), link, sizeof link - 1);
-        if (length > 0) {
-            executable = QByteArray(link, length);
-            if (executable.endsWith(" (deleted)"))
-                executable.chop(10);
-        } else if (readSmallFile(folder + "/comm", text, 256) && !text.trimmed().isEmpty()) {
-            executable = text.trimmed();
-        } else {
+        const KnownProcess* process = currentProcess(pid, now, keptNow);
+        if (!process)
             continue;
-        }
-        const Measure measure = [&] {
-            if (own) {
-                QByteArray stat;
-                readSmallFile(folder + "/stat", stat);
-                const ProportionalSizes sizes = proportionalSizes(pid, folder, ProcessStat::parse(stat), now, keptNow);
-                if (sizes.valid)
-                    return Measure{true, false, sizes.pss, sizes.anon, sizes.file, sizes.swap};
-            }
-            return measureByStatm(folder + "/statm");
-        }();
-        if (!measure.ok || measure.memory == 0) // ended, or a kernel thread
-            continue;
-        const QByteArray key = own ? executable : executable + "\n@others";
+        const QByteArray key = process->own ? process->executable : process->executable + "\n@others";
         const auto known = rowOfKey.constFind(key);
         const bool first = known == rowOfKey.constEnd();
         if (first) {
             rowOfKey.insert(key, rows.size());
             ApplicationUsage row;
             row.kind = ApplicationUsage::Kind::Program;
+            const QByteArray& executable = process->executable;
             const QString fileName = QFile::decodeName(executable.mid(executable.lastIndexOf('/') + 1));
-            row.id = own ? fileName : fileName + QStringLiteral("@others");
+            row.id = process->own ? fileName : fileName + QStringLiteral("@others");
             row.name = fileName;
-            row.otherUsers = !own;
+            row.otherUsers = !process->own;
             rows.push_back(row);
         }
         ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
+        const ProcessMeasure& measure = process->measure;
         row.memory += measure.memory;
         addOptional(row.anon, measure.anon, first);
         addOptional(row.file, measure.file, first);
-        addOptional(row.swap, measure.byRss ? std::nullopt : measure.swap, first);
+        addOptional(row.swap, measure.swap, first);
         row.pids.push_back(pid);
     }
     known_ = std::move(keptNow);
     return rows;
 }
 
-const ApplicationList::KnownSizes* ApplicationList::keptSizes(int pid, const ProcessStat& stat, int32_t now) const
+ApplicationList::KnownProcess* ApplicationList::currentProcess(int pid, int32_t now,
+                                                                QHash<int, KnownProcess>& kept) const
+{
+    QByteArray text;
+    const ProcessStat stat =
+        ProcessStat::parse(readSmallFile(procPath(pid, "stat"), text, 64 * 1024, true) ? text : QByteArray());
+    if (stat.valid && stat.residentPages == 0)
+        return nullptr; // a kernel thread, a process that is ending, or one wholly in swap
+    if (const KnownProcess* known = keptProcess(pid, stat, now))
+        return &*kept.insert(pid, *known);
+    KnownProcess process;
+    process.stat = stat;
+    process.readAtMs = now;
+    if (!readProcess(pid, process))
+        return nullptr;
+    return &*kept.insert(pid, std::move(process));
+}
+
+const ApplicationList::KnownProcess* ApplicationList::keptProcess(int pid, const ProcessStat& stat, int32_t now) const
 {
     const auto found = known_.constFind(pid);
-    if (!stat.valid || found == known_.constEnd() || found->startTime != stat.startTime
-        || found->residentPages != stat.residentPages)
+    if (!stat.valid || found == known_.constEnd())
+        return nullptr;
+    const ProcessStat& before = found->stat;
+    if (before.startTime != stat.startTime || before.residentPages != stat.residentPages || before.name != stat.name)
         return nullptr;
     const auto age = static_cast<int32_t>(static_cast<uint32_t>(now) - static_cast<uint32_t>(found->readAtMs));
-    return age >= 0 && age < kPssKeptMs ? &*found : nullptr;
+    return age >= 0 && age < kKeptMs ? &*found : nullptr;
 }
 
-ProportionalSizes ApplicationList::proportionalSizes(int pid, const QByteArray& folder, const ProcessStat& stat,
-                                                     int32_t now, QHash<int, KnownSizes>& known) const
+bool ApplicationList::readProcess(int pid, KnownProcess& process) const
 {
-    if (const KnownSizes* kept = keptSizes(pid, stat, now)) {
-        known.insert(pid, *kept);
-        return kept->sizes;
-    }
-    QByteArray rollup;
-    if (!readSmallFile(folder + "/smaps_rollup", rollup))
-        return {};
-    const ProportionalSizes sizes = ProportionalSizes::parse(rollup);
-    if (sizes.valid && stat.valid)
-        known.insert(pid, KnownSizes{stat.startTime, stat.residentPages, now, sizes});
-    return sizes;
-}
-
-ProcessUsage ApplicationList::measureProcess(int pid, bool own) const
-{
-    ProcessUsage process;
-    process.pid = pid;
     const QByteArray folder = proc_ + '/' + QByteArray::number(pid);
-    if (own) {
-        QByteArray text;
-        readSmallFile(folder + "/stat", text);
-        ProportionalSizes sizes;
-        if (const KnownSizes* kept = keptSizes(pid, ProcessStat::parse(text), platform::milliseconds()))
-            sizes = kept->sizes;
-        else if (readSmallFile(folder + "/smaps_rollup", text))
-            sizes = ProportionalSizes::parse(text);
+    struct stat info {};
+    if (::stat(folder.constData(), &info) != 0)
+        return false; // ended
+    process.own = info.st_uid == uid_;
+    // The executable, or the process's name where its link cannot be read.
+    char link[4096];
+    QByteArray text;
+    const ssize_t length = ::readlink((folder + "/exe").constData(), link, sizeof link - 1);
+    if (length > 0) {
+        process.executable = QByteArray(link, length);
+        if (process.executable.endsWith(" (deleted)"))
+            process.executable.chop(10);
+    } else if (readSmallFile(folder + "/comm", text, 256) && !text.trimmed().isEmpty()) {
+        process.executable = text.trimmed();
+    } else {
+        return false;
+    }
+    process.measure = measure(pid, process.own);
+    return process.measure.memory > 0; // zero: ended, or a kernel thread
+}
+
+ApplicationList::ProcessMeasure ApplicationList::measure(int pid, bool own) const
+{
+    ProcessMeasure measure;
+    QByteArray text;
+    if (own && readSmallFile(procPath(pid, "smaps_rollup"), text, 64 * 1024, true)) {
+        const ProportionalSizes sizes = ProportionalSizes::parse(text);
         if (sizes.valid) {
-            process.memory = sizes.pss;
-            return process;
+            measure.memory = sizes.pss;
+            measure.anon = sizes.anon;
+            measure.file = sizes.file;
+            measure.swap = sizes.swap;
+            return measure;
         }
     }
-    process.memory = measureByStatm(folder + "/statm").memory;
-    process.measuredByRss = true;
-    return process;
+    // Another user's process, or one whose smaps_rollup cannot be read: statm's
+    // resident and shared (file-backed and shared memory) pages.
+    measure.byRss = true;
+    if (!readSmallFile(procPath(pid, "statm"), text, 64 * 1024, true))
+        return measure;
+    const QList<QByteArray> fields = text.trimmed().split(' ');
+    if (fields.size() < 3)
+        return measure;
+    bool okResident = false;
+    bool okShared = false;
+    const uint64_t resident = fields[1].toULongLong(&okResident) * uint64_t(pageSize());
+    const uint64_t shared = fields[2].toULongLong(&okShared) * uint64_t(pageSize());
+    if (!okResident || !okShared)
+        return measure;
+    measure.memory = resident;
+    measure.file = std::min(shared, resident);
+    measure.anon = resident - *measure.file;
+    return measure;
 }
 
-std::vector<ProcessUsage> ApplicationList::processesOf(const ApplicationUsage& application) const
+std::vector<ProcessUsage> ApplicationList::processesOf(const ApplicationUsage& application)
 {
+    // Processes grouped by executable were all read by the last read(); the processes
+    // of units are read here, and kept until the next call.
+    const bool listedByRead = source_ == Source::Processes;
+    const int32_t now = platform::milliseconds();
+    QHash<int, KnownProcess> keptNow;
     std::vector<ProcessUsage> processes;
     for (const int pid : application.pids) {
-        const QString commandLine = commandLineOf(procPath(pid, "cmdline"), procPath(pid, "comm"));
-        if (commandLine.isEmpty())
+        KnownProcess* process = nullptr;
+        if (listedByRead) {
+            const auto found = known_.find(pid);
+            process = found == known_.end() ? nullptr : &*found;
+        } else {
+            process = currentProcess(pid, now, keptNow);
+        }
+        if (!process)
             continue; // ended
-        ProcessUsage process = measureProcess(pid, ownedByUser(pid));
-        process.commandLine = commandLine;
-        processes.push_back(process);
+        if (process->commandLine.isEmpty())
+            process->commandLine = commandLineOf(procPath(pid, "cmdline"), procPath(pid, "comm"));
+        if (process->commandLine.isEmpty())
+            continue; // ended
+        processes.push_back(ProcessUsage{pid, process->commandLine, process->measure.memory, process->measure.byRss});
     }
-    std::sort(processes.begin(), processes.end(),
-              [](const ProcessUsage& a, const ProcessUsage& b) { return a.memory > b.memory; });
+    if (!listedByRead)
+        known_ = std::move(keptNow);
+    std::sort(processes.begin(), processes.end(), [](const ProcessUsage& a, const ProcessUsage& b) {
+        return a.memory != b.memory ? a.memory > b.memory : a.pid < b.pid;
+    });
     return processes;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <sys/types.h>
 #include <vector>
 
@@ -19,11 +20,12 @@ struct ProportionalSizes {
     static ProportionalSizes parse(const QByteArray& smapsRollup);
 };
 
-// What /proc/PID/stat tells of a process: when it started (clock ticks after boot; a
-// process that ended and left its pid to a new one has another) and how many pages it
-// has resident, the count statm gives too.
+// What /proc/PID/stat tells of a process: its name (as in comm), when it started (clock
+// ticks after boot; a process that ended and left its pid to a new one has another) and
+// how many pages it has resident, the count statm gives too.
 struct ProcessStat {
     bool valid = false;
+    QByteArray name;
     uint64_t startTime = 0;
     uint64_t residentPages = 0;
     static ProcessStat parse(const QByteArray& stat);
@@ -39,17 +41,19 @@ struct ProcessStat {
 // Processes that end while they are read, and files that cannot be read, are
 // left out without a word. Rows come sorted by memory, largest first.
 //
-// Reading a process's smaps_rollup walks its whole address space, so a list that is
-// read again and again (the details window, once a second) keeps each process's PSS
-// while its resident size and its start time (both in /proc/PID/stat, one small
-// read) stay the same, and reads it again when either changes, or when it is 10 s old (pages it shares change hands
-// without its own resident size moving).
+// A list that is read again and again (the details window, once a second) keeps what
+// it read of each process (its owner, its executable, its PSS; reading smaps_rollup
+// walks the whole address space) while the process's name, start time and resident
+// size, all in /proc/PID/stat, stay the same: one small read a process a second. A
+// process is read again when one of them changes, or 10 s after it was read (pages it
+// shares change hands without its own resident size moving; a process may change its
+// user without running another program).
 class ApplicationList {
 public:
     enum class Source { Cgroups, Processes };
 
-    // How long a process's PSS is kept at most while its resident size stays the same.
-    static constexpr int32_t kPssKeptMs = 10'000;
+    // How long what was read of a process is kept at most while it looks the same.
+    static constexpr int32_t kKeptMs = 10'000;
 
     ApplicationList(QString root, uid_t uid, DesktopEntries entries);
     // This machine, this user, the standard data folders, names in language ("es"/"en").
@@ -61,16 +65,28 @@ public:
     const QString& root() const { return root_; }
     uid_t uid() const { return uid_; }
 
-    // The processes of one row: pid, command line, memory; largest first.
-    std::vector<ProcessUsage> processesOf(const ApplicationUsage& application) const;
+    // The processes of one row: pid, command line, memory; largest first. Where the
+    // last read() listed processes, their figures are that read's, so they add up to
+    // the row's; a command line is read once for each process.
+    std::vector<ProcessUsage> processesOf(const ApplicationUsage& application);
 
 private:
-    // A process's proportional sizes as last read, with what tells whether they still hold.
-    struct KnownSizes {
-        uint64_t startTime = 0;
-        uint64_t residentPages = 0;
+    // What one process holds, as far as it can be read.
+    struct ProcessMeasure {
+        bool byRss = false; // resident size, for another user's process
+        uint64_t memory = 0;
+        std::optional<uint64_t> anon;
+        std::optional<uint64_t> file;
+        std::optional<uint64_t> swap;
+    };
+    // One process as it was read, with what tells whether that still holds.
+    struct KnownProcess {
+        ProcessStat stat;
         int32_t readAtMs = 0;
-        ProportionalSizes sizes;
+        bool own = false;
+        QByteArray executable;
+        ProcessMeasure measure;
+        QString commandLine; // read when the process is first listed by processesOf
     };
 
     // The user's app.slice folder when applications are units, else empty.
@@ -78,14 +94,13 @@ private:
     std::vector<ApplicationUsage> readUnits(const QString& appSlice);
     std::vector<ApplicationUsage> readProcesses();
     void addSessionAndSystem(const QString& appSlice, std::vector<ApplicationUsage>& rows) const;
-    ProcessUsage measureProcess(int pid, bool own) const;
-    // The sizes of the user's own process from its smaps_rollup, or as kept from an
-    // earlier read while they still hold; recorded in known for the next read.
-    ProportionalSizes proportionalSizes(int pid, const QByteArray& folder, const ProcessStat& stat, int32_t now,
-                                        QHash<int, KnownSizes>& known) const;
-    // The kept sizes of a process whose resident size and start time are unchanged.
-    const KnownSizes* keptSizes(int pid, const ProcessStat& stat, int32_t now) const;
-    bool ownedByUser(int pid) const;
+    // A process as kept from an earlier read while it still looks the same, else read
+    // now, and recorded in kept. Null when it ended, or holds no memory (a kernel thread).
+    KnownProcess* currentProcess(int pid, int32_t now, QHash<int, KnownProcess>& kept) const;
+    const KnownProcess* keptProcess(int pid, const ProcessStat& stat, int32_t now) const;
+    // Its owner, executable and memory; false when it ended or holds no memory.
+    bool readProcess(int pid, KnownProcess& process) const;
+    ProcessMeasure measure(int pid, bool own) const;
     QByteArray procPath(int pid, const char* file) const;
 
     QString root_;
@@ -93,5 +108,5 @@ private:
     uid_t uid_;
     DesktopEntries entries_;
     Source source_ = Source::Processes;
-    QHash<int, KnownSizes> known_; // by pid, the processes of the last read
+    QHash<int, KnownProcess> known_; // by pid, the processes of the last read
 };

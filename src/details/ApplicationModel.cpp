@@ -3,6 +3,8 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <algorithm>
+#include <utility>
 
 ApplicationModel::ApplicationModel(bool english, QObject* parent)
     : QAbstractTableModel(parent)
@@ -10,13 +12,54 @@ ApplicationModel::ApplicationModel(bool english, QObject* parent)
 {
 }
 
+namespace {
+
+// The rows from..to (inclusive) that differ between before and after, which hold the
+// same items in the same order; from > to when none does.
+template <typename Row, typename Differs>
+std::pair<int, int> changedSpan(const std::vector<Row>& before, const std::vector<Row>& after, Differs differs)
+{
+    int from = static_cast<int>(after.size());
+    int to = -1;
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (differs(before[i], after[i], i)) {
+            from = std::min(from, static_cast<int>(i));
+            to = static_cast<int>(i);
+        }
+    }
+    return {from, to};
+}
+
+template <typename Row, typename Key>
+bool sameItems(const std::vector<Row>& before, const std::vector<Row>& after, Key key)
+{
+    return std::equal(before.begin(), before.end(), after.begin(), after.end(),
+                      [&](const Row& a, const Row& b) { return key(a) == key(b); });
+}
+
+} // namespace
+
+// The same applications in the same order (as from one second to the next, mostly)
+// only change their figures: the view keeps its current row and scroll position and
+// repaints what changed. Otherwise the table starts afresh.
 void ApplicationModel::setRows(std::vector<ApplicationUsage> rows, std::vector<std::optional<int64_t>> changes)
 {
-    beginResetModel();
+    changes.resize(rows.size());
+    if (!sameItems(rows_, rows, [](const ApplicationUsage& row) { return row.id; })) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        changes_ = std::move(changes);
+        endResetModel();
+        return;
+    }
+    const auto [from, to] = changedSpan(rows_, rows, [&](const ApplicationUsage& a, const ApplicationUsage& b, size_t i) {
+        return a.memory != b.memory || a.anon != b.anon || a.file != b.file || a.swap != b.swap || a.name != b.name
+               || a.icon != b.icon || a.otherUsers != b.otherUsers || changes_[i] != changes[i];
+    });
     rows_ = std::move(rows);
     changes_ = std::move(changes);
-    changes_.resize(rows_.size());
-    endResetModel();
+    if (from <= to)
+        emit dataChanged(index(from, 0), index(to, ColumnCount - 1));
 }
 
 void ApplicationModel::setEnglish(bool english)
@@ -107,9 +150,18 @@ ProcessModel::ProcessModel(bool english, QObject* parent)
 
 void ProcessModel::setProcesses(std::vector<ProcessUsage> processes)
 {
-    beginResetModel();
+    if (!sameItems(processes_, processes, [](const ProcessUsage& process) { return process.pid; })) {
+        beginResetModel();
+        processes_ = std::move(processes);
+        endResetModel();
+        return;
+    }
+    const auto [from, to] = changedSpan(processes_, processes, [](const ProcessUsage& a, const ProcessUsage& b, size_t) {
+        return a.memory != b.memory || a.commandLine != b.commandLine || a.measuredByRss != b.measuredByRss;
+    });
     processes_ = std::move(processes);
-    endResetModel();
+    if (from <= to)
+        emit dataChanged(index(from, 0), index(to, ColumnCount - 1));
 }
 
 void ProcessModel::setEnglish(bool english)

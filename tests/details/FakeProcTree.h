@@ -66,10 +66,10 @@ public:
 
     // /proc/PID/stat with the process's start time (clock ticks after boot) and resident
     // pages; its name in parentheses holds a space and a ')' as a process may name itself.
-    void stat(int pid, long long startTime, long residentPages)
+    void stat(int pid, long long startTime, long residentPages, const QByteArray& name = "odd) name")
     {
         write(QStringLiteral("proc/%1/stat").arg(pid),
-              QByteArray::number(pid) + " (odd) name) S 1 1 1 0 -1 4194304 100 0 0 0 5 3 0 0 20 0 1 0 "
+              QByteArray::number(pid) + " (" + name + ") S 1 1 1 0 -1 4194304 100 0 0 0 5 3 0 0 20 0 1 0 "
                   + QByteArray::number(startTime) + " 409600000 " + QByteArray::number(qlonglong(residentPages))
                   + " 18446744073709551615 0 0 0 0 0 0 0 0 0 0 0 0 17 1 0 0 0 0 0\n");
     }

@@ -173,6 +173,13 @@ TEST(ApplicationListByProcess, ReadsAProcessesPssAgainWhenItsResidentSizeChanges
              tree.stat(100, 99999, 12000);
          },
          20},
+        {"it ran another program: same pid, start time and size, another name",
+         [&] {
+             QFile::remove(tree.path(QStringLiteral("proc/100/exe")));
+             QFile::link(QStringLiteral("/usr/bin/viewer"), tree.path(QStringLiteral("proc/100/exe")));
+             tree.stat(100, 99999, 12000, "viewer");
+         },
+         0},
     };
     for (const Step& step : steps) {
         step.change();
@@ -185,8 +192,9 @@ TEST(ApplicationListByProcess, ReadsAProcessesPssAgainWhenItsResidentSizeChanges
     // The process list of the window's selected row shows the same figure as its row.
     setPss(100, 30 * 1024);
     std::vector<ApplicationUsage> rows = list.read();
-    ASSERT_EQ(rowOf(rows, QStringLiteral("editor"))->memory, 20 * kMB);
-    const std::vector<ProcessUsage> processes = list.processesOf(*rowOf(rows, QStringLiteral("editor")));
+    ASSERT_TRUE(rowOf(rows, QStringLiteral("viewer")));
+    ASSERT_EQ(rowOf(rows, QStringLiteral("viewer"))->memory, 20 * kMB);
+    const std::vector<ProcessUsage> processes = list.processesOf(*rowOf(rows, QStringLiteral("viewer")));
     ASSERT_EQ(processes.size(), 1u);
     EXPECT_EQ(processes[0].memory, 20 * kMB);
 }

@@ -80,6 +80,14 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     EXPECT_EQ(cell(0, ApplicationModel::Name), QStringLiteral("giant"));
     EXPECT_EQ(window->applications->currentIndex().row(), 1);
     EXPECT_EQ(window->processModel->rowCount(), 2);
+    // A keyboard user's place in the process list holds while only figures change.
+    window->processes->setCurrentIndex(window->processModel->index(1, ProcessModel::Memory));
+    tree.write(QStringLiteral("proc/101/smaps_rollup"), "Pss: 49152 kB\nPss_Anon: 49152 kB\n");
+    tree.stat(101, 1101, 200);
+    window->refresh();
+    EXPECT_EQ(cell(1, ApplicationModel::Memory), QStringLiteral("112 MB"));
+    EXPECT_EQ(window->processModel->index(1, ProcessModel::Memory).data().toString(), QStringLiteral("48 MB"));
+    EXPECT_EQ(window->processes->currentIndex().row(), 1);
 
     window->setEnglish(true);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Memory details"));
