@@ -66,8 +66,8 @@ const FakeProc& fakeProc(int count)
     return count == 1000 ? thousand : tenThousand;
 }
 
-// The window's refresh once a second: the same list read again, each process's PSS
-// kept while its resident size and start time stay the same.
+// The window's refresh once a second: the same list read again, what was read of each
+// process kept while its name, start time and resident size stay the same.
 void refresh(benchmark::State& state, const QString& root)
 {
     ApplicationList list(root, ::getuid(), DesktopEntries({}, {}));
@@ -76,7 +76,8 @@ void refresh(benchmark::State& state, const QString& root)
         benchmark::DoNotOptimize(list.read());
 }
 
-// The first refresh of a window just opened: every process's smaps_rollup read.
+// The first refresh of a window just opened: every process read whole (owner,
+// executable, smaps_rollup).
 void firstRefresh(benchmark::State& state, const QString& root)
 {
     for (auto _ : state) {
@@ -98,7 +99,7 @@ void BM_DetailsFirstRefresh1000(benchmark::State& state)
     firstRefresh(state, fakeProc(1000).root());
 }
 // This machine's own /proc, where smaps_rollup walks each process's address space
-// (the fake tree's are plain files): the kept PSS against reading every one again.
+// (the fake tree's are plain files): the kept processes against reading every one again.
 void BM_DetailsRefreshThisMachine(benchmark::State& state)
 {
     refresh(state, QStringLiteral("/"));
@@ -127,9 +128,9 @@ int main(int argc, char** argv)
     bench::tableRow("details refresh, 10,000 processes vs 1,000 (CPU)", ours, peer, "ms", "<= 11");
     const double kept = reporter.cpuTime("BM_DetailsRefreshThisMachine");
     const double everyOne = reporter.cpuTime("BM_DetailsFirstRefreshThisMachine");
-    std::printf("ratio one details refresh of this machine, PSS kept / every PSS read: %.2f\n",
+    std::printf("ratio one details refresh of this machine, processes kept / every process read: %.2f\n",
                 kept < 0 || everyOne <= 0 ? -1.0 : kept / everyOne);
-    bench::tableRow("details refresh of this machine, PSS kept vs every PSS read (CPU)", kept, everyOne, "ms",
+    bench::tableRow("details refresh of this machine, processes kept vs every process read (CPU)", kept, everyOne, "ms",
                     "(reported)");
     return 0;
 }

@@ -384,7 +384,7 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
 }
 
 ApplicationList::KnownProcess* ApplicationList::currentProcess(int pid, int32_t now,
-                                                                QHash<int, KnownProcess>& kept) const
+                                                               QHash<int, KnownProcess>& kept) const
 {
     QByteArray text;
     const ProcessStat stat =

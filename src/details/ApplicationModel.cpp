@@ -52,10 +52,11 @@ void ApplicationModel::setRows(std::vector<ApplicationUsage> rows, std::vector<s
         endResetModel();
         return;
     }
-    const auto [from, to] = changedSpan(rows_, rows, [&](const ApplicationUsage& a, const ApplicationUsage& b, size_t i) {
-        return a.memory != b.memory || a.anon != b.anon || a.file != b.file || a.swap != b.swap || a.name != b.name
-               || a.icon != b.icon || a.otherUsers != b.otherUsers || changes_[i] != changes[i];
-    });
+    const auto [from, to] =
+        changedSpan(rows_, rows, [&](const ApplicationUsage& a, const ApplicationUsage& b, size_t i) {
+            return a.memory != b.memory || a.anon != b.anon || a.file != b.file || a.swap != b.swap || a.name != b.name
+                   || a.icon != b.icon || a.otherUsers != b.otherUsers || changes_[i] != changes[i];
+        });
     rows_ = std::move(rows);
     changes_ = std::move(changes);
     if (from <= to)
@@ -156,9 +157,10 @@ void ProcessModel::setProcesses(std::vector<ProcessUsage> processes)
         endResetModel();
         return;
     }
-    const auto [from, to] = changedSpan(processes_, processes, [](const ProcessUsage& a, const ProcessUsage& b, size_t) {
-        return a.memory != b.memory || a.commandLine != b.commandLine || a.measuredByRss != b.measuredByRss;
-    });
+    const auto [from, to] =
+        changedSpan(processes_, processes, [](const ProcessUsage& a, const ProcessUsage& b, size_t) {
+            return a.memory != b.memory || a.commandLine != b.commandLine || a.measuredByRss != b.measuredByRss;
+        });
     processes_ = std::move(processes);
     if (from <= to)
         emit dataChanged(index(from, 0), index(to, ColumnCount - 1));
