@@ -609,15 +609,20 @@ Kestro goes on with the default look of its buttons and gauges.</source>
 Reason: %2
 
 The file was left as it was, and this window keeps your changes, so you can try again or close it.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo guardar la configuración en
+%1
+
+Motivo: %2
+
+El archivo quedó como estaba y esta ventana conserva sus cambios: puede volver a intentarlo o cerrarla.</translation>
     </message>
     <message>
         <source>Kestro could not set itself to start when you log on: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestro no pudo configurarse para iniciarse al iniciar la sesión: %1.</translation>
     </message>
     <message>
         <source>Kestro could not stop itself from starting when you log on: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kestro no pudo dejar de iniciarse al iniciar la sesión: %1.</translation>
     </message>
 </context>
 <context>
@@ -626,7 +631,9 @@ The file was left as it was, and this window keeps your changes, so you can try 
         <source>No web browser could be started. The address is:
 
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>No se pudo abrir ningún navegador web. La dirección es:
+
+%1</translation>
     </message>
 </context>
 <context>

@@ -458,7 +458,6 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          watch(QT_TRANSLATE_NOOP("WatchTexts", "No application with the id %1 is running as a unit of its own.")),
          "No application with the id %1 is running as a unit of its own.",
          "No hay ninguna aplicación con el identificador %1 en una unidad propia."},
-        // The windows' messages have no Spanish yet: they read the same in both.
         {"settings not saved",
          [](bool e) {
              return Language::text("frmconfig",
@@ -468,8 +467,26 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          },
          "The settings could not be saved to\n%1\n\nReason: %2\n\nThe file was left as it was, and this window keeps "
          "your changes, so you can try again or close it.",
-         "The settings could not be saved to\n%1\n\nReason: %2\n\nThe file was left as it was, and this window keeps "
-         "your changes, so you can try again or close it."},
+         "No se pudo guardar la configuración en\n%1\n\nMotivo: %2\n\nEl archivo quedó como estaba y esta ventana "
+         "conserva sus cambios: puede volver a intentarlo o cerrarla."},
+        {"log-on start not set",
+         [](bool e) {
+             return Language::text("frmconfig", "Kestro could not set itself to start when you log on: %1.", e);
+         },
+         "Kestro could not set itself to start when you log on: %1.",
+         "Kestro no pudo configurarse para iniciarse al iniciar la sesión: %1."},
+        {"log-on start not removed",
+         [](bool e) {
+             return Language::text("frmconfig", "Kestro could not stop itself from starting when you log on: %1.", e);
+         },
+         "Kestro could not stop itself from starting when you log on: %1.",
+         "Kestro no pudo dejar de iniciarse al iniciar la sesión: %1."},
+        {"no web browser",
+         [](bool e) {
+             return Language::text("frmindex", "No web browser could be started. The address is:\n\n%1", e);
+         },
+         "No web browser could be started. The address is:\n\n%1",
+         "No se pudo abrir ningún navegador web. La dirección es:\n\n%1"},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(c.text(true), QString::fromUtf8(c.english)) << c.what << ", in English";
