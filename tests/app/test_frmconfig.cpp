@@ -699,7 +699,7 @@ TEST_F(SettingsTest, AnAutostartEntryThatCannotBeWrittenIsReported)
     load();
     settings()->check_iniciarconwindows()->click();
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("log on"))) << messages.texts[0].toStdString();
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("al iniciar la sesión"))) << messages.texts[0].toStdString();
     EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("xdg/autostart"))));
     EXPECT_EQ(settings()->check_iniciarconwindows()->checkState(), Qt::Checked);
 }
@@ -766,8 +766,8 @@ TEST_F(SettingsTest, AFolderThatCannotHoldTheFileIsReportedAtAccept)
         EXPECT_TRUE(s.isVisible());
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts[0].contains(folder.filePath(QStringLiteral("notafolder/Kestro/config.ini"))));
-        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Reason: ")));
-        EXPECT_GT(messages.texts[0].section(QStringLiteral("Reason: "), 1).section('\n', 0, 0).size(), 3);
+        EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("Motivo: ")));
+        EXPECT_GT(messages.texts[0].section(QStringLiteral("Motivo: "), 1).section('\n', 0, 0).size(), 3);
     });
 }
 

@@ -94,7 +94,7 @@ TEST_F(WindowReturnTest, TheWebSiteButtonWithoutABrowserShowsTheAddressToCopy)
     web.browserMissing = true;
     window.cmd_acercade->keyDown(ctlButton::kEnterKey);
     ASSERT_EQ(messages.texts.size(), 1);
-    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("No web browser could be started")));
+    EXPECT_TRUE(messages.texts[0].contains(QStringLiteral("No se pudo abrir ningún navegador web")));
     EXPECT_TRUE(messages.texts[0].contains(frmindex::kProductAddress));
     EXPECT_EQ(web.opened.size(), 2);
 }
