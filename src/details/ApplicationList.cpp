@@ -84,21 +84,41 @@ QStringList subfolders(const QString& folder)
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
 }
 
+// The pids in one cgroup itself.
+void readCgroupPids(const QString& cgroup, std::vector<int>& pids)
+{
+    QByteArray text;
+    if (!readSmallFile(QFile::encodeName(cgroup + QStringLiteral("/cgroup.procs")), text, 16 * 1024 * 1024))
+        return;
+    for (const QByteArray& line : text.split('\n')) {
+        bool ok = false;
+        const int pid = line.toInt(&ok);
+        if (ok && pid > 0)
+            pids.push_back(pid);
+    }
+}
+
 // The pids of a cgroup and of the cgroups below it.
 void collectPids(const QString& cgroup, int depth, std::vector<int>& pids)
 {
-    QByteArray text;
-    if (readSmallFile(QFile::encodeName(cgroup + QStringLiteral("/cgroup.procs")), text, 16 * 1024 * 1024)) {
-        for (const QByteArray& line : text.split('\n')) {
-            bool ok = false;
-            const int pid = line.toInt(&ok);
-            if (ok && pid > 0)
-                pids.push_back(pid);
-        }
-    }
+    readCgroupPids(cgroup, pids);
     if (depth < kMaxSliceDepth) {
         for (const QString& child : subfolders(cgroup))
             collectPids(cgroup + QLatin1Char('/') + child, depth + 1, pids);
+    }
+}
+
+// The same, leaving out the cgroup left (and what lies below it). Deep enough for
+// a unit of another user's applications, seen from the top of the hierarchy.
+void collectPidsOutside(const QString& cgroup, const QString& left, int depth, std::vector<int>& pids)
+{
+    constexpr int kMaxDepth = 8;
+    if (cgroup == left)
+        return;
+    readCgroupPids(cgroup, pids);
+    if (depth < kMaxDepth) {
+        for (const QString& child : subfolders(cgroup))
+            collectPidsOutside(cgroup + QLatin1Char('/') + child, left, depth + 1, pids);
     }
 }
 
@@ -240,6 +260,7 @@ std::vector<ApplicationUsage> ApplicationList::read()
 {
     const QString appSlice = appSliceFolder();
     source_ = appSlice.isEmpty() ? Source::Processes : Source::Cgroups;
+    appSlice_ = appSlice;
     std::vector<ApplicationUsage> rows = appSlice.isEmpty() ? readProcesses() : readUnits(appSlice);
     sortByMemory(rows);
     return rows;
@@ -308,15 +329,19 @@ std::vector<ApplicationUsage> ApplicationList::readUnits(const QString& appSlice
     return rows;
 }
 
+QString ApplicationList::userSliceOf(const QString& appSlice)
+{
+    // The user's slice holds the user manager and the login sessions.
+    const QString userService = QFileInfo(appSlice).path();
+    const QString userSlice = QFileInfo(userService).path();
+    return QFileInfo(userSlice).fileName().startsWith(QLatin1String("user-")) ? userSlice : userService;
+}
+
 void ApplicationList::addSessionAndSystem(const QString& appSlice, std::vector<ApplicationUsage>& rows) const
 {
     const auto current = [](const QString& folder) { return readNumber(folder + QStringLiteral("/memory.current")); };
     const QString unified = QDir(root_).filePath(QStringLiteral("sys/fs/cgroup"));
-    const QString userService = QFileInfo(appSlice).path();
-    // The user's slice holds the user manager and the login sessions.
-    QString userSlice = QFileInfo(userService).path();
-    if (!QFileInfo(userSlice).fileName().startsWith(QLatin1String("user-")))
-        userSlice = userService;
+    const QString userSlice = userSliceOf(appSlice);
     const uint64_t apps = current(appSlice).value_or(0);
     if (const std::optional<uint64_t> user = current(userSlice)) {
         ApplicationUsage session;
@@ -471,15 +496,35 @@ ApplicationList::ProcessMeasure ApplicationList::measure(int pid, bool own) cons
     return measure;
 }
 
+std::vector<int> ApplicationList::pidsOf(const ApplicationUsage& application) const
+{
+    const bool session = application.kind == ApplicationUsage::Kind::Session;
+    const bool system = application.kind == ApplicationUsage::Kind::System;
+    if (appSlice_.isEmpty() || (!session && !system))
+        return application.pids;
+    std::vector<int> pids;
+    const QString userSlice = userSliceOf(appSlice_);
+    if (session) {
+        collectPidsOutside(userSlice, appSlice_, 0, pids);
+    } else {
+        // The top-level cgroups, as the row's memory counts them; the root's own
+        // processes are the kernel's threads.
+        const QString unified = QDir(root_).filePath(QStringLiteral("sys/fs/cgroup"));
+        for (const QString& name : subfolders(unified))
+            collectPidsOutside(unified + QLatin1Char('/') + name, userSlice, 1, pids);
+    }
+    return pids;
+}
+
 std::vector<ProcessUsage> ApplicationList::processesOf(const ApplicationUsage& application)
 {
     // Processes grouped by executable were all read by the last read(); the processes
-    // of units are read here, and kept until the next call.
+    // of units, the session and the system are read here, and kept until the next call.
     const bool listedByRead = source_ == Source::Processes;
     const int32_t now = platform::milliseconds();
     QHash<int, KnownProcess> keptNow;
     std::vector<ProcessUsage> processes;
-    for (const int pid : application.pids) {
+    for (const int pid : pidsOf(application)) {
         KnownProcess* process = nullptr;
         if (listedByRead) {
             const auto found = known_.find(pid);

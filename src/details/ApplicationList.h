@@ -94,6 +94,11 @@ private:
     std::vector<ApplicationUsage> readUnits(const QString& appSlice);
     std::vector<ApplicationUsage> readProcesses();
     void addSessionAndSystem(const QString& appSlice, std::vector<ApplicationUsage>& rows) const;
+    // The slice of the user's sessions and user manager, above its app.slice.
+    static QString userSliceOf(const QString& appSlice);
+    // A row's processes: its own, or for the session and the system, those of their
+    // cgroups, listed when asked for (not on every read).
+    std::vector<int> pidsOf(const ApplicationUsage& application) const;
     // A process as kept from an earlier read while it still looks the same, else read
     // now, and recorded in kept. Null when it ended, or holds no memory (a kernel thread).
     KnownProcess* currentProcess(int pid, int32_t now, QHash<int, KnownProcess>& kept) const;
@@ -108,5 +113,6 @@ private:
     uid_t uid_;
     DesktopEntries entries_;
     Source source_ = Source::Processes;
+    QString appSlice_;               // of the last read, where applications are units
     QHash<int, KnownProcess> known_; // by pid, the processes of the last read
 };

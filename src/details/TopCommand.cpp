@@ -62,7 +62,11 @@ QJsonObject json(const Figures& figures, int count, bool english)
             {QStringLiteral("anon"), bytesOrNull(app.anon)},
             {QStringLiteral("file"), bytesOrNull(app.file)},
             {QStringLiteral("swap"), bytesOrNull(app.swap)},
-            {QStringLiteral("processes"), static_cast<int>(app.pids.size())},
+            // The session's and the system's processes are not listed by a read.
+            {QStringLiteral("processes"),
+             app.kind == ApplicationUsage::Kind::Session || app.kind == ApplicationUsage::Kind::System
+                 ? QJsonValue(QJsonValue::Null)
+                 : QJsonValue(static_cast<int>(app.pids.size()))},
             // One reading has no history.
             {QStringLiteral("change_10min"), QJsonValue(QJsonValue::Null)},
         });

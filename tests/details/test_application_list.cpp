@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -287,6 +288,34 @@ TEST(ApplicationListByUnit, OneRowPerAppIdWithItsUnitsFiguresAndTheRest)
     // The session: the user's slice less its applications; the system: everything else.
     EXPECT_EQ(rowOf(rows, QStringLiteral("session"))->memory, 600 * kMB);
     EXPECT_EQ(rowOf(rows, QStringLiteral("system"))->memory, 900 * kMB + 10 * kMB + 200 * kMB);
+
+    // Their processes are listed when asked for: the session's from its login session and
+    // the user manager's other units, the system's from every other cgroup, another
+    // user's applications included; no application's process is in either.
+    tree.cgroup(machine.service + QStringLiteral("/session.slice/org.gnome.Shell@wayland.service"), 400 * kMB, {}, -1,
+                {900});
+    tree.cgroup(QStringLiteral("user.slice/user-4242.slice/session-2.scope"), 10 * kMB, {}, -1, {901});
+    tree.cgroup(QStringLiteral("system.slice/dbus.service"), 5 * kMB, {}, -1, {902});
+    tree.cgroup(QStringLiteral("user.slice/user-4343.slice/user@4343.service/app.slice/app-editor-1.scope"), kMB, {},
+                -1, {903});
+    for (const int pid : {500, 900, 901})
+        tree.process(pid, kUser, "/usr/bin/program" + QByteArray::number(pid), 1024, 256);
+    for (const int pid : {902, 903})
+        tree.process(pid, kOther, "/usr/bin/program" + QByteArray::number(pid), -1, 256);
+    const auto pidsOf = [&](const std::vector<ProcessUsage>& processes) {
+        std::vector<int> pids;
+        for (const ProcessUsage& process : processes)
+            pids.push_back(process.pid);
+        std::sort(pids.begin(), pids.end());
+        return pids;
+    };
+    const std::vector<ApplicationUsage> again = list.read();
+    EXPECT_EQ(pidsOf(list.processesOf(*rowOf(again, QStringLiteral("session")))), (std::vector<int>{900, 901}));
+    const std::vector<ProcessUsage> system = list.processesOf(*rowOf(again, QStringLiteral("system")));
+    EXPECT_EQ(pidsOf(system), (std::vector<int>{902, 903}));
+    EXPECT_TRUE(system[0].measuredByRss);
+    EXPECT_EQ(pidsOf(list.processesOf(*rowOf(again, QStringLiteral("firefox")))), (std::vector<int>{500}))
+        << "processes that ended are left out";
 }
 
 TEST(ApplicationListByUnit, FallsBackToProcessesWithoutAUserManagerOrMemoryController)
@@ -361,6 +390,7 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     EXPECT_TRUE(first.value("change_10min").isNull());
     EXPECT_EQ(first.value("processes").toInt(), 3);
     EXPECT_EQ(apps[1].toObject().value("name").toString(), QStringLiteral("Session"));
+    EXPECT_TRUE(apps[1].toObject().value("processes").isNull()) << "the session's processes are not counted";
 
     figures.pressure.status = PressureReading::Status::Known;
     figures.pressure.someAvg10 = 1.5;
