@@ -118,6 +118,34 @@ stable_screenshot() {
   rm -f "$previous"
 }
 
+# icon_tooltip PID ICON LOG PATTERN: rests the pointer on the tray icon window ICON of
+# the program PID, as a person's pointer rests (it arrives, then stops a pixel further
+# on), until the tooltip the program logs in LOG (its KESTRO_TOOLTIP_LOG) matches the
+# extended regular expression PATTERN. A tooltip shown before the program's next
+# refresh may lack what comes with it, so the pointer leaves (the tooltip window must
+# go) and comes back, five times at most. Prints the last tooltip's text; false when
+# none matched. Other windows of PID than ICON count as its tooltip: call it while the
+# program shows no other window.
+icon_tooltip() {
+  local pid=$1 icon=$2 log=$3 pattern=$4 shown="" attempt X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$icon")"
+  local others="xdotool search --onlyvisible --pid $pid | grep -vx $icon"
+  for attempt in 1 2 3 4 5; do
+    xdotool mousemove 300 400
+    wait_until 5 "[ -z \"\$($others)\" ]" || fail "a window other than the icon stays shown"
+    : >"$log"
+    xdotool mousemove $((X + WIDTH / 2 - 1)) $((Y + HEIGHT / 2 - 1)) sleep 0.1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+    wait_until 5 "[ -n \"\$($others)\" ]" || fail "resting on the icon showed no tooltip window"
+    wait_until 2 "[ -s '$log' ]" || fail "the tooltip window's text was not logged"
+    shown=$(tail -n 1 "$log")
+    grep -Eq "$pattern" <<<"$shown" && { printf '%s\n' "$shown"; return 0; }
+    log "tooltip without what is looked for yet: $shown" >&2
+    sleep 1 # before the next try: what is missing comes with the next refresh
+  done
+  printf '%s\n' "$shown"
+  return 1
+}
+
 # The colour of one pixel of a window, as #RRGGBB.
 pixel_of() {
   local window=$1 x=$2 y=$3

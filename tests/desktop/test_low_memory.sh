@@ -79,25 +79,11 @@ actions=$(awk '/member=Notify/ { n++ } n == 1 && /^      string "/' "$TEST_TMP/b
 kill -0 "$pid" 2>/dev/null || fail "kestro ended"
 
 # Resting the pointer on the icon (Kestro's one window while hidden) shows the
-# figures, then the condition. A tooltip that shows before the next refresh may
-# lack the line, so the pointer comes back until it is there.
+# figures, then the condition.
 icon=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1)
 [ -n "$icon" ] || fail "no tray icon"
-eval "$(xdotool getwindowgeometry --shell "$icon")"
 low_line='\\nMemoria baja: presión 12 %, [0-9]+(,[0-9])? (MB|GB) disponibles$'
-shown=""
-for attempt in 1 2 3 4 5; do
-  xdotool mousemove 300 400
-  : >"$tooltips"
-  # Arrives, then rests a pixel further on: a resting pointer is what brings a tooltip.
-  xdotool mousemove $((X + WIDTH / 2 - 1)) $((Y + HEIGHT / 2 - 1)) sleep 0.1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  wait_until 5 "[ -s '$tooltips' ]" || fail "resting on the icon showed no tooltip"
-  shown=$(tail -n 1 "$tooltips")
-  grep -Eq "$low_line" <<<"$shown" && break
-  log "tooltip without the condition yet: $shown"
-  sleep 1 # before the next try: the line comes with the next refresh
-done
-grep -Eq "$low_line" <<<"$shown" || fail "the tooltip never said memory is low: $shown"
+shown=$(icon_tooltip "$pid" "$icon" "$tooltips" "$low_line") || fail "the tooltip never said memory is low: $shown"
 log "tooltip: $shown"
 xdotool mousemove 300 400
 

@@ -41,23 +41,8 @@ screenshot "$TEST_TMP/tray.png"
 # figures are there.
 tooltip_window() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -vx -e "$window" -e "$icon" | head -n 1; }
 figures='^Kestro\\nEn uso: [0-9]+(,[0-9])? (MB|GB) de [0-9]+(,[0-9])? (MB|GB) \([0-9]+ %\)$'
-shown=""
-for attempt in 1 2 3 4 5; do
-  xdotool mousemove 300 400
-  wait_until 5 "[ -z \"\$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon)\" ]" \
-    || fail "a window other than the icon stays shown"
-  : >"$tooltips"
-  # Arrives, then rests a pixel further on: a resting pointer is what brings a tooltip.
-  xdotool mousemove $((X + WIDTH / 2 - 1)) $((Y + HEIGHT / 2 - 1)) sleep 0.1 mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
-  wait_until 5 "[ -n \"\$(xdotool search --onlyvisible --pid $pid | grep -vx -e $window -e $icon)\" ]" \
-    || fail "resting on the icon showed no tooltip window"
-  wait_until 2 "[ -s '$tooltips' ]" || fail "the tooltip window's text was not logged"
-  shown=$(tail -n 1 "$tooltips")
-  grep -Eq "$figures" <<<"$shown" && break
-  log "tooltip without figures yet: $shown"
-  sleep 1 # before the next try: the figures come with the next refresh
-done
-grep -Eq "$figures" <<<"$shown" || fail "the tooltip never showed Kestro and the figures: $shown"
+shown=$(icon_tooltip "$pid" "$icon" "$tooltips" "$figures") ||
+  fail "the tooltip never showed Kestro and the figures: $shown"
 tip=$(tooltip_window)
 eval "$(xdotool getwindowgeometry --shell "$tip" | sed 's/^/TIP_/')"
 log "tooltip $tip at $TIP_X,$TIP_Y ${TIP_WIDTH}x$TIP_HEIGHT: $shown"
