@@ -2,6 +2,7 @@
 #include "details/UnitName.h"
 
 #include "platform/os/Clock.h"
+#include "platform/os/KernelFile.h"
 #include "platform/os/Reclaimer.h"
 
 #include <QDir>
@@ -20,50 +21,6 @@
 namespace {
 
 constexpr int kMaxSliceDepth = 4;
-
-// A small kernel file's whole text (at most limit bytes); false when it cannot be read.
-// A file the kernel makes whole on each read (a process's stat, statm, smaps_rollup)
-// is complete after the first read that leaves room in the buffer: oneRecord saves
-// the second read that would only find its end. Files of many records (cgroup.procs)
-// come a page at a time and are read to their end.
-bool readSmallFile(const QByteArray& path, QByteArray& text, qsizetype limit = 64 * 1024, bool oneRecord = false)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    text.resize(4096);
-    qsizetype used = 0;
-    bool ok = true;
-    for (;;) {
-        if (used == text.size())
-            text.resize(std::min(limit, text.size() * 2));
-        if (used == text.size())
-            break;
-        const ssize_t n = ::read(fd, text.data() + used, size_t(text.size() - used));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            ok = false;
-        if (n <= 0)
-            break;
-        used += n;
-        if (oneRecord && used < text.size())
-            break;
-    }
-    ::close(fd);
-    text.resize(used);
-    return ok;
-}
-
-std::optional<uint64_t> readNumber(const QString& path)
-{
-    QByteArray text;
-    if (!readSmallFile(QFile::encodeName(path), text))
-        return std::nullopt;
-    bool ok = false;
-    const qulonglong value = text.trimmed().toULongLong(&ok);
-    return ok ? std::optional<uint64_t>(value) : std::nullopt;
-}
 
 // "name value" lines of memory.stat.
 std::optional<uint64_t> statField(const QByteArray& stat, const QByteArray& name)
@@ -88,7 +45,7 @@ QStringList subfolders(const QString& folder)
 void readCgroupPids(const QString& cgroup, std::vector<int>& pids)
 {
     QByteArray text;
-    if (!readSmallFile(QFile::encodeName(cgroup + QStringLiteral("/cgroup.procs")), text, 16 * 1024 * 1024))
+    if (!platform::readKernelFile(QFile::encodeName(cgroup + QStringLiteral("/cgroup.procs")), text, 16 * 1024 * 1024))
         return;
     for (const QByteArray& line : text.split('\n')) {
         bool ok = false;
@@ -162,13 +119,13 @@ void addOptional(std::optional<uint64_t>& sum, const std::optional<uint64_t>& pa
 QString commandLineOf(const QByteArray& cmdlinePath, const QByteArray& commPath)
 {
     QByteArray text;
-    if (readSmallFile(cmdlinePath, text, 8192) && !text.isEmpty()) {
+    if (platform::readKernelFile(cmdlinePath, text, 8192) && !text.isEmpty()) {
         while (text.endsWith('\0'))
             text.chop(1);
         text.replace('\0', ' ');
         return QString::fromLocal8Bit(text);
     }
-    if (readSmallFile(commPath, text, 256) && !text.trimmed().isEmpty())
+    if (platform::readKernelFile(commPath, text, 256) && !text.trimmed().isEmpty())
         return QLatin1Char('[') + QString::fromLocal8Bit(text.trimmed()) + QLatin1Char(']');
     return {};
 }
@@ -258,91 +215,78 @@ QByteArray ApplicationList::procPath(int pid, const char* file) const
 
 std::vector<ApplicationUsage> ApplicationList::read()
 {
-    const QString appSlice = appSliceFolder();
-    source_ = appSlice.isEmpty() ? Source::Processes : Source::Cgroups;
-    appSlice_ = appSlice;
-    std::vector<ApplicationUsage> rows = appSlice.isEmpty() ? readProcesses() : readUnits(appSlice);
+    findAppSlice();
+    source_ = appSlice_.isEmpty() ? Source::Processes : Source::Cgroups;
+    std::vector<ApplicationUsage> rows = appSlice_.isEmpty() ? readProcesses() : readUnits();
     sortByMemory(rows);
     return rows;
 }
 
-QString ApplicationList::appSliceFolder() const
+void ApplicationList::findAppSlice()
 {
-    QByteArray text;
-    readSmallFile(QFile::encodeName(QDir(root_).filePath(QStringLiteral("proc/self/cgroup"))), text);
-    const platform::ProcessCgroups process = platform::parseProcessCgroups(text);
-    if (!process.readable || process.memoryOnV1 || !process.unifiedPath)
-        return {};
-    const QString unified = QDir(root_).filePath(QStringLiteral("sys/fs/cgroup"));
-    QByteArray controllers;
-    readSmallFile(QFile::encodeName(unified + QStringLiteral("/cgroup.controllers")), controllers);
-    if (!controllers.simplified().split(' ').contains("memory"))
-        return {};
-    const QString appSlice =
-        unified + QLatin1Char('/') + platform::userManagerCgroup(process, uid_) + QStringLiteral("/app.slice");
-    return QFileInfo::exists(appSlice + QStringLiteral("/memory.current")) ? appSlice : QString();
+    appSlice_.clear();
+    // The reclaim stage's checks up to the user manager's cgroup find it.
+    const platform::Reclaimer::Plan base = platform::Reclaimer(root_, uid_).planFor({});
+    if (base.unavailable != platform::ReclaimUnavailable::None)
+        return;
+    const QString appSlice = base.unifiedRoot + QLatin1Char('/') + base.userCgroup + QStringLiteral("/app.slice");
+    if (QFileInfo::exists(appSlice + QStringLiteral("/memory.current"))) {
+        unifiedRoot_ = base.unifiedRoot;
+        appSlice_ = appSlice;
+    }
 }
 
-std::vector<ApplicationUsage> ApplicationList::readUnits(const QString& appSlice)
+std::vector<ApplicationUsage> ApplicationList::readUnits()
 {
     std::vector<ApplicationUsage> rows;
     QHash<QString, size_t> rowOfId;
-    // Units sit in app.slice or in slices below it.
-    std::vector<std::pair<QString, int>> folders{{appSlice, 0}};
-    while (!folders.empty()) {
-        const auto [folder, depth] = folders.back();
-        folders.pop_back();
-        for (const QString& name : subfolders(folder)) {
-            const QString unit = folder + QLatin1Char('/') + name;
-            if (name.endsWith(QLatin1String(".slice"))) {
-                if (depth < kMaxSliceDepth)
-                    folders.push_back({unit, depth + 1});
-                continue;
-            }
-            const std::optional<uint64_t> current = readNumber(unit + QStringLiteral("/memory.current"));
-            if (!current) // ended meanwhile, or not a unit with memory accounting
-                continue;
-            QByteArray stat;
-            const bool haveStat = readSmallFile(QFile::encodeName(unit + QStringLiteral("/memory.stat")), stat);
-            const QString id = UnitName::appId(name);
-            const auto known = rowOfId.constFind(id);
-            const bool first = known == rowOfId.constEnd();
-            if (first) {
-                rowOfId.insert(id, rows.size());
-                ApplicationUsage row;
-                row.kind = ApplicationUsage::Kind::Application;
-                row.id = id;
-                const DesktopEntries::Entry& entry = entries_.find(id);
-                row.name = entry.found ? entry.name : id;
-                row.icon = entry.icon;
-                rows.push_back(row);
-            }
-            ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
-            row.memory += *current;
-            addOptional(row.anon, haveStat ? statField(stat, "anon") : std::nullopt, first);
-            addOptional(row.file, haveStat ? statField(stat, "file") : std::nullopt, first);
-            addOptional(row.swap, readNumber(unit + QStringLiteral("/memory.swap.current")), first);
-            collectPids(unit, 0, row.pids);
+    for (const QString& path : UnitName::unitsBelow(appSlice_)) {
+        const QString unit = appSlice_ + QLatin1Char('/') + path;
+        const std::optional<uint64_t> current = platform::readKernelNumber(unit + QStringLiteral("/memory.current"));
+        if (!current) // ended meanwhile, or not a unit with memory accounting
+            continue;
+        QByteArray stat;
+        const bool haveStat = platform::readKernelFile(QFile::encodeName(unit + QStringLiteral("/memory.stat")), stat);
+        const QString id = UnitName::appId(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        const auto known = rowOfId.constFind(id);
+        const bool first = known == rowOfId.constEnd();
+        if (first) {
+            rowOfId.insert(id, rows.size());
+            ApplicationUsage row;
+            row.kind = ApplicationUsage::Kind::Application;
+            row.id = id;
+            const DesktopEntries::Entry& entry = entries_.find(id);
+            row.name = entry.found ? entry.name : id;
+            row.icon = entry.icon;
+            rows.push_back(row);
         }
+        ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
+        row.memory += *current;
+        addOptional(row.anon, haveStat ? statField(stat, "anon") : std::nullopt, first);
+        addOptional(row.file, haveStat ? statField(stat, "file") : std::nullopt, first);
+        addOptional(row.swap, platform::readKernelNumber(unit + QStringLiteral("/memory.swap.current")), first);
+        collectPids(unit, 0, row.pids);
     }
-    addSessionAndSystem(appSlice, rows);
+    addSessionAndSystem(rows);
     return rows;
 }
 
-QString ApplicationList::userSliceOf(const QString& appSlice)
+QString ApplicationList::userSlice() const
 {
     // The user's slice holds the user manager and the login sessions.
-    const QString userService = QFileInfo(appSlice).path();
+    const QString userService = QFileInfo(appSlice_).path();
     const QString userSlice = QFileInfo(userService).path();
     return QFileInfo(userSlice).fileName().startsWith(QLatin1String("user-")) ? userSlice : userService;
 }
 
-void ApplicationList::addSessionAndSystem(const QString& appSlice, std::vector<ApplicationUsage>& rows) const
+void ApplicationList::addSessionAndSystem(std::vector<ApplicationUsage>& rows) const
 {
-    const auto current = [](const QString& folder) { return readNumber(folder + QStringLiteral("/memory.current")); };
-    const QString unified = QDir(root_).filePath(QStringLiteral("sys/fs/cgroup"));
-    const QString userSlice = userSliceOf(appSlice);
-    const uint64_t apps = current(appSlice).value_or(0);
+    const auto current = [](const QString& folder) {
+        return platform::readKernelNumber(folder + QStringLiteral("/memory.current"));
+    };
+    const QString& unified = unifiedRoot_;
+    const QString userSlice = this->userSlice();
+    const uint64_t apps = current(appSlice_).value_or(0);
     if (const std::optional<uint64_t> user = current(userSlice)) {
         ApplicationUsage session;
         session.kind = ApplicationUsage::Kind::Session;
@@ -412,8 +356,8 @@ ApplicationList::KnownProcess* ApplicationList::currentProcess(int pid, int32_t 
                                                                QHash<int, KnownProcess>& kept) const
 {
     QByteArray text;
-    const ProcessStat stat =
-        ProcessStat::parse(readSmallFile(procPath(pid, "stat"), text, 64 * 1024, true) ? text : QByteArray());
+    const ProcessStat stat = ProcessStat::parse(
+        platform::readKernelFile(procPath(pid, "stat"), text, 64 * 1024, true) ? text : QByteArray());
     if (stat.valid && stat.residentPages == 0)
         return nullptr; // a kernel thread, a process that is ending, or one wholly in swap
     if (const KnownProcess* known = keptProcess(pid, stat, now))
@@ -453,7 +397,7 @@ bool ApplicationList::readProcess(int pid, KnownProcess& process) const
         process.executable = QByteArray(link, length);
         if (process.executable.endsWith(" (deleted)"))
             process.executable.chop(10);
-    } else if (readSmallFile(folder + "/comm", text, 256) && !text.trimmed().isEmpty()) {
+    } else if (platform::readKernelFile(folder + "/comm", text, 256) && !text.trimmed().isEmpty()) {
         process.executable = text.trimmed();
     } else {
         return false;
@@ -466,7 +410,7 @@ ApplicationList::ProcessMeasure ApplicationList::measure(int pid, bool own) cons
 {
     ProcessMeasure measure;
     QByteArray text;
-    if (own && readSmallFile(procPath(pid, "smaps_rollup"), text, 64 * 1024, true)) {
+    if (own && platform::readKernelFile(procPath(pid, "smaps_rollup"), text, 64 * 1024, true)) {
         const ProportionalSizes sizes = ProportionalSizes::parse(text);
         if (sizes.valid) {
             measure.memory = sizes.pss;
@@ -479,7 +423,7 @@ ApplicationList::ProcessMeasure ApplicationList::measure(int pid, bool own) cons
     // Another user's process, or one whose smaps_rollup cannot be read: statm's
     // resident and shared (file-backed and shared memory) pages.
     measure.byRss = true;
-    if (!readSmallFile(procPath(pid, "statm"), text, 64 * 1024, true))
+    if (!platform::readKernelFile(procPath(pid, "statm"), text, 64 * 1024, true))
         return measure;
     const QList<QByteArray> fields = text.trimmed().split(' ');
     if (fields.size() < 3)
@@ -503,15 +447,14 @@ std::vector<int> ApplicationList::pidsOf(const ApplicationUsage& application) co
     if (appSlice_.isEmpty() || (!session && !system))
         return application.pids;
     std::vector<int> pids;
-    const QString userSlice = userSliceOf(appSlice_);
+    const QString userSlice = this->userSlice();
     if (session) {
         collectPidsOutside(userSlice, appSlice_, 0, pids);
     } else {
         // The top-level cgroups, as the row's memory counts them; the root's own
         // processes are the kernel's threads.
-        const QString unified = QDir(root_).filePath(QStringLiteral("sys/fs/cgroup"));
-        for (const QString& name : subfolders(unified))
-            collectPidsOutside(unified + QLatin1Char('/') + name, userSlice, 1, pids);
+        for (const QString& name : subfolders(unifiedRoot_))
+            collectPidsOutside(unifiedRoot_ + QLatin1Char('/') + name, userSlice, 1, pids);
     }
     return pids;
 }

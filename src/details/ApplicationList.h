@@ -89,13 +89,14 @@ private:
         QString commandLine; // read when the process is first listed by processesOf
     };
 
-    // The user's app.slice folder when applications are units, else empty.
-    QString appSliceFolder() const;
-    std::vector<ApplicationUsage> readUnits(const QString& appSlice);
+    // Finds the user's app.slice folder (and the unified hierarchy's) when
+    // applications are units; else appSlice_ is left empty.
+    void findAppSlice();
+    std::vector<ApplicationUsage> readUnits();
     std::vector<ApplicationUsage> readProcesses();
-    void addSessionAndSystem(const QString& appSlice, std::vector<ApplicationUsage>& rows) const;
+    void addSessionAndSystem(std::vector<ApplicationUsage>& rows) const;
     // The slice of the user's sessions and user manager, above its app.slice.
-    static QString userSliceOf(const QString& appSlice);
+    QString userSlice() const;
     // A row's processes: its own, or for the session and the system, those of their
     // cgroups, listed when asked for (not on every read).
     std::vector<int> pidsOf(const ApplicationUsage& application) const;
@@ -114,5 +115,6 @@ private:
     DesktopEntries entries_;
     Source source_ = Source::Processes;
     QString appSlice_;               // of the last read, where applications are units
+    QString unifiedRoot_;            // the cgroup2 hierarchy's folder, with appSlice_
     QHash<int, KnownProcess> known_; // by pid, the processes of the last read
 };

@@ -3,28 +3,7 @@
 #include "details/UnitName.h"
 #include "details/WatchTexts.h"
 
-#include <QDir>
 #include <unistd.h>
-
-namespace {
-constexpr int kMaxSliceDepth = 4;
-
-// The units under folder (app.slice, or a slice below it) whose app id is appId.
-void collectUnits(const QString& folder, const QString& relative, const QString& appId, int depth,
-                  std::vector<QString>& units)
-{
-    const QStringList names = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks, QDir::Name);
-    for (const QString& name : names) {
-        if (name.endsWith(QLatin1String(".slice"))) {
-            if (depth < kMaxSliceDepth)
-                collectUnits(folder + QLatin1Char('/') + name, relative + QLatin1Char('/') + name, appId, depth + 1,
-                             units);
-        } else if (UnitName::appId(name) == appId) {
-            units.push_back(relative + QLatin1Char('/') + name);
-        }
-    }
-}
-} // namespace
 
 ApplicationReclaim::ApplicationReclaim(QString root, uid_t uid, QString appId)
     : root_(std::move(root))
@@ -36,8 +15,11 @@ ApplicationReclaim::ApplicationReclaim(QString root, uid_t uid, QString appId)
     if (plan_.unavailable != platform::ReclaimUnavailable::None || appId_.isEmpty())
         return;
     const QString appSlice = QStringLiteral("app.slice");
-    collectUnits(plan_.unifiedRoot + QLatin1Char('/') + plan_.userCgroup + QLatin1Char('/') + appSlice, appSlice,
-                 appId_, 0, units_);
+    for (const QString& unit :
+         UnitName::unitsBelow(plan_.unifiedRoot + QLatin1Char('/') + plan_.userCgroup + QLatin1Char('/') + appSlice)) {
+        if (UnitName::appId(unit.mid(unit.lastIndexOf(QLatin1Char('/')) + 1)) == appId_)
+            units_.push_back(appSlice + QLatin1Char('/') + unit);
+    }
     if (!units_.empty())
         plan_ = reclaimer.planFor(units_);
 }

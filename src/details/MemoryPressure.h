@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/KernelFile.h"
+#include "platform/os/KernelFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,5 +29,5 @@ public:
     PressureReading read();
 
 private:
-    KernelFile file_;
+    platform::KernelFile file_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/KernelFile.h"
+#include "platform/os/KernelFile.h"
 #include "details/MemoryHistory.h"
 #include "details/MemoryPressure.h"
 #include "details/MemoryReading.h"
@@ -23,7 +23,7 @@ public:
     static MemorySample sampleOf(uint32_t time, const MemoryReading& memory, const PressureReading& pressure);
 
 private:
-    KernelFile meminfo_;
+    platform::KernelFile meminfo_;
     MemoryPressure pressureFile_;
     PressureReading pressure_;
 };

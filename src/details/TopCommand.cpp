@@ -1,7 +1,7 @@
 #include "details/TopCommand.h"
 #include "details/ApplicationList.h"
 #include "details/DetailsTexts.h"
-#include "details/KernelFile.h"
+#include "platform/os/KernelFile.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -26,7 +26,7 @@ QString optionalSize(const std::optional<uint64_t>& bytes, bool english)
 Figures readMachine(const QString& root, bool english)
 {
     Figures figures;
-    KernelFile meminfo(QDir(root).filePath(QStringLiteral("proc/meminfo")));
+    platform::KernelFile meminfo(QDir(root).filePath(QStringLiteral("proc/meminfo")));
     QByteArray text;
     if (meminfo.read(text)) {
         if (const std::optional<MemoryReading> reading = MemoryReading::parse(text))

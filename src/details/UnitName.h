@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 // What systemd's convention for desktop environments puts in the name of an
 // application's unit:
@@ -16,5 +17,10 @@ QString appId(const QString& unit);
 
 // "\x2d" → "-" and every other \xNN escape to its byte (UTF-8).
 QString unescape(const QString& text);
+
+// The units in the cgroup folder appSlice and in the slices below it (four deep at
+// most), as paths relative to it ("app-x.scope", "app-graphical.slice/app-y.scope"),
+// in the order of their names.
+std::vector<QString> unitsBelow(const QString& appSlice);
 
 } // namespace UnitName

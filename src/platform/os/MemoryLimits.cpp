@@ -1,5 +1,6 @@
 #include "platform/os/MemoryLimits.h"
 
+#include "platform/os/KernelFile.h"
 #include "platform/os/MemoryStatus.h"
 
 #include <QFile>
@@ -16,18 +17,10 @@ constexpr uint64_t kNoLimit = uint64_t{1} << 60;
 // The files these readers look at are small; more than this is not a kernel file.
 constexpr qint64 kMaxFileBytes = 64 * 1024;
 
-QByteArray readSmallFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.read(kMaxFileBytes);
-}
-
 // A byte count as the cgroup files hold it; "max" (cgroup v2) is no limit.
 std::optional<uint64_t> readCount(const QString& path)
 {
-    const QByteArray text = readSmallFile(path).trimmed();
+    const QByteArray text = readKernelFile(path).trimmed();
     if (text == "max")
         return kNoLimit;
     bool ok = false;
@@ -86,7 +79,7 @@ MemoryHeadroom MemoryLimits::read() const
 std::optional<uint64_t> MemoryLimits::cgroupHeadroom() const
 {
     const auto cgroup = memoryCgroup(root_ + QStringLiteral("sys/fs/cgroup"),
-                                     readSmallFile(root_ + QStringLiteral("proc/self/cgroup")));
+                                     readKernelFile(root_ + QStringLiteral("proc/self/cgroup")));
     if (!cgroup)
         return std::nullopt;
     std::optional<uint64_t> headroom;

@@ -1,9 +1,6 @@
 #include "platform/os/MemoryStatus.h"
 
-#include <QFile>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace platform {
 
@@ -76,24 +73,13 @@ MemInfoFigures parseMemInfo(const char* text, size_t length, unsigned fields)
 
 MemInfoFigures readMemInfo(const QString& path, unsigned fields)
 {
-    // Far more than the kernel writes; anything longer is not a meminfo file.
-    constexpr qint64 kMaxBytes = 64 * 1024;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray text = file.read(kMaxBytes);
+    const QByteArray text = readKernelFile(path);
     return parseMemInfo(text.constData(), static_cast<size_t>(text.size()), fields);
 }
 
-ProcMemInfoSource::ProcMemInfoSource(QString path)
-    : path_(path.toLocal8Bit())
+ProcMemInfoSource::ProcMemInfoSource(const QString& path)
+    : file_(path)
 {
-}
-
-ProcMemInfoSource::~ProcMemInfoSource()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
 }
 
 bool ProcMemInfoSource::parse(const char* text, size_t length, MemoryStatus& status)
@@ -108,19 +94,10 @@ bool ProcMemInfoSource::parse(const char* text, size_t length, MemoryStatus& sta
 
 void ProcMemInfoSource::read(MemoryStatus& status)
 {
-    // The file stays open between samples; pread from 0 gives a fresh snapshot.
-    if (fd_ < 0)
-        fd_ = ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
-        return;
     char buffer[4096];
-    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, 0);
-    if (n <= 0) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-    }
-    parse(buffer, static_cast<size_t>(n), status);
+    const ssize_t n = file_.read(buffer, sizeof buffer);
+    if (n > 0)
+        parse(buffer, static_cast<size_t>(n), status);
 }
 
 std::unique_ptr<MemoryStatusSource> makeSystemMemoryStatusSource()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/os/KernelFile.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -54,8 +56,7 @@ public:
 // Reads MemTotal and MemAvailable from /proc/meminfo (kB values, converted to bytes).
 class ProcMemInfoSource : public MemoryStatusSource {
 public:
-    explicit ProcMemInfoSource(QString path = QStringLiteral("/proc/meminfo"));
-    ~ProcMemInfoSource() override;
+    explicit ProcMemInfoSource(const QString& path = QStringLiteral("/proc/meminfo"));
     void read(MemoryStatus& status) override;
 
     // Parses the text of a meminfo file; false, and status untouched, when either
@@ -63,8 +64,7 @@ public:
     static bool parse(const char* text, size_t length, MemoryStatus& status);
 
 private:
-    QByteArray path_;
-    int fd_ = -1;
+    KernelFile file_; // kept open: each read is a fresh snapshot
 };
 
 std::unique_ptr<MemoryStatusSource> makeSystemMemoryStatusSource();

@@ -1,5 +1,7 @@
 #include "platform/os/Reclaimer.h"
 
+#include "platform/os/KernelFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <algorithm>
@@ -14,14 +16,6 @@ namespace {
 
 // Deeper than any tree systemd builds for a user; a bound, so a strange tree ends the walk.
 constexpr int kMaxDepth = 16;
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 std::optional<uint64_t> parseNumber(QByteArray text)
 {
@@ -189,12 +183,12 @@ QString Reclaimer::findUnifiedRoot() const
 
 std::optional<uint64_t> Reclaimer::readStall() const
 {
-    return parsePressureStall(readFile(path(QStringLiteral("proc/pressure/memory"))));
+    return parsePressureStall(readKernelFile(path(QStringLiteral("proc/pressure/memory"))));
 }
 
 uint64_t Reclaimer::readCurrent(const Plan& plan, const QString& cgroup) const
 {
-    return parseNumber(readFile(plan.unifiedRoot + QLatin1Char('/') + cgroup + QStringLiteral("/memory.current")))
+    return readKernelNumber(plan.unifiedRoot + QLatin1Char('/') + cgroup + QStringLiteral("/memory.current"))
         .value_or(0);
 }
 
@@ -230,7 +224,7 @@ void Reclaimer::collectTargets(const QString& folder, const QString& relative, i
 Reclaimer::Plan Reclaimer::basePlan() const
 {
     Plan plan;
-    const ProcessCgroups process = parseProcessCgroups(readFile(path(QStringLiteral("proc/self/cgroup"))));
+    const ProcessCgroups process = parseProcessCgroups(readKernelFile(path(QStringLiteral("proc/self/cgroup"))));
     plan.userCgroup = userManagerCgroup(process, uid_);
     if (!process.readable) {
         plan.unavailable = ReclaimUnavailable::NoCgroupInfo;
@@ -238,7 +232,7 @@ Reclaimer::Plan Reclaimer::basePlan() const
     }
     plan.unifiedRoot = findUnifiedRoot();
     const QList<QByteArray> controllers =
-        readFile(plan.unifiedRoot + QStringLiteral("/cgroup.controllers")).simplified().split(' ');
+        readKernelFile(plan.unifiedRoot + QStringLiteral("/cgroup.controllers")).simplified().split(' ');
     if (process.memoryOnV1 || !process.unifiedPath || plan.unifiedRoot.isEmpty() || !controllers.contains("memory")) {
         plan.unavailable = ReclaimUnavailable::MemoryNotOnV2;
         return plan;
