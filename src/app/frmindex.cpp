@@ -203,12 +203,17 @@ void frmindex::createControls()
     offerDetails();
 }
 
+// The memory figures and the gauges, which open the memory details on a click.
+std::array<QWidget*, 6> frmindex::detailsFigures() const
+{
+    return {LblMaxPhyicalRam,         lbl_ramusada,      lblavailableRAM,
+            ProgressBar_memoriatotal, ProgressBar_usada, ProgressBar_memoriadisponible};
+}
+
 // The memory figures and the gauges open the memory details on a click, as F2 does.
 void frmindex::offerDetails()
 {
-    for (QWidget* figure :
-         std::initializer_list<QWidget*>{LblMaxPhyicalRam, lbl_ramusada, lblavailableRAM, ProgressBar_memoriatotal,
-                                         ProgressBar_usada, ProgressBar_memoriadisponible}) {
+    for (QWidget* figure : detailsFigures()) {
         figure->setCursor(Qt::PointingHandCursor);
         figure->installEventFilter(this);
     }
@@ -230,9 +235,8 @@ void frmindex::showDetails()
     if (!detailsWindow_) {
         if (!applicationHistory_)
             applicationHistory_ = std::make_unique<ApplicationHistory>();
-        detailsWindow_ = new DetailsWindow(
-            *history_, *applicationHistory_,
-            ApplicationList::forThisUser(englishTexts ? QStringLiteral("en") : QStringLiteral("es")), englishTexts);
+        detailsWindow_ = new DetailsWindow(*history_, *applicationHistory_, ApplicationList::forThisUser(englishTexts),
+                                           englishTexts);
         // Closing it, with the main window behind the icon, does not end the program.
         detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
         detailsWindow_->setWindowIcon(programIcon());
@@ -263,9 +267,8 @@ void frmindex::recordHistory()
         return;
     }
     if (!lowMemory_)
-        lowMemory_ = std::make_unique<LowMemoryMonitor>([this] {
-            return ApplicationList::forThisUser(englishTexts ? QStringLiteral("en") : QStringLiteral("es")).read();
-        });
+        lowMemory_ =
+            std::make_unique<LowMemoryMonitor>([this] { return ApplicationList::forThisUser(englishTexts).read(); });
     const WatchSample watched = LowMemoryMonitor::sampleOf(*sample);
     if (const std::optional<LowMemoryWarning> warning = lowMemory_->observe(watched))
         warnLowMemory(*warning);
@@ -476,9 +479,7 @@ void frmindex::apply(const LanguageTexts& texts)
     }
     const QString detailsTip =
         DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"), englishTexts);
-    for (QWidget* figure :
-         std::initializer_list<QWidget*>{LblMaxPhyicalRam, lbl_ramusada, lblavailableRAM, ProgressBar_memoriatotal,
-                                         ProgressBar_usada, ProgressBar_memoriadisponible})
+    for (QWidget* figure : detailsFigures())
         figure->setToolTip(detailsTip);
     if (detailsWindow_)
         detailsWindow_->setEnglish(englishTexts);

@@ -157,6 +157,7 @@ private:
     void optimise(ReclaimNotices::Run run);
     void recordHistory();
     void offerDetails();
+    std::array<QWidget*, 6> detailsFigures() const;
 
     platform::MemoryStatusSource& memory_;
     platform::WebOpener& web_;

@@ -202,10 +202,11 @@ ApplicationList::ApplicationList(QString root, uid_t uid, DesktopEntries entries
 {
 }
 
-ApplicationList ApplicationList::forThisUser(const QString& language)
+ApplicationList ApplicationList::forThisUser(bool english)
 {
-    return ApplicationList(QStringLiteral("/"), ::getuid(),
-                           DesktopEntries(DesktopEntries::standardDataFolders(), language));
+    return ApplicationList(
+        QStringLiteral("/"), ::getuid(),
+        DesktopEntries(DesktopEntries::standardDataFolders(), english ? QStringLiteral("en") : QStringLiteral("es")));
 }
 
 QByteArray ApplicationList::procPath(int pid, const char* file) const

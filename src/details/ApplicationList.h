@@ -56,8 +56,8 @@ public:
     static constexpr int32_t kKeptMs = 10'000;
 
     ApplicationList(QString root, uid_t uid, DesktopEntries entries);
-    // This machine, this user, the standard data folders, names in language ("es"/"en").
-    static ApplicationList forThisUser(const QString& language);
+    // This machine, this user, the standard data folders, names in English or Spanish.
+    static ApplicationList forThisUser(bool english);
 
     std::vector<ApplicationUsage> read();
     // How the last read() told applications apart.

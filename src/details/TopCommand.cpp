@@ -26,14 +26,11 @@ QString optionalSize(const std::optional<uint64_t>& bytes, bool english)
 Figures readMachine(const QString& root, bool english)
 {
     Figures figures;
-    platform::KernelFile meminfo(QDir(root).filePath(QStringLiteral("proc/meminfo")));
-    QByteArray text;
-    if (meminfo.read(text)) {
-        if (const std::optional<MemoryReading> reading = MemoryReading::parse(text))
-            figures.memory = *reading;
-    }
+    const QByteArray meminfo = platform::readKernelFile(QDir(root).filePath(QStringLiteral("proc/meminfo")));
+    if (const std::optional<MemoryReading> reading = MemoryReading::parse(meminfo))
+        figures.memory = *reading;
     figures.pressure = MemoryPressure(root).read();
-    ApplicationList list = root == QLatin1String("/") ? ApplicationList::forThisUser(english ? "en" : "es")
+    ApplicationList list = root == QLatin1String("/") ? ApplicationList::forThisUser(english)
                                                       : ApplicationList(root, ::getuid(), DesktopEntries({}, {}));
     figures.apps = list.read();
     return figures;

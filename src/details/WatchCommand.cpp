@@ -40,7 +40,7 @@ int takeStopSignals()
 int run(int signalFd, bool json, bool english, QTextStream& out)
 {
     MemorySampler sampler(kernelRoot());
-    ApplicationList applications = ApplicationList::forThisUser(english ? QStringLiteral("en") : QStringLiteral("es"));
+    ApplicationList applications = ApplicationList::forThisUser(english);
     LowMemoryMonitor monitor([&applications] { return applications.read(); });
 
     auto tick = [&] {
