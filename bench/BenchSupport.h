@@ -36,11 +36,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // A benchmark run once is taken at its time; one repeated, at the median of its
+        // repetitions (reported after them).
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration)
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.run_type != Run::RT_Iteration && !median)
                 continue;
-            real_[run.benchmark_name()] = run.GetAdjustedRealTime();
-            cpu_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            benchmark::BenchmarkName name = run.run_name;
+            name.repetitions.clear(); // "BM_X/repeats:9" is looked for as "BM_X"
+            real_[name.str()] = run.GetAdjustedRealTime();
+            cpu_[name.str()] = run.GetAdjustedCPUTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -111,16 +112,24 @@ void BM_DetailsFirstRefreshThisMachine(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_DetailsRefresh1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DetailsRefresh10000)->Unit(benchmark::kMillisecond);
+// A refresh of the small tree takes about 10 ms, of the large one about 100: each is
+// timed in windows of half a second that this virtual machine's neighbours slow by a
+// quarter now and then, so both are repeated, their repetitions interleaved, and each
+// taken at its median.
+BENCHMARK(BM_DetailsRefresh1000)->Unit(benchmark::kMillisecond)->Repetitions(9);
+BENCHMARK(BM_DetailsRefresh10000)->Unit(benchmark::kMillisecond)->Repetitions(9);
 BENCHMARK(BM_DetailsFirstRefresh1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailsRefreshThisMachine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetailsFirstRefreshThisMachine)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
     bench::RatioReporter reporter;
-    bench::runAll(argc, argv, reporter);
+    bench::runAll(count, arguments.data(), reporter);
     const double ours = reporter.cpuTime("BM_DetailsRefresh10000");
     const double peer = reporter.cpuTime("BM_DetailsRefresh1000");
     std::printf("ratio one details refresh over 10,000 processes / over 1,000: %.2f\n",
