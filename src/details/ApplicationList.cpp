@@ -9,18 +9,20 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
+// Slices a unit's cgroup may hold below it.
 constexpr int kMaxSliceDepth = 4;
+// Deep enough for a unit of another user's applications, seen from the top of the
+// hierarchy.
+constexpr int kMaxCgroupDepth = 8;
 
 // "name value" lines of memory.stat.
 std::optional<uint64_t> statField(const QByteArray& stat, const QByteArray& name)
@@ -55,27 +57,16 @@ void readCgroupPids(const QString& cgroup, std::vector<int>& pids)
     }
 }
 
-// The pids of a cgroup and of the cgroups below it.
-void collectPids(const QString& cgroup, int depth, std::vector<int>& pids)
+// The pids of a cgroup and of the cgroups below it, levels deep at most, leaving out
+// the cgroup leftOut (and what lies below it).
+void collectPids(const QString& cgroup, int levels, std::vector<int>& pids, const QString& leftOut = QString())
 {
-    readCgroupPids(cgroup, pids);
-    if (depth < kMaxSliceDepth) {
-        for (const QString& child : subfolders(cgroup))
-            collectPids(cgroup + QLatin1Char('/') + child, depth + 1, pids);
-    }
-}
-
-// The same, leaving out the cgroup left (and what lies below it). Deep enough for
-// a unit of another user's applications, seen from the top of the hierarchy.
-void collectPidsOutside(const QString& cgroup, const QString& left, int depth, std::vector<int>& pids)
-{
-    constexpr int kMaxDepth = 8;
-    if (cgroup == left)
+    if (cgroup == leftOut)
         return;
     readCgroupPids(cgroup, pids);
-    if (depth < kMaxDepth) {
+    if (levels > 0) {
         for (const QString& child : subfolders(cgroup))
-            collectPidsOutside(cgroup + QLatin1Char('/') + child, left, depth + 1, pids);
+            collectPids(cgroup + QLatin1Char('/') + child, levels - 1, pids, leftOut);
     }
 }
 
@@ -266,7 +257,7 @@ std::vector<ApplicationUsage> ApplicationList::readUnits()
         addOptional(row.anon, haveStat ? statField(stat, "anon") : std::nullopt, first);
         addOptional(row.file, haveStat ? statField(stat, "file") : std::nullopt, first);
         addOptional(row.swap, platform::readKernelNumber(unit + QStringLiteral("/memory.swap.current")), first);
-        collectPids(unit, 0, row.pids);
+        collectPids(unit, kMaxSliceDepth, row.pids);
     }
     addSessionAndSystem(rows);
     return rows;
@@ -450,12 +441,12 @@ std::vector<int> ApplicationList::pidsOf(const ApplicationUsage& application) co
     std::vector<int> pids;
     const QString userSlice = this->userSlice();
     if (session) {
-        collectPidsOutside(userSlice, appSlice_, 0, pids);
+        collectPids(userSlice, kMaxCgroupDepth, pids, appSlice_);
     } else {
         // The top-level cgroups, as the row's memory counts them; the root's own
         // processes are the kernel's threads.
         for (const QString& name : subfolders(unifiedRoot_))
-            collectPidsOutside(unifiedRoot_ + QLatin1Char('/') + name, userSlice, 1, pids);
+            collectPids(unifiedRoot_ + QLatin1Char('/') + name, kMaxCgroupDepth - 1, pids, userSlice);
     }
     return pids;
 }

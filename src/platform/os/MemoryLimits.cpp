@@ -3,7 +3,6 @@
 #include "platform/os/KernelFile.h"
 #include "platform/os/MemoryStatus.h"
 
-#include <QFile>
 #include <QStringList>
 #include <algorithm>
 #include <utility>
@@ -14,8 +13,6 @@ namespace {
 // cgroup v1 writes a page-aligned LLONG_MAX for "no limit"; anything this large is
 // no limit in practice.
 constexpr uint64_t kNoLimit = uint64_t{1} << 60;
-// The files these readers look at are small; more than this is not a kernel file.
-constexpr qint64 kMaxFileBytes = 64 * 1024;
 
 // A byte count as the cgroup files hold it; "max" (cgroup v2) is no limit.
 std::optional<uint64_t> readCount(const QString& path)
