@@ -3,7 +3,6 @@
 
 #include "platform/os/Clock.h"
 #include "platform/os/KernelFile.h"
-#include "platform/os/Reclaimer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,8 +17,6 @@
 
 namespace {
 
-// Slices a unit's cgroup may hold below it.
-constexpr int kMaxSliceDepth = 4;
 // Deep enough for a unit of another user's applications, seen from the top of the
 // hierarchy.
 constexpr int kMaxCgroupDepth = 8;
@@ -36,11 +33,6 @@ std::optional<uint64_t> statField(const QByteArray& stat, const QByteArray& name
         }
     }
     return std::nullopt;
-}
-
-QStringList subfolders(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
 }
 
 // The pids in one cgroup itself.
@@ -64,10 +56,12 @@ void collectPids(const QString& cgroup, int levels, std::vector<int>& pids, cons
     if (cgroup == leftOut)
         return;
     readCgroupPids(cgroup, pids);
-    if (levels > 0) {
-        for (const QString& child : subfolders(cgroup))
-            collectPids(cgroup + QLatin1Char('/') + child, levels - 1, pids, leftOut);
-    }
+    platform::walkCgroups(cgroup, levels, [&](const QString& folder, const QString&, int) {
+        if (folder == leftOut)
+            return false;
+        readCgroupPids(folder, pids);
+        return true;
+    });
 }
 
 std::vector<int> listPids(const QByteArray& proc)
@@ -190,6 +184,7 @@ ApplicationList::ApplicationList(QString root, uid_t uid, DesktopEntries entries
     , proc_(QFile::encodeName(QDir(root_).filePath(QStringLiteral("proc"))))
     , uid_(uid)
     , entries_(std::move(entries))
+    , userAppSlice_(root_, uid)
 {
 }
 
@@ -216,16 +211,8 @@ std::vector<ApplicationUsage> ApplicationList::read()
 
 void ApplicationList::findAppSlice()
 {
-    appSlice_.clear();
-    // The reclaim stage's checks up to the user manager's cgroup find it.
-    const platform::Reclaimer::Plan base = platform::Reclaimer(root_, uid_).planFor({});
-    if (base.unavailable != platform::ReclaimUnavailable::None)
-        return;
-    const QString appSlice = base.unifiedRoot + QLatin1Char('/') + base.userCgroup + QStringLiteral("/app.slice");
-    if (QFileInfo::exists(appSlice + QStringLiteral("/memory.current"))) {
-        unifiedRoot_ = base.unifiedRoot;
-        appSlice_ = appSlice;
-    }
+    appSlice_ = userAppSlice_.folder();
+    unifiedRoot_ = userAppSlice_.unifiedRoot();
 }
 
 std::vector<ApplicationUsage> ApplicationList::readUnits()
@@ -257,7 +244,7 @@ std::vector<ApplicationUsage> ApplicationList::readUnits()
         addOptional(row.anon, haveStat ? statField(stat, "anon") : std::nullopt, first);
         addOptional(row.file, haveStat ? statField(stat, "file") : std::nullopt, first);
         addOptional(row.swap, platform::readKernelNumber(unit + QStringLiteral("/memory.swap.current")), first);
-        collectPids(unit, kMaxSliceDepth, row.pids);
+        collectPids(unit, platform::kMaxSliceDepth, row.pids);
     }
     addSessionAndSystem(rows);
     return rows;
@@ -291,7 +278,7 @@ void ApplicationList::addSessionAndSystem(std::vector<ApplicationUsage>& rows) c
     system.kind = ApplicationUsage::Kind::System;
     system.id = QStringLiteral("system");
     bool any = false;
-    for (const QString& name : subfolders(unified)) {
+    for (const QString& name : platform::childCgroups(unified)) {
         const std::optional<uint64_t> top = current(unified + QLatin1Char('/') + name);
         if (!top)
             continue;
@@ -445,7 +432,7 @@ std::vector<int> ApplicationList::pidsOf(const ApplicationUsage& application) co
     } else {
         // The top-level cgroups, as the row's memory counts them; the root's own
         // processes are the kernel's threads.
-        for (const QString& name : subfolders(unifiedRoot_))
+        for (const QString& name : platform::childCgroups(unifiedRoot_))
             collectPids(unifiedRoot_ + QLatin1Char('/') + name, kMaxCgroupDepth - 1, pids, userSlice);
     }
     return pids;

@@ -2,6 +2,7 @@
 
 #include "details/ApplicationUsage.h"
 #include "details/DesktopEntries.h"
+#include "platform/os/Cgroups.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -89,7 +90,7 @@ private:
         QString commandLine; // read when the process is first listed by processesOf
     };
 
-    // Finds the user's app.slice folder (and the unified hierarchy's) when
+    // Takes the user's app.slice folder (and the unified hierarchy's) when
     // applications are units; else appSlice_ is left empty.
     void findAppSlice();
     std::vector<ApplicationUsage> readUnits();
@@ -114,6 +115,7 @@ private:
     uid_t uid_;
     DesktopEntries entries_;
     Source source_ = Source::Processes;
+    platform::UserAppSlice userAppSlice_; // found once, again when it goes
     QString appSlice_;               // of the last read, where applications are units
     QString unifiedRoot_;            // the cgroup2 hierarchy's folder, with appSlice_
     QHash<int, KnownProcess> known_; // by pid, the processes of the last read

@@ -158,21 +158,21 @@ void DetailsWindow::applyTexts()
     showPressure(lastPressure_);
 }
 
-void DetailsWindow::showPressure(const PressureReading& reading)
+void DetailsWindow::showPressure(const platform::PressureReading& reading)
 {
     const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
     const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
     switch (reading.status) {
-    case PressureReading::Status::Known:
+    case platform::PressureReading::Status::Known:
         pressure->setText(
             say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)"))
                 .arg(locale.toString(reading.someAvg10, 'f', 2), locale.toString(reading.fullAvg10, 'f', 2)));
         break;
-    case PressureReading::Status::NoFile:
+    case platform::PressureReading::Status::NoFile:
         pressure->setText(say(QT_TRANSLATE_NOOP(
             "DetailsTexts", "Memory pressure: unavailable (this kernel gives no pressure information)")));
         break;
-    case PressureReading::Status::Unreadable:
+    case platform::PressureReading::Status::Unreadable:
         pressure->setText(
             say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: unavailable (the pressure file cannot be read)")));
         break;

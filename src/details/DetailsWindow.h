@@ -3,7 +3,7 @@
 #include "details/ApplicationHistory.h"
 #include "details/ApplicationList.h"
 #include "details/MemoryHistory.h"
-#include "details/MemoryPressure.h"
+#include "platform/os/MemoryPressure.h"
 #include "platform/os/Reclaimer.h"
 
 #include <QWidget>
@@ -71,7 +71,7 @@ protected:
 
 private:
     void applyTexts();
-    void showPressure(const PressureReading& reading);
+    void showPressure(const platform::PressureReading& reading);
     void showProcessesOfSelection();
     QString selectedId() const;
     const ApplicationUsage* selectedRow() const;
@@ -81,8 +81,8 @@ private:
     const MemoryHistory& history_;
     ApplicationHistory& applicationHistory_;
     ApplicationList list_;
-    MemoryPressure pressureFile_;
-    PressureReading lastPressure_;
+    platform::MemoryPressure pressureFile_;
+    platform::PressureReading lastPressure_;
     bool english_;
     QThread* freeThread_ = nullptr;
     QString freeingName_; // the application being freed, as its row names it

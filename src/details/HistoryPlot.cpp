@@ -99,7 +99,7 @@ template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const R
     const uint32_t end = endTime();
     const uint32_t start = startTime(ring);
     const qreal seconds = std::max<uint32_t>(end - start, 1);
-    uint32_t top = 1;
+    uint64_t top = 1;
     for (std::size_t i = 0; i < ring.size(); ++i)
         top = std::max({top, ring.at(i).totalKiB, ring.at(i).swapUsedKiB});
     const auto xOf = [&](uint32_t time) {

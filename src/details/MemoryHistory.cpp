@@ -46,7 +46,7 @@ void MemoryHistory::removeFromMinute(const MemorySample& sample)
 
 void MemoryHistory::closeMinute()
 {
-    const auto average = [this](uint64_t sum) { return static_cast<uint32_t>(sum / minuteCount_); };
+    const auto average = [this](uint64_t sum) { return sum / minuteCount_; };
     MemorySample minute{};
     minute.time = minuteStart_;
     minute.totalKiB = average(sumTotal_);

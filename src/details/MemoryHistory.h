@@ -4,17 +4,17 @@
 
 #include <cstdint>
 
-// One moment of the machine's memory. Sizes in KiB (a whole machine's memory fits
-// 32 bits up to 4 TiB), pressure in hundredths of a per cent. A plain record: made
+// One moment of the machine's memory. Sizes in KiB, 64 bits wide (a machine may hold
+// more than the 4 TiB that 32 bits would count), pressure in hundredths of a per cent. A plain record: made
 // with {} it is all zero; kUnknownPressure where the kernel gives no pressure.
 struct MemorySample {
     static constexpr int16_t kUnknownPressure = -1;
 
     uint32_t time;     // seconds since the epoch
-    uint32_t totalKiB; // MemTotal
-    uint32_t usedKiB;  // MemTotal less MemAvailable
-    uint32_t cachedKiB;
-    uint32_t swapUsedKiB;
+    uint64_t totalKiB; // MemTotal
+    uint64_t usedKiB;  // MemTotal less MemAvailable
+    uint64_t cachedKiB;
+    uint64_t swapUsedKiB;
     int16_t pressureSome; // "some" avg10 × 100
     int16_t pressureFull; // "full" avg10 × 100
 

@@ -5,9 +5,9 @@
 #include <cmath>
 
 namespace {
-uint32_t kiB(uint64_t bytes)
+uint64_t kiB(uint64_t bytes)
 {
-    return static_cast<uint32_t>(std::min<uint64_t>(bytes / 1024, UINT32_MAX));
+    return bytes / 1024;
 }
 int16_t hundredths(double percent)
 {
@@ -26,14 +26,14 @@ std::optional<MemorySample> MemorySampler::sample(uint32_t time)
     QByteArray text;
     if (!meminfo_.read(text))
         return std::nullopt;
-    const std::optional<MemoryReading> memory = MemoryReading::parse(text);
+    const std::optional<platform::MemInfoFigures> memory = platform::parseShownFigures(text);
     if (!memory)
         return std::nullopt;
     pressure_ = pressureFile_.read();
     return sampleOf(time, *memory, pressure_);
 }
 
-MemorySample MemorySampler::sampleOf(uint32_t time, const MemoryReading& memory, const PressureReading& pressure)
+MemorySample MemorySampler::sampleOf(uint32_t time, const platform::MemInfoFigures& memory, const platform::PressureReading& pressure)
 {
     MemorySample sample{};
     sample.time = time;

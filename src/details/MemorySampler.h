@@ -2,8 +2,8 @@
 
 #include "platform/os/KernelFile.h"
 #include "details/MemoryHistory.h"
-#include "details/MemoryPressure.h"
-#include "details/MemoryReading.h"
+#include "platform/os/MemoryPressure.h"
+#include "platform/os/MemoryStatus.h"
 
 #include <QString>
 #include <optional>
@@ -18,12 +18,12 @@ public:
     // when meminfo cannot be read.
     std::optional<MemorySample> sample(uint32_t time);
     // What the last sample read of the pressure file.
-    const PressureReading& lastPressure() const { return pressure_; }
+    const platform::PressureReading& lastPressure() const { return pressure_; }
 
-    static MemorySample sampleOf(uint32_t time, const MemoryReading& memory, const PressureReading& pressure);
+    static MemorySample sampleOf(uint32_t time, const platform::MemInfoFigures& memory, const platform::PressureReading& pressure);
 
 private:
     platform::KernelFile meminfo_;
-    MemoryPressure pressureFile_;
-    PressureReading pressure_;
+    platform::MemoryPressure pressureFile_;
+    platform::PressureReading pressure_;
 };

@@ -27,9 +27,9 @@ Figures readMachine(const QString& root, bool english)
 {
     Figures figures;
     const QByteArray meminfo = platform::readKernelFile(QDir(root).filePath(QStringLiteral("proc/meminfo")));
-    if (const std::optional<MemoryReading> reading = MemoryReading::parse(meminfo))
+    if (const std::optional<platform::MemInfoFigures> reading = platform::parseShownFigures(meminfo))
         figures.memory = *reading;
-    figures.pressure = MemoryPressure(root).read();
+    figures.pressure = platform::MemoryPressure(root).read();
     ApplicationList list = root == QLatin1String("/") ? ApplicationList::forThisUser(english)
                                                       : ApplicationList(root, ::getuid(), DesktopEntries({}, {}));
     figures.apps = list.read();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "details/ApplicationUsage.h"
-#include "details/MemoryPressure.h"
-#include "details/MemoryReading.h"
+#include "platform/os/MemoryPressure.h"
+#include "platform/os/MemoryStatus.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -16,8 +16,8 @@ constexpr int kDefaultCount = 10;
 
 // What is printed: the machine's memory, its pressure and the applications.
 struct Figures {
-    MemoryReading memory;
-    PressureReading pressure;
+    platform::MemInfoFigures memory;
+    platform::PressureReading pressure;
     std::vector<ApplicationUsage> apps; // largest first
 };
 

@@ -1,5 +1,7 @@
 #include "details/UnitName.h"
 
+#include "platform/os/Cgroups.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QStringList>
@@ -7,21 +9,6 @@
 namespace UnitName {
 
 namespace {
-constexpr int kMaxSliceDepth = 4;
-
-void collectUnits(const QString& folder, const QString& relative, int depth, std::vector<QString>& units)
-{
-    const QStringList names =
-        QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
-    for (const QString& name : names) {
-        const QString path = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
-        if (!name.endsWith(QLatin1String(".slice")))
-            units.push_back(path);
-        else if (depth < kMaxSliceDepth)
-            collectUnits(folder + QLatin1Char('/') + name, path, depth + 1, units);
-    }
-}
-
 // A random part as launchers make them: digits or hex, e.g. "12345" or "a1b2c3d4".
 bool looksRandom(const QString& part)
 {
@@ -87,7 +74,13 @@ QString appId(const QString& unit)
 std::vector<QString> unitsBelow(const QString& appSlice)
 {
     std::vector<QString> units;
-    collectUnits(appSlice, QString(), 0, units);
+    // Units lie below app.slice with up to kMaxSliceDepth slices between.
+    platform::walkCgroups(appSlice, platform::kMaxSliceDepth + 1, [&](const QString&, const QString& relative, int) {
+        if (relative.endsWith(QLatin1String(".slice")))
+            return true;
+        units.push_back(relative);
+        return false;
+    });
     return units;
 }
 

@@ -392,7 +392,7 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     EXPECT_EQ(apps[1].toObject().value("name").toString(), QStringLiteral("Session"));
     EXPECT_TRUE(apps[1].toObject().value("processes").isNull()) << "the session's processes are not counted";
 
-    figures.pressure.status = PressureReading::Status::Known;
+    figures.pressure.status = platform::PressureReading::Status::Known;
     figures.pressure.someAvg10 = 1.5;
     json = TopCommand::json(figures, 10, false);
     EXPECT_EQ(json.value("pressure").toObject().value("some_avg10").toDouble(), 1.5);

@@ -87,14 +87,14 @@ TEST(MemoryHistory, TheDayRingWrapsAfterADayOfMinutes)
 
 TEST(MemorySampler, TurnsTheKernelFiguresIntoASample)
 {
-    MemoryReading memory;
+    platform::MemInfoFigures memory;
     memory.total = 8ull << 30;
     memory.available = 3ull << 30;
     memory.cached = 2ull << 30;
     memory.swapTotal = 1ull << 30;
     memory.swapFree = 256ull << 20;
-    PressureReading pressure;
-    pressure.status = PressureReading::Status::Known;
+    platform::PressureReading pressure;
+    pressure.status = platform::PressureReading::Status::Known;
     pressure.someAvg10 = 12.345;
     pressure.fullAvg10 = 0.5;
     const MemorySample sample = MemorySampler::sampleOf(42, memory, pressure);
@@ -106,7 +106,34 @@ TEST(MemorySampler, TurnsTheKernelFiguresIntoASample)
     EXPECT_EQ(sample.swapUsedKiB, 768u << 10);
     EXPECT_EQ(sample.pressureSome, 1235);
     EXPECT_EQ(sample.pressureFull, 50);
-    EXPECT_FALSE(MemorySampler::sampleOf(42, memory, PressureReading{}).pressureKnown());
+    EXPECT_FALSE(MemorySampler::sampleOf(42, memory, platform::PressureReading{}).pressureKnown());
+}
+
+// Machines with more memory than 32 bits of KiB count (4 TiB) keep their figures,
+// second by second and in the minutes' averages.
+TEST(MemorySampler, KeepsMachinesAboveFourTebibytes)
+{
+    platform::MemInfoFigures memory;
+    memory.total = 12ull << 40;
+    memory.available = 5ull << 40;
+    memory.cached = 6ull << 40;
+    memory.swapTotal = 8ull << 40;
+    memory.swapFree = 1ull << 40;
+    const MemorySample sample = MemorySampler::sampleOf(60, memory, platform::PressureReading{});
+    EXPECT_EQ(sample.totalKiB, 12ull << 30);
+    EXPECT_EQ(sample.usedKiB, 7ull << 30);
+    EXPECT_EQ(sample.availableKiB(), 5ull << 30);
+    EXPECT_EQ(sample.cachedKiB, 6ull << 30);
+    EXPECT_EQ(sample.swapUsedKiB, 7ull << 30);
+
+    MemoryHistory history;
+    history.record(sample);
+    MemorySample next = sample;
+    next.time = 120;
+    history.record(next);
+    ASSERT_EQ(history.lastDay().size(), 1u);
+    EXPECT_EQ(history.lastDay().newest().totalKiB, 12ull << 30);
+    EXPECT_EQ(history.lastDay().newest().usedKiB, 7ull << 30);
 }
 
 } // namespace

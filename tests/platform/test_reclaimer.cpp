@@ -1,5 +1,6 @@
 #include "platform/os/Reclaimer.h"
 
+#include <platform/os/MemoryPressure.h>
 #include <support/FakeCgroupTree.h>
 
 #include <QDir>
@@ -285,8 +286,10 @@ TEST(Reclaimer, FindsTheUserManagerFromTheProcessOrWhereSystemdPutsIt)
 
 TEST(Reclaimer, ReadsPressure)
 {
-    EXPECT_EQ(platform::parsePressureStall("some avg10=1.00 avg60=0 avg300=0 total=1234\nfull total=9\n"), 1234u);
-    EXPECT_FALSE(platform::parsePressureStall("full avg10=0 total=9\n").has_value());
+    using platform::PressureReading;
+    EXPECT_EQ(PressureReading::parse("some avg10=1.00 avg60=0 avg300=0 total=1234\nfull total=9\n").someTotalMicros,
+              1234u);
+    EXPECT_FALSE(PressureReading::parse("full avg10=0 total=9\n").someTotalMicros.has_value());
 }
 
 // The kernel writer checks the open file's owner itself and never follows a link.

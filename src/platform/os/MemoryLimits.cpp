@@ -1,5 +1,6 @@
 #include "platform/os/MemoryLimits.h"
 
+#include "platform/os/Cgroups.h"
 #include "platform/os/KernelFile.h"
 #include "platform/os/MemoryStatus.h"
 
@@ -34,28 +35,23 @@ struct CgroupFolder {
     QString usageFile;
 };
 
-// Finds the process's memory cgroup in the text of /proc/self/cgroup. A cgroup v1
-// memory line wins over the v2 line: on a hybrid system the memory controller
-// lives on v1.
-std::optional<CgroupFolder> memoryCgroup(const QString& sysfsCgroup, const QByteArray& selfCgroup)
+// The process's memory cgroup. A cgroup v1 memory hierarchy wins over the v2 one: on
+// a hybrid system the memory controller lives on v1.
+std::optional<CgroupFolder> memoryCgroup(const QString& sysfsCgroup, const ProcessCgroups& process)
 {
-    std::optional<CgroupFolder> unified;
-    for (const QByteArray& line : selfCgroup.split('\n')) {
-        const qsizetype first = line.indexOf(':');
-        const qsizetype second = first < 0 ? -1 : line.indexOf(':', first + 1);
-        if (second < 0)
-            continue;
-        const QString controllers = QString::fromUtf8(line.mid(first + 1, second - first - 1));
-        const QStringList path = QString::fromUtf8(line.mid(second + 1)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        if (path.contains(QStringLiteral("..")) || path.contains(QStringLiteral(".")))
-            continue; // never walk out of the hierarchy
-        if (controllers.split(QLatin1Char(',')).contains(QStringLiteral("memory")))
-            return CgroupFolder{sysfsCgroup + QLatin1Char('/') + controllers, path,
-                                QStringLiteral("memory.limit_in_bytes"), QStringLiteral("memory.usage_in_bytes")};
-        if (line.startsWith("0::"))
-            unified = CgroupFolder{sysfsCgroup, path, QStringLiteral("memory.max"), QStringLiteral("memory.current")};
+    if (process.memoryOnV1) {
+        const auto path = ProcessCgroups::levels(process.memoryV1Path);
+        if (!path)
+            return std::nullopt; // never walk out of the hierarchy
+        return CgroupFolder{sysfsCgroup + QLatin1Char('/') + process.memoryV1Controllers, *path,
+                            QStringLiteral("memory.limit_in_bytes"), QStringLiteral("memory.usage_in_bytes")};
     }
-    return unified;
+    if (!process.unifiedPath)
+        return std::nullopt;
+    const auto path = ProcessCgroups::levels(*process.unifiedPath);
+    if (!path)
+        return std::nullopt;
+    return CgroupFolder{sysfsCgroup, *path, QStringLiteral("memory.max"), QStringLiteral("memory.current")};
 }
 } // namespace
 
@@ -75,8 +71,7 @@ MemoryHeadroom MemoryLimits::read() const
 // limit; the kernel acts on whichever is reached first.
 std::optional<uint64_t> MemoryLimits::cgroupHeadroom() const
 {
-    const auto cgroup = memoryCgroup(root_ + QStringLiteral("sys/fs/cgroup"),
-                                     readKernelFile(root_ + QStringLiteral("proc/self/cgroup")));
+    const auto cgroup = memoryCgroup(root_ + QStringLiteral("sys/fs/cgroup"), readProcessCgroups(root_));
     if (!cgroup)
         return std::nullopt;
     std::optional<uint64_t> headroom;

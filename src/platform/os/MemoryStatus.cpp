@@ -77,6 +77,23 @@ MemInfoFigures readMemInfo(const QString& path, unsigned fields)
     return parseMemInfo(text.constData(), static_cast<size_t>(text.size()), fields);
 }
 
+std::optional<MemInfoFigures> parseShownFigures(const QByteArray& meminfo)
+{
+    constexpr unsigned wanted = MemInfoFigures::Total | MemInfoFigures::Available | MemInfoFigures::Cached
+                                | MemInfoFigures::SwapTotal | MemInfoFigures::SwapFree;
+    MemInfoFigures figures = parseMemInfo(meminfo.constData(), size_t(meminfo.size()), wanted);
+    if (!figures.valid) {
+        const MemInfoFigures needed = parseMemInfo(meminfo.constData(), size_t(meminfo.size()),
+                                                   MemInfoFigures::Total | MemInfoFigures::Available);
+        if (!needed.valid)
+            return std::nullopt;
+        figures.total = needed.total;
+        figures.available = needed.available;
+    }
+    figures.valid = true;
+    return figures;
+}
+
 ProcMemInfoSource::ProcMemInfoSource(const QString& path)
     : file_(path)
 {

@@ -2,9 +2,11 @@
 
 #include "platform/os/KernelFile.h"
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace platform {
 
@@ -34,6 +36,7 @@ struct MemInfoFigures {
     uint64_t swapFree = 0;
     uint64_t total = 0;
     uint64_t cached = 0;
+    uint64_t used() const { return total > available ? total - available : 0; }
     uint64_t swapUsed() const { return swapTotal > swapFree ? swapTotal - swapFree : 0; }
 };
 
@@ -45,6 +48,10 @@ MemInfoFigures parseMemInfo(const char* text, size_t length, unsigned fields);
 // Reads a meminfo file at path once and parses it as above (invalid when the file
 // cannot be read). For occasional readers; the sampling keeps its file open.
 MemInfoFigures readMemInfo(const QString& path, unsigned fields);
+// The figures the history, the details and the command line show: MemTotal and
+// MemAvailable must be there (nothing otherwise); Cached and the swap figures read 0
+// where a kernel leaves them out.
+std::optional<MemInfoFigures> parseShownFigures(const QByteArray& meminfo);
 
 class MemoryStatusSource {
 public:

@@ -1,6 +1,7 @@
 #include "platform/os/Reclaimer.h"
 
 #include "platform/os/KernelFile.h"
+#include "platform/os/MemoryPressure.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,16 +14,6 @@
 namespace platform {
 
 namespace {
-
-// Deeper than any tree systemd builds for a user; a bound, so a strange tree ends the walk.
-constexpr int kMaxDepth = 16;
-
-std::optional<uint64_t> parseNumber(QByteArray text)
-{
-    bool ok = false;
-    const qulonglong value = text.trimmed().toULongLong(&ok);
-    return ok ? std::optional<uint64_t>(value) : std::nullopt;
-}
 
 struct stat lstatOf(const QString& path, bool* exists)
 {
@@ -95,52 +86,6 @@ ReclaimWriter& kernelReclaimWriter()
     return writer;
 }
 
-ProcessCgroups parseProcessCgroups(const QByteArray& text)
-{
-    ProcessCgroups process;
-    process.readable = !text.isEmpty();
-    for (const QByteArray& line : text.split('\n')) {
-        // hierarchy-ID:controller-list:path
-        const int first = line.indexOf(':');
-        const int second = first < 0 ? -1 : line.indexOf(':', first + 1);
-        if (second < 0)
-            continue;
-        const QByteArray id = line.left(first);
-        const QByteArray controllers = line.mid(first + 1, second - first - 1);
-        const QString cgroupPath = QString::fromUtf8(line.mid(second + 1));
-        if (id == "0" && controllers.isEmpty())
-            process.unifiedPath = cgroupPath;
-        else if (controllers.split(',').contains("memory"))
-            process.memoryOnV1 = true;
-    }
-    return process;
-}
-
-std::optional<uint64_t> parsePressureStall(const QByteArray& text)
-{
-    for (const QByteArray& line : text.split('\n')) {
-        if (!line.startsWith("some "))
-            continue;
-        for (const QByteArray& field : line.split(' ')) {
-            if (field.startsWith("total="))
-                return parseNumber(field.mid(6));
-        }
-    }
-    return std::nullopt;
-}
-
-QString userManagerCgroup(const ProcessCgroups& process, uid_t uid)
-{
-    const QString service = QStringLiteral("user@%1.service").arg(uid);
-    if (process.unifiedPath) {
-        const QStringList parts = process.unifiedPath->split(QLatin1Char('/'), Qt::SkipEmptyParts);
-        const qsizetype at = parts.indexOf(service);
-        if (at >= 0)
-            return parts.mid(0, at + 1).join(QLatin1Char('/'));
-    }
-    return QStringLiteral("user.slice/user-%1.slice/%2").arg(uid).arg(service);
-}
-
 double stallPercent(uint64_t stallMicros, int64_t elapsedMs)
 {
     const double elapsedMicros = static_cast<double>(std::max<int64_t>(elapsedMs, 1)) * 1000.0;
@@ -169,21 +114,9 @@ QString Reclaimer::path(const QString& relative) const
     return QDir(root_).filePath(relative);
 }
 
-QString Reclaimer::findUnifiedRoot() const
-{
-    // Pure v2 systems mount it at /sys/fs/cgroup; hybrid ones beside the v1
-    // hierarchies, at /sys/fs/cgroup/unified.
-    for (const char* place : {"sys/fs/cgroup", "sys/fs/cgroup/unified"}) {
-        const QString folder = path(QString::fromLatin1(place));
-        if (exists(folder + QStringLiteral("/cgroup.controllers")))
-            return folder;
-    }
-    return {};
-}
-
 std::optional<uint64_t> Reclaimer::readStall() const
 {
-    return parsePressureStall(readKernelFile(path(QStringLiteral("proc/pressure/memory"))));
+    return MemoryPressure(root_).read().someTotalMicros;
 }
 
 uint64_t Reclaimer::readCurrent(const Plan& plan, const QString& cgroup) const
@@ -197,43 +130,36 @@ MemInfoFigures Reclaimer::readMemInfo() const
     return platform::readMemInfo(path(QStringLiteral("proc/meminfo")), MemInfoFigures::All);
 }
 
-void Reclaimer::collectTargets(const QString& folder, const QString& relative, int depth, std::vector<QString>& targets,
+void Reclaimer::collectTargets(const QString& userFolder, const QString& userCgroup, std::vector<QString>& targets,
                                bool& sawOwned, bool& sawMemory) const
 {
-    if (depth > kMaxDepth)
-        return;
-    QStringList children = QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
-    children.sort();
-    for (const QString& name : children) {
-        const QString childFolder = folder + QLatin1Char('/') + name;
-        const QString childRelative = relative + QLatin1Char('/') + name;
-        if (isOwnedFolder(childFolder, uid_)) {
-            sawOwned = true;
-            if (exists(childFolder + QStringLiteral("/memory.current")))
-                sawMemory = true;
-            // Reclaiming a cgroup reaches everything under it: the topmost owned one is enough.
-            if (isOwnedReclaimFile(childFolder + QStringLiteral("/memory.reclaim"), uid_)) {
-                targets.push_back(childRelative);
-                continue;
-            }
+    walkCgroups(userFolder, kMaxTreeDepth, [&](const QString& folder, const QString& relative, int) {
+        if (!isOwnedFolder(folder, uid_))
+            return true;
+        sawOwned = true;
+        if (exists(folder + QStringLiteral("/memory.current")))
+            sawMemory = true;
+        // Reclaiming a cgroup reaches everything under it: the topmost owned one is enough.
+        if (isOwnedReclaimFile(folder + QStringLiteral("/memory.reclaim"), uid_)) {
+            targets.push_back(userCgroup + QLatin1Char('/') + relative);
+            return false;
         }
-        collectTargets(childFolder, childRelative, depth + 1, targets, sawOwned, sawMemory);
-    }
+        return true;
+    });
 }
 
 Reclaimer::Plan Reclaimer::basePlan() const
 {
     Plan plan;
-    const ProcessCgroups process = parseProcessCgroups(readKernelFile(path(QStringLiteral("proc/self/cgroup"))));
+    const ProcessCgroups process = readProcessCgroups(root_);
     plan.userCgroup = userManagerCgroup(process, uid_);
     if (!process.readable) {
         plan.unavailable = ReclaimUnavailable::NoCgroupInfo;
         return plan;
     }
-    plan.unifiedRoot = findUnifiedRoot();
-    const QList<QByteArray> controllers =
-        readKernelFile(plan.unifiedRoot + QStringLiteral("/cgroup.controllers")).simplified().split(' ');
-    if (process.memoryOnV1 || !process.unifiedPath || plan.unifiedRoot.isEmpty() || !controllers.contains("memory")) {
+    plan.unifiedRoot = findUnifiedRoot(root_);
+    if (process.memoryOnV1 || !process.unifiedPath || plan.unifiedRoot.isEmpty()
+        || !hasMemoryController(plan.unifiedRoot)) {
         plan.unavailable = ReclaimUnavailable::MemoryNotOnV2;
         return plan;
     }
@@ -251,7 +177,7 @@ Reclaimer::Plan Reclaimer::plan() const
     const QString userFolder = plan.unifiedRoot + QLatin1Char('/') + plan.userCgroup;
     bool sawOwned = false;
     bool sawMemory = false;
-    collectTargets(userFolder, plan.userCgroup, 0, plan.targets, sawOwned, sawMemory);
+    collectTargets(userFolder, plan.userCgroup, plan.targets, sawOwned, sawMemory);
     if (plan.targets.empty()) {
         plan.unavailable = !sawOwned    ? ReclaimUnavailable::NoOwnedCgroup
                            : !sawMemory ? ReclaimUnavailable::MemoryNotDelegated

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/Cgroups.h"
 #include "platform/os/MemoryStatus.h"
 
 #include <QByteArray>
@@ -12,14 +13,6 @@
 #include <vector>
 
 namespace platform {
-
-// What /proc/self/cgroup says about the process: its place in the unified (v2)
-// hierarchy, and whether the memory controller is bound to a v1 hierarchy instead.
-struct ProcessCgroups {
-    bool readable = false;
-    bool memoryOnV1 = false;
-    std::optional<QString> unifiedPath; // "/user.slice/..." from the "0::" line
-};
 
 // Why nothing can be reclaimed on this machine.
 enum class ReclaimUnavailable {
@@ -92,13 +85,6 @@ ReclaimWriter& kernelReclaimWriter();
 // Monotonic milliseconds.
 using ReclaimClock = std::function<int64_t()>;
 
-// Pure readers of kernel texts.
-ProcessCgroups parseProcessCgroups(const QByteArray& text);
-// The "total=" microseconds of the "some" line of a PSI file.
-std::optional<uint64_t> parsePressureStall(const QByteArray& text);
-// The user@UID.service cgroup of uid, relative to the unified root: the ancestor of the
-// process's own cgroup when it runs under it, else the place systemd gives it.
-QString userManagerCgroup(const ProcessCgroups& process, uid_t uid);
 // Stall share in per cent over an elapsed time.
 double stallPercent(uint64_t stallMicros, int64_t elapsedMs);
 // The text one write asks for: a byte count, and "swappiness=0" for page cache only.
@@ -136,11 +122,10 @@ private:
     // The checks up to the user's own cgroup; no targets yet.
     Plan basePlan() const;
     QString path(const QString& relative) const;
-    QString findUnifiedRoot() const;
     std::optional<uint64_t> readStall() const;
     uint64_t readCurrent(const Plan& plan, const QString& cgroup) const;
     MemInfoFigures readMemInfo() const;
-    void collectTargets(const QString& folder, const QString& relative, int depth, std::vector<QString>& targets,
+    void collectTargets(const QString& userFolder, const QString& userCgroup, std::vector<QString>& targets,
                         bool& sawOwned, bool& sawMemory) const;
 
     QString root_;

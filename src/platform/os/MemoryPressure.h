@@ -4,9 +4,14 @@
 
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <optional>
 
-// The memory pressure the kernel reports (PSI): the share of the last 10 seconds in
-// which some, or all, non-idle tasks waited for memory.
+namespace platform {
+
+// The memory pressure the kernel reports (PSI, /proc/pressure/memory or a cgroup's
+// memory.pressure): the share of the last 10 seconds in which some, or all, non-idle
+// tasks waited for memory, and how long "some" tasks have waited in all.
 struct PressureReading {
     enum class Status {
         Known,
@@ -16,9 +21,11 @@ struct PressureReading {
     Status status = Status::NoFile;
     double someAvg10 = 0; // per cent
     double fullAvg10 = 0;
+    std::optional<uint64_t> someTotalMicros; // the "some" line's total=, when it reads
 
     bool known() const { return status == Status::Known; }
-    // "some avg10=..." and "full avg10=..." lines; Unreadable when "some" is not there.
+    // "some avg10=... total=..." and "full avg10=..." lines; Unreadable when "some" is
+    // not there or its avg10 does not read.
     static PressureReading parse(const QByteArray& text);
 };
 
@@ -29,5 +36,7 @@ public:
     PressureReading read();
 
 private:
-    platform::KernelFile file_;
+    KernelFile file_;
 };
+
+} // namespace platform
