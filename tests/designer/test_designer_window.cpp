@@ -242,8 +242,9 @@ TEST_F(DesignerTest, AFormThatCannotBeReadIsReportedAndTheOpenFormStays)
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("The form \"%1\" cannot be opened.").arg(path)));
         EXPECT_EQ(messages.texts.first().count(path), 1) << messages.texts.first().toStdString();
-        if (!c.error.isEmpty())
+        if (!c.error.isEmpty()) {
             EXPECT_EQ(messages.texts.first().section(u'\n', 1), c.error);
+        }
         EXPECT_EQ(window->formPath(), good);
         EXPECT_EQ(window->preview()->buttons().size(), 3);
     }

@@ -546,10 +546,11 @@ TEST(FormDefinition, TextsPastTheBoundRefuseTheForm)
         QString error;
         const auto read = FormDefinition::parse(form.serialize(), &error);
         EXPECT_EQ(bool(read), c.reads) << error.toStdString();
-        if (read)
+        if (read) {
             EXPECT_EQ(read->controls[0].properties.readText(QStringLiteral("caption"), {}), c.text);
-        else
+        } else {
             EXPECT_EQ(error, QStringLiteral("line 4: a text of more than %1 characters").arg(most));
+        }
     }
     // So is a font's family name, or any other value, of more than that many bytes.
     QString error;
