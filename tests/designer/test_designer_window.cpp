@@ -219,8 +219,8 @@ TEST_F(DesignerTest, AFormThatCannotBeReadIsReportedAndTheOpenFormStays)
     const QString zero = temp.filePath(QStringLiteral("zero.kfm"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
     const QString longCaption = temp.filePath(QStringLiteral("caption.kfm"));
-    writeFile(longCaption, "form f\ncontrol a ctlButton 0 0 1575 375\n  caption = text \"" + QByteArray(100000, 'x')
-                               + "\"\nend\n");
+    writeFile(longCaption,
+              "form f\ncontrol a ctlButton 0 0 1575 375\n  caption = text \"" + QByteArray(100000, 'x') + "\"\nend\n");
     auto window = openDesigner(good);
 
     const struct {
@@ -232,7 +232,8 @@ TEST_F(DesignerTest, AFormThatCannotBeReadIsReportedAndTheOpenFormStays)
         {binary, {}},
         {temp.path(), QStringLiteral("not a regular file")},
         {zero, QStringLiteral("not a regular file")},
-        {longCaption, QStringLiteral("line 3: a text of more than %1 characters").arg(platform::FormDefinition::kLongestText)},
+        {longCaption,
+         QStringLiteral("line 3: a text of more than %1 characters").arg(platform::FormDefinition::kLongestText)},
     };
     for (const auto& c : cases) {
         const QString& path = c.path;

@@ -493,10 +493,10 @@ TEST(FormDefinition, StoredPicturesPastTheBoundsRefuseTheFormUndecoded)
 
     for (const QImage& past : {wider, huge}) {
         for (const auto keeping : {FormDefinition::DecodedPixels::Drop, FormDefinition::DecodedPixels::Keep}) {
-            EXPECT_FALSE(FormDefinition::parse((QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(past)
-                                                + QStringLiteral("end\n"))
-                                                   .toUtf8(),
-                                               &error, keeping));
+            EXPECT_FALSE(FormDefinition::parse(
+                (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(past) + QStringLiteral("end\n"))
+                    .toUtf8(),
+                &error, keeping));
             EXPECT_EQ(error, QStringLiteral("line 3: picture of %1 x %2 pixels, more than %3")
                                  .arg(past.width())
                                  .arg(past.height())
@@ -530,8 +530,8 @@ TEST(FormDefinition, TextsPastTheBoundRefuseTheForm)
         bool reads;
     } cases[] = {
         {QString(most, QLatin1Char('x')), true},
-        {QString(most, QLatin1Char('"')), true},  // escaped, two bytes each
-        {QString(most, QChar(0x20AC)), true},     // three bytes each
+        {QString(most, QLatin1Char('"')), true}, // escaped, two bytes each
+        {QString(most, QChar(0x20AC)), true},    // three bytes each
         {QString(most + 1, QLatin1Char('x')), false},
         {QString(most + 1, QChar(0x20AC)), false},
         {QString(40 * most, QLatin1Char('x')), false},
@@ -620,8 +620,7 @@ TEST(FormDefinition, ControlsCoveringMoreThanTheBoundRefuseTheForm)
     const QString largest = QStringLiteral("%1 %1").arg(FormDefinition::kLargestSizeTwips);
     const QString half = QStringLiteral("%1 %1").arg(FormDefinition::kLargestSizeTwips / 2);
     QString error;
-    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(1, largest)).toUtf8(), &error))
-        << error.toStdString();
+    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(1, largest)).toUtf8(), &error)) << error.toStdString();
     EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(4, half)).toUtf8(), &error)) << error.toStdString();
     EXPECT_FALSE(FormDefinition::parse(("form f\n" + controlLines(2, largest)).toUtf8(), &error));
     EXPECT_EQ(error, QStringLiteral("line 4: the form's controls cover more than %1 pixels in all")

@@ -194,8 +194,9 @@ TEST_F(ThemeTool, AFileThatIsNoThemeIsRefusedAtOnce)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(qPrintable(c.file));
-        for (const QStringList& arguments : {QStringList{QStringLiteral("list"), c.file},
-                                             QStringList{QStringLiteral("unpack"), c.file, path(QStringLiteral("out"))}}) {
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("list"), c.file},
+              QStringList{QStringLiteral("unpack"), c.file, path(QStringLiteral("out"))}}) {
             const ToolRun run = runTool(arguments);
             EXPECT_EQ(run.status, 1);
             EXPECT_TRUE(run.out.isEmpty()) << qPrintable(run.out);

@@ -105,7 +105,8 @@ QImage decodePng(const QByteArray& png, QString* problem, bool* pastBound)
     QSize size;
     QImage image = readPng(&buffer, FormDefinition::kMostPicturePixels, &size);
     if (image.isNull())
-        *problem = withinPictureBound(size) ? QStringLiteral("picture data cannot be decoded") : refusal(size, pastBound);
+        *problem =
+            withinPictureBound(size) ? QStringLiteral("picture data cannot be decoded") : refusal(size, pastBound);
     return image;
 }
 
