@@ -756,6 +756,14 @@ starts with &quot;-&quot;.
         <source>%1: not a readable image (%2)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1: not a theme file: it holds no pictures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>shtStyles</name>

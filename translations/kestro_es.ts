@@ -765,6 +765,14 @@ starts with &quot;-&quot;.
         <source>%1: not a readable image (%2)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1: not a theme file: it holds no pictures</source>
+        <translation>%1: no es un archivo de tema: no contiene imágenes</translation>
+    </message>
+    <message>
+        <source>%1: cannot be read: %2</source>
+        <translation>%1: no se puede leer: %2</translation>
+    </message>
 </context>
 <context>
     <name>shtStyles</name>

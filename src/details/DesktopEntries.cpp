@@ -1,7 +1,8 @@
 #include "details/DesktopEntries.h"
 
+#include "platform/os/SafeFile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QList>
 #include <utility>
 
@@ -34,10 +35,11 @@ const DesktopEntries::Entry& DesktopEntries::find(const QString& appId)
     // An app id names a file; one with a path in it names none.
     if (!appId.isEmpty() && !appId.contains(QLatin1Char('/'))) {
         for (const QString& folder : std::as_const(folders_)) {
-            QFile file(folder + QStringLiteral("/applications/") + appId + QStringLiteral(".desktop"));
-            if (file.size() > 1024 * 1024 || !file.open(QIODevice::ReadOnly))
+            const platform::ReadResult file = platform::readFileSafely(
+                folder + QStringLiteral("/applications/") + appId + QStringLiteral(".desktop"), 1024 * 1024);
+            if (!file)
                 continue;
-            entry = parse(file.readAll(), language_);
+            entry = parse(file.bytes, language_);
             if (entry.found)
                 break;
         }

@@ -1,9 +1,9 @@
 #include "basGeneral.h"
 
+#include "platform/os/SafeFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
@@ -285,17 +285,15 @@ ThemeFileError tooLarge()
 
 std::optional<ThemeFileError> readTheme(const QString& path, QVector<platform::Picture>& pictures)
 {
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (file.size() > kLargestThemeFile)
-        return tooLarge();
-    if (!file.open(QIODevice::ReadOnly))
-        return ThemeFileError{QStringLiteral("the file cannot be opened: %1").arg(file.errorString()), 0};
-    const QByteArray contents = file.readAll();
-    if (file.error() != QFileDevice::NoError || contents.size() != file.size())
-        return ThemeFileError{QStringLiteral("the file cannot be read: %1").arg(file.errorString()), contents.size()};
-    return ReadThemeContents(contents, pictures);
+    const platform::ReadResult file = platform::readFileSafely(path, kLargestThemeFile);
+    switch (file.failure) {
+    case platform::ReadResult::Failure::None: return ReadThemeContents(file.bytes, pictures);
+    case platform::ReadResult::Failure::Missing: return std::nullopt;
+    case platform::ReadResult::Failure::TooLarge: return tooLarge();
+    case platform::ReadResult::Failure::NotRegular:
+    case platform::ReadResult::Failure::Unreadable: break;
+    }
+    return ThemeFileError{QStringLiteral("the file cannot be read: %1").arg(file.reason), 0};
 }
 
 } // namespace

@@ -109,7 +109,9 @@ QString ThemeFileErrorMessage(const ThemeFileError& error);
 // the file goes to index k, with its drawing at twice the density where the file
 // has one that loads and is twice the picture's size (one that is not is left
 // out, as a reader that does not know them leaves them all out). A missing file, one shorter than 100 bytes or one
-// without records gives element 0 alone and no error. An error stops the read
+// without records gives element 0 alone and no error. Only a regular file of at
+// most kLargestThemeFile bytes is read: anything else at path (a device, a FIFO, a
+// folder) is an error at once, without blocking. An error stops the read
 // and is returned; what was read before it stays in pictures (the failing
 // record's element may follow, empty) and in the border tables.
 std::optional<ThemeFileError> LoadThemeFile(const QString& path, QVector<platform::Picture>& pictures);

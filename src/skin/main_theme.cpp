@@ -10,6 +10,7 @@
 #include "platform/forms/PngFile.h"
 #include "platform/os/SafeFile.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -91,12 +92,24 @@ bool isOption(const QString& argument)
     return argument.size() > 1 && argument.startsWith(QLatin1Char('-'));
 }
 
+// Whether anything (a file, a folder, a symbolic link, even a dangling one)
+// stands at path.
+bool somethingAt(const QString& path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// Reads a theme as the program does. The program takes a file without pictures
+// (a missing one, any other file) for no theme at all; here it is an error.
 int readTheme(const QString& path, QVector<platform::Picture>& pictures)
 {
-    if (!QFileInfo(path).isFile())
+    if (!QFileInfo::exists(path))
         return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "%1: no such file")).arg(path));
     if (const auto error = basGeneral::LoadThemeFile(path, pictures))
         return fail(QStringLiteral("%1: %2").arg(path, error->description()));
+    if (pictures.size() <= 1)
+        return fail(say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a theme file: it holds no pictures")).arg(path));
     return kExitOk;
 }
 
@@ -138,14 +151,6 @@ QStringList outputNames(const platform::Picture& picture, qsizetype n)
     if (picture.hasImageAt2x())
         names << outputName(n, QStringLiteral("@2x"));
     return names;
-}
-
-// Whether anything (a file, a folder, a symbolic link, even a dangling one)
-// stands at path.
-bool somethingAt(const QString& path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
 // Writes bytes to a new file at path. O_EXCL with O_CREAT refuses any name that
@@ -275,9 +280,26 @@ struct PixelBound {
 // Checks an image for a theme by its header alone: one past the bounds of a picture
 // or of the whole theme is refused, and so is a PNG whose compressed rows run on past
 // their end. Nothing is decoded here.
+// The bytes of an image file, read whole: only a regular file, of at most the
+// largest theme file (a device or a FIFO is refused at once).
+std::optional<QByteArray> imageBytes(const QString& path, QString* failure)
+{
+    platform::ReadResult file = platform::readFileSafely(path, qsizetype(basGeneral::kLargestThemeFile));
+    if (!file) {
+        *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: cannot be read: %2")).arg(path, file.reason);
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
+}
+
 bool checkImageHeader(const QString& path, PixelBound& bound, QString* failure)
 {
-    QImageReader reader(path);
+    std::optional<QByteArray> bytes = imageBytes(path, failure);
+    if (!bytes)
+        return false;
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid()) {
         *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image")).arg(path);
@@ -301,8 +323,7 @@ bool checkImageHeader(const QString& path, PixelBound& bound, QString* failure)
         return false;
     }
     if (reader.format() == "png") {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || !platform::pngStreamEndsWithRows(file.readAll())) {
+        if (!platform::pngStreamEndsWithRows(*bytes)) {
             *failure = say(QT_TRANSLATE_NOOP("kestro-theme",
                                              "%1: the picture's compressed rows do not end where its rows end"))
                            .arg(path);
@@ -315,7 +336,12 @@ bool checkImageHeader(const QString& path, PixelBound& bound, QString* failure)
 // Decodes an image whose header checkImageHeader passed.
 bool decodeImage(const QString& path, QImage* image, QString* failure)
 {
-    QImageReader reader(path);
+    std::optional<QByteArray> bytes = imageBytes(path, failure);
+    if (!bytes)
+        return false;
+    QBuffer buffer(&*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     if (!reader.read(image) || image->isNull()) {
         *failure =
             say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image (%2)")).arg(path, reader.errorString());

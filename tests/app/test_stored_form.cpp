@@ -7,7 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // A stored form that cannot be read is reported once, in plain words, and its
 // controls start with their defaults.
@@ -137,6 +141,7 @@ TEST(StoredForm, AUserFormWithAnErrorLeavesTheBuiltInOneAndNamesTheFileAndTheErr
         EXPECT_EQ(choice.path, QStringLiteral(":/forms/frmindex.kfm")) << c.what;
         EXPECT_EQ(storedGaugeValue(choice), 6) << c.what;
         EXPECT_TRUE(choice.userFormProblem.startsWith(userPath + QStringLiteral(": "))) << c.what;
+        EXPECT_EQ(choice.userFormProblem.count(userPath), 1) << choice.userFormProblem.toStdString();
         EXPECT_TRUE(choice.userFormProblem.contains(QLatin1String(c.error))) << choice.userFormProblem.toStdString();
         EXPECT_FALSE(choice.userFormProblem.contains(QLatin1Char('\n'))) << c.what;
     }
@@ -145,5 +150,39 @@ TEST(StoredForm, AUserFormWithAnErrorLeavesTheBuiltInOneAndNamesTheFileAndTheErr
     QDir().mkpath(userPath);
     const StoredFormChoice choice = chooseStoredForm(QStringLiteral("frmindex"));
     EXPECT_EQ(choice.path, QStringLiteral(":/forms/frmindex.kfm"));
-    EXPECT_TRUE(choice.userFormProblem.startsWith(userPath)) << choice.userFormProblem.toStdString();
+    EXPECT_EQ(choice.userFormProblem, userPath + QStringLiteral(": not a regular file; the built-in form is used"));
+}
+
+// A user's form that is a device that never ends (a link to /dev/zero) or a FIFO
+// nobody writes is passed over at once, naming the file once: the window opens
+// with the built-in form. Each choice runs on a thread of its own, so that one
+// that blocks fails the test rather than hanging it.
+TEST(StoredForm, AUserFormThatIsNoRegularFileIsPassedOverAtOnce)
+{
+    UserFormsFolder user;
+    for (const QString& name : {QStringLiteral("frmindex"), QStringLiteral("frmconfig")}) {
+        const QString userPath = user.folder() + u'/' + name + QStringLiteral(".kfm");
+        for (const bool fifo : {false, true}) {
+            SCOPED_TRACE((name + (fifo ? QStringLiteral(", a FIFO") : QStringLiteral(", /dev/zero"))).toStdString());
+            QFile::remove(userPath);
+            if (fifo)
+                ASSERT_EQ(::mkfifo(QFile::encodeName(userPath).constData(), 0600), 0);
+            else
+                ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), userPath));
+            auto choosing = std::async(std::launch::async, [name] { return chooseStoredForm(name); });
+            if (choosing.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+                ADD_FAILURE() << "the form was read without end";
+                const int writer = ::open(QFile::encodeName(userPath).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+                if (!fifo)
+                    std::abort(); // /dev/zero never ends: nothing else stops the read
+            }
+            const StoredFormChoice choice = choosing.get();
+            EXPECT_EQ(choice.path, QStringLiteral(":/forms/%1.kfm").arg(name));
+            EXPECT_TRUE(choice.form.has_value());
+            EXPECT_EQ(choice.userFormProblem,
+                      userPath + QStringLiteral(": not a regular file; the built-in form is used"));
+        }
+    }
 }

@@ -215,14 +215,37 @@ TEST_F(DesignerTest, AFormThatCannotBeReadIsReportedAndTheOpenFormStays)
     writeFile(garbage, "this is not a form\n\x01\x02");
     const QString binary = temp.filePath(QStringLiteral("binary.kfm"));
     writeFile(binary, QByteArray(4096, '\0'));
+    // A device that never ends, and a caption longer than a window shows.
+    const QString zero = temp.filePath(QStringLiteral("zero.kfm"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString longCaption = temp.filePath(QStringLiteral("caption.kfm"));
+    writeFile(longCaption,
+              "form f\ncontrol a ctlButton 0 0 1575 375\n  caption = text \"" + QByteArray(100000, 'x') + "\"\nend\n");
     auto window = openDesigner(good);
 
-    for (const QString& path : {temp.filePath(QStringLiteral("missing.kfm")), garbage, binary, temp.path()}) {
+    const struct {
+        QString path;
+        QString error; // the second line of the message, when it matters here
+    } cases[] = {
+        {temp.filePath(QStringLiteral("missing.kfm")), QStringLiteral("No such file or directory")},
+        {garbage, {}},
+        {binary, {}},
+        {temp.path(), QStringLiteral("not a regular file")},
+        {zero, QStringLiteral("not a regular file")},
+        {longCaption,
+         QStringLiteral("line 3: a text of more than %1 characters").arg(platform::FormDefinition::kLongestText)},
+    };
+    for (const auto& c : cases) {
+        const QString& path = c.path;
         SCOPED_TRACE(path.toStdString());
         messages.texts.clear();
         EXPECT_FALSE(window->openForm(path));
         ASSERT_EQ(messages.texts.size(), 1);
         EXPECT_TRUE(messages.texts.first().startsWith(QStringLiteral("The form \"%1\" cannot be opened.").arg(path)));
+        EXPECT_EQ(messages.texts.first().count(path), 1) << messages.texts.first().toStdString();
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(messages.texts.first().section(u'\n', 1), c.error);
+        }
         EXPECT_EQ(window->formPath(), good);
         EXPECT_EQ(window->preview()->buttons().size(), 3);
     }

@@ -6,9 +6,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <fcntl.h>
+#include <future>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -153,8 +156,74 @@ TEST(FormDefinition, SaveReplacesTheFileWholeAndAFailedSaveKeepsTheOldOne)
     blocker.close();
     EXPECT_FALSE(form.save(dir.filePath(QStringLiteral("blocker/form.kfm")), &error));
     EXPECT_TRUE(error.contains(QLatin1String("blocker/form.kfm")));
-    EXPECT_FALSE(FormDefinition::load(dir.filePath(QStringLiteral("missing.kfm")), &error));
-    EXPECT_TRUE(error.contains(QLatin1String("missing.kfm")));
+}
+
+namespace {
+
+// Loads path on a thread of its own, so that a load that blocks fails the test
+// rather than hanging it: after a wait far longer than any read takes, a FIFO at
+// path gets a writer, which lets the blocked load go on.
+std::optional<FormDefinition> loadWithin(const QString& path, QString* error)
+{
+    auto loading = std::async(std::launch::async, [path, error] { return FormDefinition::load(path, error); });
+    if (loading.wait_for(std::chrono::seconds(30)) == std::future_status::timeout) {
+        ADD_FAILURE() << "the load of " << path.toStdString() << " blocked";
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    return loading.get();
+}
+
+} // namespace
+
+// Only a regular file is read, and at most kLargestFileBytes of it: a device
+// (/dev/zero, which never ends), a FIFO (whose open blocks until a writer comes), a
+// folder and a file past the bound are each refused at once with their own
+// error. The error leaves the path to the caller, who names the file once.
+TEST(FormDefinition, OnlyARegularFileWithinTheBoundIsLoaded)
+{
+    QTemporaryDir dir;
+    const QString zero = dir.filePath(QStringLiteral("zero.kfm"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.kfm"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.kfm"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString large = dir.filePath(QStringLiteral("large.kfm"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(FormDefinition::kLargestFileBytes + 1));
+    }
+    const QString tooLarge = QStringLiteral("larger than %1 bytes").arg(FormDefinition::kLargestFileBytes);
+    const struct {
+        QString path;
+        QString error;
+    } cases[] = {
+        {zero, QStringLiteral("not a regular file")},
+        {fifo, QStringLiteral("not a regular file")},
+        {folder, QStringLiteral("not a regular file")},
+        {large, tooLarge},
+        {dir.filePath(QStringLiteral("missing.kfm")), QStringLiteral("No such file or directory")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_FALSE(loadWithin(c.path, &error));
+        EXPECT_EQ(error, c.error);
+    }
+    // A file of the largest size is read.
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("form f\n");
+        ASSERT_TRUE(file.resize(FormDefinition::kLargestFileBytes));
+    }
+    QString error;
+    const auto form = loadWithin(large, &error);
+    EXPECT_FALSE(form); // a form of zero bytes after its first line
+    EXPECT_TRUE(error.startsWith(QStringLiteral("line 2: "))) << error.toStdString();
 }
 
 TEST(FormDefinition, TheProgramsStoredFormsParse)
@@ -209,35 +278,38 @@ QByteArray formWithPlace(const QString& numbers)
 // user's back.
 TEST(FormDefinition, ControlPlacesAndSizesOutOfRangeRefuseTheForm)
 {
+    const QString most = QString::number(FormDefinition::kLargestSizeTwips);
+    const QString past = QString::number(FormDefinition::kLargestSizeTwips + 1);
+    static_assert(FormDefinition::kLargestSizeTwips == FormDefinition::kFarthestPlaceTwips);
     const struct {
-        const char* numbers;
-        const char* error; // empty when the form is read
+        QString numbers;
+        QString error; // empty when the form is read
     } cases[] = {
-        {"0 0 61440 61440", ""},
-        {"-61440 -61440 0 0", ""},
-        {"61440 61440 1935 375", ""},
+        {"0 0 " + most + " " + most, ""},
+        {"-" + most + " -" + most + " 0 0", ""},
+        {most + " " + most + " 1935 375", ""},
         {"0 0 2000000000 375",
-         "the width of control cmd_a must be a whole number of twips from 0 to 61440, not 2000000000"},
-        {"0 0 61441 375", "the width"},
-        {"0 0 375 61441", "the height"},
+         "the width of control cmd_a must be a whole number of twips from 0 to " + most + ", not 2000000000"},
+        {"0 0 " + past + " 375", "the width"},
+        {"0 0 375 " + past, "the height"},
         {"0 0 -1 375", "the width"},
         {"2147483647 0 1935 375", "the left"},
         {"0 -2147483648 1935 375", "the top"},
-        {"-61441 0 1935 375", "the left"},
+        {"-" + past + " 0 1935 375", "the left"},
         {"0 0 99999999999999999999 375", "the width"},
         {"0 0 1e4 375", "the width"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.numbers);
+        SCOPED_TRACE(c.numbers.toStdString());
         QString error;
-        const auto form = FormDefinition::parse(formWithPlace(QString::fromLatin1(c.numbers)), &error);
-        if (*c.error == '\0') {
+        const auto form = FormDefinition::parse(formWithPlace(c.numbers), &error);
+        if (c.error.isEmpty()) {
             EXPECT_TRUE(form) << error.toStdString();
             continue;
         }
         EXPECT_FALSE(form);
         EXPECT_TRUE(error.startsWith(QStringLiteral("line 2: "))) << error.toStdString();
-        EXPECT_TRUE(error.contains(QLatin1String(c.error))) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
     }
 }
 
@@ -398,31 +470,95 @@ TEST(FormDefinition, PicturesDecodedWhenDrawnAreCheckedByTheirHeader)
 }
 
 // A few kilobytes of compressed picture must not become gigabytes: sizes are read
-// from the picture's header first.
-TEST(FormDefinition, StoredPicturesPastTheBoundsAreNotDecoded)
+// from the picture's header first, and a picture past the bound refuses the form at
+// its line, undecoded. A picture at the bound reads, and the pictures of a form
+// reach its bound at two of them: one pixel more refuses the form.
+TEST(FormDefinition, StoredPicturesPastTheBoundsRefuseTheFormUndecoded)
 {
+    const int side = 2048;
+    static_assert(qint64(side) * side == FormDefinition::kMostPicturePixels);
+    static_assert(2 * FormDefinition::kMostPicturePixels == FormDefinition::kMostFormPixels);
+    QImage largest(side, side, QImage::Format_Mono);
+    largest.fill(0);
+    const QImage wider = largest.copy(0, 0, side + 1, side);
     QImage huge(5000, 5000, QImage::Format_Mono); // 25 M pixels, a few kilobytes as PNG
     huge.fill(0);
     QString error;
-    const auto form = FormDefinition::parse(
-        (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(huge) + QStringLiteral("end\n")).toUtf8(),
-        &error);
-    ASSERT_TRUE(form) << error.toStdString();
-    const QVariant kept = form->controls[0].properties.rawValue(QStringLiteral("picstate1"));
-    ASSERT_EQ(kept.metaType(), QMetaType::fromType<PropertyBag::Unreadable>());
-    EXPECT_TRUE(form->serialize().contains(pictureLine(huge).trimmed().toUtf8())) << "kept as written";
+    const auto atBound = FormDefinition::parse(
+        (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(largest) + QStringLiteral("end\n")).toUtf8(),
+        &error, FormDefinition::DecodedPixels::Keep);
+    ASSERT_TRUE(atBound) << error.toStdString();
+    EXPECT_EQ(atBound->controls[0].properties.readPicture(QStringLiteral("picstate1"))->image().size(),
+              QSize(side, side));
 
-    // Four pictures at the largest size reach the form's bound; one pixel more passes it.
-    QImage largest(4096, 4096, QImage::Format_Mono);
-    largest.fill(0);
+    for (const QImage& past : {wider, huge}) {
+        for (const auto keeping : {FormDefinition::DecodedPixels::Drop, FormDefinition::DecodedPixels::Keep}) {
+            EXPECT_FALSE(FormDefinition::parse(
+                (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(past) + QStringLiteral("end\n"))
+                    .toUtf8(),
+                &error, keeping));
+            EXPECT_EQ(error, QStringLiteral("line 3: picture of %1 x %2 pixels, more than %3")
+                                 .arg(past.width())
+                                 .arg(past.height())
+                                 .arg(FormDefinition::kMostPicturePixels));
+        }
+    }
+    // Checked by its header alone, as a face decoded when drawn is, it is refused the same.
+    EXPECT_FALSE(FormDefinition::parse(
+        (QStringLiteral("form f\ncontrol a B 0 0 1 1\n") + pictureLine(huge) + QStringLiteral("end\n")).toUtf8(),
+        &error, FormDefinition::DecodedPixels::Drop, {QStringLiteral("picstate1")}));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("line 3: picture of 5000 x 5000 pixels"))) << error.toStdString();
+
     QString text = QStringLiteral("form f\n");
-    for (int n = 0; n < 5; ++n)
+    for (int n = 0; n < 3; ++n)
         text += QStringLiteral("control c%1 B 0 0 1 1\n").arg(n)
-                + pictureLine(n < 4 ? largest : QImage(1, 1, QImage::Format_RGB32)) + QStringLiteral("end\n");
+                + pictureLine(n < 2 ? largest : QImage(1, 1, QImage::Format_RGB32)) + QStringLiteral("end\n");
     EXPECT_FALSE(FormDefinition::parse(text.toUtf8(), &error));
-    EXPECT_EQ(
-        error,
-        QStringLiteral("line 15: the form's pictures pass %1 pixels in all").arg(FormDefinition::kMostFormPixels));
+    EXPECT_EQ(error,
+              QStringLiteral("line 9: the form's pictures pass %1 pixels in all").arg(FormDefinition::kMostFormPixels));
+}
+
+// A text is what a button shows, a few hundred characters at most: one past the
+// bound refuses the form at its line, whether it is told by its bytes (before
+// anything is decoded) or by its characters. Escapes and characters of several
+// bytes count as one character each, so what is written reads back.
+TEST(FormDefinition, TextsPastTheBoundRefuseTheForm)
+{
+    const qsizetype most = FormDefinition::kLongestText;
+    const struct {
+        QString text;
+        bool reads;
+    } cases[] = {
+        {QString(most, QLatin1Char('x')), true},
+        {QString(most, QLatin1Char('"')), true}, // escaped, two bytes each
+        {QString(most, QChar(0x20AC)), true},    // three bytes each
+        {QString(most + 1, QLatin1Char('x')), false},
+        {QString(most + 1, QChar(0x20AC)), false},
+        {QString(40 * most, QLatin1Char('x')), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        FormDefinition form;
+        form.formName = QStringLiteral("f");
+        FormDefinition::Control control{QStringLiteral("a"), QStringLiteral("B"), QRect(0, 0, 1, 1), {}};
+        control.properties.put(QStringLiteral("caption"), c.text);
+        form.controls.append(control);
+        QString error;
+        const auto read = FormDefinition::parse(form.serialize(), &error);
+        EXPECT_EQ(bool(read), c.reads) << error.toStdString();
+        if (read) {
+            EXPECT_EQ(read->controls[0].properties.readText(QStringLiteral("caption"), {}), c.text);
+        } else {
+            EXPECT_EQ(error, QStringLiteral("line 4: a text of more than %1 characters").arg(most));
+        }
+    }
+    // So is a font's family name, or any other value, of more than that many bytes.
+    QString error;
+    EXPECT_FALSE(FormDefinition::parse(QStringLiteral("form f\ncontrol a B 0 0 1 1\n  font = font \"%1\" 8\nend\n")
+                                           .arg(QString(most, QLatin1Char('F')))
+                                           .toUtf8(),
+                                       &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("line 3: a font value of more than"))) << error.toStdString();
 }
 
 namespace {
@@ -475,19 +611,21 @@ TEST(FormDefinition, ControlsPastTheBoundsAndDuplicateNamesRefuseTheForm)
 }
 
 // Every button keeps three faces at its size, so the controls of a form may cover
-// at most 4096 x 4096 pixels at 96 dpi in all: one control of the largest size
+// at most 1024 x 1024 pixels at 96 dpi in all: one control of the largest size
 // reads, a second one (a few bytes more) refuses the form at its line.
 TEST(FormDefinition, ControlsCoveringMoreThanTheBoundRefuseTheForm)
 {
+    static_assert(qint64(FormDefinition::kLargestSizeTwips / 15) * (FormDefinition::kLargestSizeTwips / 15)
+                  == FormDefinition::kMostControlAreaPixels);
+    const QString largest = QStringLiteral("%1 %1").arg(FormDefinition::kLargestSizeTwips);
+    const QString half = QStringLiteral("%1 %1").arg(FormDefinition::kLargestSizeTwips / 2);
     QString error;
-    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(1, "61440 61440")).toUtf8(), &error))
-        << error.toStdString();
-    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(4, "30720 30720")).toUtf8(), &error))
-        << error.toStdString();
-    EXPECT_FALSE(FormDefinition::parse(("form f\n" + controlLines(2, "61440 61440")).toUtf8(), &error));
+    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(1, largest)).toUtf8(), &error)) << error.toStdString();
+    EXPECT_TRUE(FormDefinition::parse(("form f\n" + controlLines(4, half)).toUtf8(), &error)) << error.toStdString();
+    EXPECT_FALSE(FormDefinition::parse(("form f\n" + controlLines(2, largest)).toUtf8(), &error));
     EXPECT_EQ(error, QStringLiteral("line 4: the form's controls cover more than %1 pixels in all")
                          .arg(FormDefinition::kMostControlAreaPixels));
-    EXPECT_FALSE(FormDefinition::parse(("form f\n" + controlLines(5, "30720 30720")).toUtf8(), &error));
+    EXPECT_FALSE(FormDefinition::parse(("form f\n" + controlLines(5, half)).toUtf8(), &error));
     EXPECT_TRUE(error.startsWith("line 10: ")) << error.toStdString();
 }
 
@@ -544,10 +682,11 @@ TEST(FormDefinition, APictureWhoseStreamRunsOnIsNotDecoded)
     EXPECT_TRUE(form->serialize().contains(runsOn.toUtf8())) << "kept as written";
 }
 
-// A large form is read line by line in place: besides its text, reading it
-// takes no more than about twice its size (a text value of 24 MB becomes a
-// QString of 48 MB). Checked in a child process whose heap is bounded to that.
-TEST(FormDefinition, ALargeFormIsReadWithoutCopiesOfItsText)
+// A text past the bound is refused by its bytes, before it is decoded: a caption
+// of 24 MB (a QString of 48 MB once decoded) is refused within a heap bound of
+// 16 MB beyond what the process holds. Checked in a child process whose heap is
+// bounded to that.
+TEST(FormDefinition, AHugeTextIsRefusedWithoutDecodingIt)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SUCCEED() << "unavailable under AddressSanitizer, whose allocator reserves the heap bound up front";
@@ -562,15 +701,15 @@ TEST(FormDefinition, ALargeFormIsReadWithoutCopiesOfItsText)
     if (child == 0) {
         rlimit bound{};
         getrlimit(RLIMIT_DATA, &bound);
-        bound.rlim_cur = rlim_t(dataBytes() + 2 * size + 48 * 1024 * 1024);
+        bound.rlim_cur = rlim_t(dataBytes() + 16 * 1024 * 1024);
         setrlimit(RLIMIT_DATA, &bound);
         QString error;
         const auto form = FormDefinition::parse(text, &error);
-        _exit(form && form->controls[0].properties.readText("caption", {})->size() == size ? 0 : 1);
+        _exit(!form && error.startsWith(QStringLiteral("line 3: a text of more than")) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the parse failed or ran out of its bound";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the parse read the text or ran out of its bound";
 #endif
 }
 

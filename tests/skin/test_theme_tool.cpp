@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -167,6 +168,49 @@ TEST_F(ThemeTool, AFailedPackLeavesTheOldFileAsItWas)
     QVector<platform::Picture> pictures;
     EXPECT_FALSE(basGeneral::LoadThemeFile(output, pictures));
     EXPECT_EQ(pictures.size(), 3);
+}
+
+// list and unpack on something that is no theme say so and fail: a file without
+// pictures, a device that never ends, a FIFO nobody writes (refused at once: the
+// tool's own time limit fails a run that blocks), a folder. pack refuses the same
+// in place of an image.
+TEST_F(ThemeTool, AFileThatIsNoThemeIsRefusedAtOnce)
+{
+    const QString text = writeFile(QStringLiteral("passwd"), QByteArray("root:x:0:0:root:/root:/bin/sh\n").repeated(8));
+    const QString zero = path(QStringLiteral("zero.qdl"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString fifo = path(QStringLiteral("fifo.qdl"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = path(QStringLiteral("folder.qdl"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        QString file;
+        QString error;
+    } cases[] = {
+        {text, text + ": not a theme file: it holds no pictures"},
+        {zero, zero + ": the file cannot be read: not a regular file (at byte 0)"},
+        {fifo, fifo + ": the file cannot be read: not a regular file (at byte 0)"},
+        {folder, folder + ": the file cannot be read: not a regular file (at byte 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.file));
+        for (const QStringList& arguments :
+             {QStringList{QStringLiteral("list"), c.file},
+              QStringList{QStringLiteral("unpack"), c.file, path(QStringLiteral("out"))}}) {
+            const ToolRun run = runTool(arguments);
+            EXPECT_EQ(run.status, 1);
+            EXPECT_TRUE(run.out.isEmpty()) << qPrintable(run.out);
+            EXPECT_EQ(run.err, QStringLiteral("kestro-theme: ") + c.error + u'\n');
+            EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("out"))));
+        }
+    }
+    for (const QString& image : {zero, fifo}) {
+        const ToolRun run = runTool({QStringLiteral("pack"), path(QStringLiteral("t.qdl")), QStringLiteral("-c"),
+                                     QStringLiteral("2,2"), image});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, QStringLiteral("kestro-theme: %1: cannot be read: not a regular file\n").arg(image));
+        EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("t.qdl"))));
+    }
 }
 
 TEST_F(ThemeTool, UnpackCreatesNothingWhenTheThemeCannotBeRead)

@@ -3,7 +3,6 @@
 #include "platform/os/SafeFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -80,11 +79,12 @@ std::optional<QByteArray> pngData(QByteArrayView base64, QString* problem)
 }
 
 // The reason a picture of the size a header gave cannot be kept: no header, or
-// more than FormDefinition::kMostPicturePixels.
-QString refusal(QSize size)
+// more than FormDefinition::kMostPicturePixels, which refuses the form (pastBound).
+QString refusal(QSize size, bool* pastBound)
 {
     if (!size.isValid())
         return QStringLiteral("picture data cannot be decoded");
+    *pastBound = true;
     return QStringLiteral("picture of %1 x %2 pixels, more than %3")
         .arg(size.width())
         .arg(size.height())
@@ -98,27 +98,28 @@ bool withinPictureBound(QSize size)
 
 // Decodes PNG data of at most FormDefinition::kMostPicturePixels; an empty image
 // with the reason in problem when it cannot.
-QImage decodePng(const QByteArray& png, QString* problem)
+QImage decodePng(const QByteArray& png, QString* problem, bool* pastBound)
 {
     QBuffer buffer;
     buffer.setData(png);
     QSize size;
     QImage image = readPng(&buffer, FormDefinition::kMostPicturePixels, &size);
     if (image.isNull())
-        *problem = withinPictureBound(size) ? QStringLiteral("picture data cannot be decoded") : refusal(size);
+        *problem =
+            withinPictureBound(size) ? QStringLiteral("picture data cannot be decoded") : refusal(size, pastBound);
     return image;
 }
 
 // The size PNG data's header gives, within FormDefinition::kMostPicturePixels;
 // nothing is decoded. Invalid, with the reason in problem, when it is not.
-QSize checkedPngSize(const QByteArray& png, QString* problem)
+QSize checkedPngSize(const QByteArray& png, QString* problem, bool* pastBound)
 {
     QBuffer buffer;
     buffer.setData(png);
     const QSize size = pngSize(&buffer);
     if (withinPictureBound(size))
         return size;
-    *problem = refusal(size);
+    *problem = refusal(size, pastBound);
     return {};
 }
 
@@ -180,15 +181,16 @@ PictureCheck pictureCheck(const QString& key, FormDefinition::DecodedPixels keep
 
 // A stored picture's PNG data checked as check says; the reason in problem when it
 // cannot be kept.
-std::optional<Picture> checkedPicture(const QByteArray& png, Picture::Kind kind, PictureCheck check, QString* problem)
+std::optional<Picture> checkedPicture(const QByteArray& png, Picture::Kind kind, PictureCheck check, QString* problem,
+                                      bool* pastBound)
 {
     if (check == PictureCheck::Header) {
-        const QSize size = checkedPngSize(png, problem);
+        const QSize size = checkedPngSize(png, problem, pastBound);
         if (!size.isValid())
             return std::nullopt;
         return Picture::fromPngData(png, size, kind);
     }
-    const QImage image = decodePng(png, problem);
+    const QImage image = decodePng(png, problem, pastBound);
     if (image.isNull())
         return std::nullopt;
     const Picture picture = Picture::fromPng(png, image, kind);
@@ -197,15 +199,21 @@ std::optional<Picture> checkedPicture(const QByteArray& png, Picture::Kind kind,
 }
 
 // A value of another type than text or picture longer than this is no value
-// of ours: it is kept unreadable rather than decoded.
-constexpr qsizetype kLongestShortValue = 4096;
+// of ours: it refuses the form rather than being decoded.
+constexpr qsizetype kLongestShortValue = FormDefinition::kLongestText;
+
+// The bytes a text of FormDefinition::kLongestText UTF-16 units may take in the
+// file, quotes included: at most three bytes of UTF-8 or an escape of two a unit
+// (a character of four bytes is two units).
+constexpr qsizetype kLongestTextBytes = 3 * FormDefinition::kLongestText + 2;
 
 // Control areas are counted in pixels at 96 dpi, whatever the screen: 15 twips a pixel.
 constexpr qint64 kTwipsPerPixelSquared = 15 * 15;
 
 // Decodes a picture value ("none", or a kind and its data); an error message
-// when it cannot be read. pixels counts the pixels of the pictures read.
-QVariant decodePicture(QByteArrayView rest, QString* problem, qint64* pixels, PictureCheck check)
+// when it cannot be read, and pastBound set when it is past a bound of the form.
+// pixels counts the pixels of the pictures read.
+QVariant decodePicture(QByteArrayView rest, QString* problem, bool* pastBound, qint64* pixels, PictureCheck check)
 {
     if (rest == "none")
         return QVariant::fromValue(Picture());
@@ -250,7 +258,7 @@ QVariant decodePicture(QByteArrayView rest, QString* problem, qint64* pixels, Pi
     const std::optional<QByteArray> png = pngData(data[0], problem);
     if (!png)
         return {};
-    const std::optional<Picture> checked = checkedPicture(*png, kind, check, problem);
+    const std::optional<Picture> checked = checkedPicture(*png, kind, check, problem, pastBound);
     if (!checked)
         return {};
     Picture picture = *checked;
@@ -260,7 +268,7 @@ QVariant decodePicture(QByteArrayView rest, QString* problem, qint64* pixels, Pi
         const std::optional<QByteArray> pngAt2x = pngData(data[2], problem);
         if (!pngAt2x)
             return {};
-        const QSize sizeAt2x = checkedPngSize(*pngAt2x, problem);
+        const QSize sizeAt2x = checkedPngSize(*pngAt2x, problem, pastBound);
         if (!sizeAt2x.isValid())
             return {};
         if (sizeAt2x != size * 2) {
@@ -277,26 +285,44 @@ QVariant decodePicture(QByteArrayView rest, QString* problem, qint64* pixels, Pi
     return QVariant::fromValue(picture);
 }
 
-// Decodes one value of UTF-8 text; an error message when it cannot be read.
+// The refusal of a text longer than FormDefinition::kLongestText.
+QString textTooLong(bool* pastBound)
+{
+    *pastBound = true;
+    return QStringLiteral("a text of more than %1 characters").arg(FormDefinition::kLongestText);
+}
+
+// Decodes one value of UTF-8 text; an error message when it cannot be read, and
+// pastBound set when it is past a bound of the form (the form is refused then).
 // pixels counts the pixels of the pictures read; check says how a picture is
-// checked. Texts and pictures are read from the bytes in place.
-QVariant decodeValue(QByteArrayView text, QString* problem, qint64* pixels, PictureCheck check)
+// checked. Texts and pictures are read from the bytes in place, a text only once
+// its length is known to be within the bound.
+QVariant decodeValue(QByteArrayView text, QString* problem, bool* pastBound, qint64* pixels, PictureCheck check)
 {
     const qsizetype space = text.indexOf(' ');
     const QByteArrayView type = space < 0 ? text : text.first(space);
     const QByteArrayView restBytes = space < 0 ? QByteArrayView() : text.sliced(space + 1).trimmed();
     if (type == "picture")
-        return decodePicture(restBytes, problem, pixels, check);
+        return decodePicture(restBytes, problem, pastBound, pixels, check);
     if (type == "text") {
+        if (restBytes.size() > kLongestTextBytes) {
+            *problem = textTooLong(pastBound);
+            return {};
+        }
         QString value;
         const auto end = unescapeText(restBytes, 0, &value);
         if (!end || *end != restBytes.size()) {
             *problem = QStringLiteral("unterminated text");
             return {};
         }
+        if (value.size() > FormDefinition::kLongestText) {
+            *problem = textTooLong(pastBound);
+            return {};
+        }
         return value;
     }
     if (restBytes.size() > kLongestShortValue) {
+        *pastBound = true;
         *problem = QStringLiteral("a %1 value of more than %2 bytes")
                        .arg(QString::fromUtf8(type.first(qMin<qsizetype>(type.size(), 40))))
                        .arg(kLongestShortValue);
@@ -473,7 +499,11 @@ std::optional<FormDefinition> FormDefinition::parse(const QByteArray& bytes, QSt
                         QStringLiteral("control %1 has more than %2 properties").arg(open->name).arg(kMostProperties));
         const QByteArrayView value = line.sliced(eq + 1).trimmed();
         QString problem;
-        const QVariant decoded = decodeValue(value, &problem, &pixels, pictureCheck(key, keeping, decodedWhenDrawn));
+        bool pastBound = false;
+        const QVariant decoded =
+            decodeValue(value, &problem, &pastBound, &pixels, pictureCheck(key, keeping, decodedWhenDrawn));
+        if (pastBound)
+            return fail(lineNo, problem);
         if (pixels > kMostFormPixels)
             return fail(lineNo, QStringLiteral("the form's pictures pass %1 pixels in all").arg(kMostFormPixels));
         if (problem.isEmpty())
@@ -511,24 +541,13 @@ QByteArray FormDefinition::serialize() const
 std::optional<FormDefinition> FormDefinition::load(const QString& path, QString* error, DecodedPixels keeping,
                                                    const QStringList& decodedWhenDrawn)
 {
-    QFile file(path);
-    // Read whole at once: the device's own buffer would only copy it once more.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    const ReadResult file = readFileSafely(path, kLargestFileBytes);
+    if (!file) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+            *error = file.reason;
         return std::nullopt;
     }
-    constexpr qint64 limit = 64 * 1024 * 1024;
-    if (file.size() > limit) {
-        if (error)
-            *error = QStringLiteral("%1: larger than 64 MiB").arg(path);
-        return std::nullopt;
-    }
-    QString why;
-    auto form = parse(file.readAll(), &why, keeping, decodedWhenDrawn);
-    if (!form && error)
-        *error = QStringLiteral("%1, %2").arg(path, why);
-    return form;
+    return parse(file.bytes, error, keeping, decodedWhenDrawn);
 }
 
 bool FormDefinition::save(const QString& path, QString* error) const

@@ -26,33 +26,42 @@ namespace platform {
 // twice the pixel density.
 class FormDefinition {
 public:
-    // The numbers a control line may give, in twips. A control is at most 61440
-    // twips (4096 pixels at 96 dpi, more than a 4K screen's width) in each
-    // direction, and its place lies within that distance of the form's corner on
-    // either side. Larger numbers cost the designer gigabytes of faces and
-    // minutes of drawing, and can overflow the sums of places and sizes.
-    static constexpr int kLargestSizeTwips = 61440;
-    static constexpr int kFarthestPlaceTwips = 61440;
-    // Stored pictures are faces at a control's size or small button pictures: one
-    // of more than 4096 x 4096 pixels is kept as an unreadable value, and a form
-    // whose pictures pass 64 M pixels (256 MB decoded) in all is refused. Sizes
-    // are read from the picture's header before it is decoded.
-    static constexpr qint64 kMostPicturePixels = qint64(4096) * 4096;
-    static constexpr qint64 kMostFormPixels = qint64(64) * 1024 * 1024;
-    // A window shows tens of controls, never thousands: a form of more than
-    // kMostControls is refused (Qt paints a widget per control, and tens of
-    // thousands of them overflow its stack), and so is a control of more than
-    // kMostProperties properties (a button stores about twenty).
-    static constexpr int kMostControls = 1000;
-    static constexpr int kMostProperties = 256;
+    // The bounds of a form are what one of Kestro's windows can show, so that a form
+    // at every bound reads, lays out and paints its first frame at once, in tens of
+    // megabytes. A form past one is refused whole, naming the line; the file is
+    // left as it is.
+    //
+    // The numbers a control line may give, in twips. A control is at most 15360
+    // twips (1024 pixels at 96 dpi, twice the width of Kestro's main window) in
+    // each direction, and its place lies within that distance of the form's corner
+    // on either side.
+    static constexpr int kLargestSizeTwips = 15360;
+    static constexpr int kFarthestPlaceTwips = 15360;
+    // Stored pictures are faces at a control's size (and their drawing at twice the
+    // density) or small button pictures: one of more than 2048 x 2048 pixels, twice
+    // the largest control each way, is refused, and so is a form whose pictures
+    // pass 8 M pixels (32 MB decoded) in all. Sizes are read from the picture's
+    // header before it is decoded.
+    static constexpr qint64 kMostPicturePixels = qint64(2048) * 2048;
+    static constexpr qint64 kMostFormPixels = qint64(8) * 1024 * 1024;
+    // A window shows tens of controls: a form of more than kMostControls is
+    // refused, and so is a control of more than kMostProperties properties (a
+    // button stores about twenty).
+    static constexpr int kMostControls = 100;
+    static constexpr int kMostProperties = 64;
     // Each button keeps three faces at its own size (and at twice it on a screen
     // at scale 2): the controls of a form may cover at most one control of the
-    // largest size, 4096 x 4096 pixels at 96 dpi, in all, so a form's faces take
-    // at most 192 MB (768 MB at scale 2) however many buttons it has. A form past
-    // it is refused whole, naming the control's line; the file is left as it is.
-    static constexpr qint64 kMostControlAreaPixels = qint64(4096) * 4096;
+    // largest size, 1024 x 1024 pixels at 96 dpi, in all, so a form's faces take
+    // at most 12 MB (48 MB at scale 2) however many buttons it has.
+    static constexpr qint64 kMostControlAreaPixels = qint64(1024) * 1024;
+    // A text (a caption, a tooltip) is a line or two a button shows: at most 512
+    // characters. Other values but pictures (a number, a font) are shorter still.
+    static constexpr qsizetype kLongestText = 512;
     // Form and control lines are short; only a value (a text, a picture) is long.
     static constexpr qsizetype kLongestControlLine = 4096;
+    // A file within all of the bounds above, its pictures compressed as faces
+    // are, is a few hundred kilobytes; a larger file is not read.
+    static constexpr qsizetype kLargestFileBytes = 8 * 1024 * 1024;
 
     struct Control {
         QString name;
@@ -79,7 +88,8 @@ public:
     // Parses a form file, line by line in place: besides the text, a parse
     // holds what it keeps (the pictures' PNG data, the texts) and one value at a
     // time, so a large form costs at most about three times its size. A structural fault (a line that fits nowhere, a
-    // missing "end") fails the whole parse with a message naming the line; a value that cannot be decoded is kept as an
+    // missing "end") or a value past a bound (a text too long, a picture too large) fails the whole parse with a
+    // message naming the line ("line 12: ..."); a value that cannot be decoded is kept as an
     // unreadable entry and the parse goes on (a picture checked by its header alone, a drawing at twice the density or
     // one of the keys in decodedWhenDrawn, whose header reads but whose data does not decode is found out when drawn,
     // and left out then). Keys are compared without regard to case.
@@ -88,7 +98,10 @@ public:
                                                const QStringList& decodedWhenDrawn = {});
     QByteArray serialize() const;
 
-    // Loads from a file or a resource path (":/forms/frmindex.kfm").
+    // Loads from a file or a resource path (":/forms/frmindex.kfm"): a regular file
+    // of at most kLargestFileBytes (a device or a FIFO is refused at once). The
+    // error does not name the file, which the caller names: "line 12: ...", "not a
+    // regular file", "No such file or directory".
     static std::optional<FormDefinition> load(const QString& path, QString* error,
                                               DecodedPixels keeping = DecodedPixels::Drop,
                                               const QStringList& decodedWhenDrawn = {});

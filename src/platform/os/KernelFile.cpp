@@ -49,12 +49,9 @@ ssize_t KernelFile::read(char* buffer, size_t size)
     return n;
 }
 
-bool readKernelFile(const QByteArray& path, QByteArray& text, qsizetype limit, bool oneRecord)
+bool readDescriptor(int fd, QByteArray& text, qsizetype limit, bool oneRecord, qsizetype expected)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    text.resize(std::min<qsizetype>(4096, limit));
+    text.resize(std::min(std::max<qsizetype>(expected, 1), limit));
     qsizetype used = 0;
     bool ok = true;
     for (;;) {
@@ -73,8 +70,17 @@ bool readKernelFile(const QByteArray& path, QByteArray& text, qsizetype limit, b
         if (oneRecord && used < text.size())
             break;
     }
-    ::close(fd);
     text.resize(used);
+    return ok;
+}
+
+bool readKernelFile(const QByteArray& path, QByteArray& text, qsizetype limit, bool oneRecord)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = readDescriptor(fd, text, limit, oneRecord);
+    ::close(fd);
     return ok;
 }
 

@@ -35,6 +35,9 @@ private:
 // buffer: oneRecord saves the second read that would only find its end. Files of
 // many records (cgroup.procs) come a page at a time and are read to their end.
 bool readKernelFile(const QByteArray& path, QByteArray& text, qsizetype limit = 64 * 1024, bool oneRecord = false);
+// The read of readKernelFile on a descriptor already open: at most limit bytes into
+// text, from a buffer of expected bytes first (grown as the file goes on).
+bool readDescriptor(int fd, QByteArray& text, qsizetype limit, bool oneRecord = false, qsizetype expected = 4096);
 QByteArray readKernelFile(const QString& path);
 // A file holding one number (memory.current); nothing when it cannot be read or
 // holds something else.

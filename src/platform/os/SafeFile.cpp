@@ -1,4 +1,5 @@
 #include "SafeFile.h"
+#include "KernelFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,69 @@ SaveResult saveFileSafely(const QString& path, const QByteArray& bytes)
         return failure(path, QStringLiteral("the new file could not replace it (%1)").arg(file.errorString()));
     flushFolder(QFileInfo(target).absolutePath());
     return SaveResult{true, QString()};
+}
+
+namespace {
+
+ReadResult readFailure(ReadResult::Failure failure, const QString& reason)
+{
+    ReadResult result;
+    result.failure = failure;
+    result.reason = reason;
+    return result;
+}
+
+ReadResult tooLarge(qsizetype limit)
+{
+    return readFailure(ReadResult::Failure::TooLarge, QStringLiteral("larger than %1 bytes").arg(limit));
+}
+
+ReadResult errnoFailure(int error)
+{
+    return readFailure(error == ENOENT ? ReadResult::Failure::Missing : ReadResult::Failure::Unreadable,
+                       QString::fromLocal8Bit(std::strerror(error)));
+}
+
+// A resource built into the program: Qt's own files, never a device.
+ReadResult readResource(const QString& path, qsizetype limit)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return readFailure(ReadResult::Failure::Missing, file.errorString());
+    if (file.size() > limit)
+        return tooLarge(limit);
+    ReadResult result;
+    result.bytes = file.readAll();
+    return result;
+}
+
+} // namespace
+
+ReadResult readFileSafely(const QString& path, qsizetype limit)
+{
+    if (path.startsWith(QLatin1String(":/")))
+        return readResource(path, limit);
+    // Opened without blocking, so that a FIFO with no writer opens at once and is
+    // then refused; the read itself blocks as usual, on a regular file alone.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return errnoFailure(errno);
+    struct stat status;
+    ReadResult result;
+    if (::fstat(fd, &status) != 0)
+        result = errnoFailure(errno);
+    else if (!S_ISREG(status.st_mode))
+        result = readFailure(ReadResult::Failure::NotRegular, QStringLiteral("not a regular file"));
+    else if (status.st_size > limit)
+        result = tooLarge(limit);
+    else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        result = errnoFailure(errno);
+    else if (!readDescriptor(fd, result.bytes, limit + 1, false, qsizetype(status.st_size) + 1))
+        result = errnoFailure(errno);
+    else if (result.bytes.size() > limit)
+        result = tooLarge(limit);
+    ::close(fd);
+    return result;
 }
 
 } // namespace platform

@@ -26,6 +26,26 @@ struct SaveResult {
 // folder: plain files of this user, untouched for a minute or more.
 SaveResult saveFileSafely(const QString& path, const QByteArray& bytes);
 
+// A file from outside the program read whole (a form, a theme, a desktop entry):
+// the bytes, or why there are none. The reason is a short phrase without the path
+// ("not a regular file", "larger than 1024 bytes", "No such file or directory"): the
+// caller names the file once.
+struct ReadResult {
+    enum class Failure { None, Missing, NotRegular, TooLarge, Unreadable };
+    Failure failure = Failure::None;
+    QByteArray bytes;
+    QString reason;
+
+    explicit operator bool() const { return failure == Failure::None; }
+};
+
+// Reads a regular file of at most limit bytes. Only a regular file is read (a
+// symbolic link is followed to what it names): a device such as /dev/zero, a FIFO
+// or a folder is refused at once, without blocking, as checked on the opened file
+// itself, and no more than limit bytes are read even from a file that grows
+// meanwhile. A path of Qt's resources (":/forms/...") is read through QFile.
+ReadResult readFileSafely(const QString& path, qsizetype limit);
+
 // How old a file left by a save must be before a later save removes it, in seconds:
 // no save in progress takes this long.
 constexpr int kStaleTemporarySeconds = 60;
