@@ -76,6 +76,12 @@ QJsonObject json(const Figures& figures, int count, bool english)
     return object;
 }
 
+QString jsonLine(const Figures& figures, int count, bool english)
+{
+    return platform::escapedJson(
+        QString::fromUtf8(QJsonDocument(json(figures, count, english)).toJson(QJsonDocument::Compact)));
+}
+
 QString table(const Figures& figures, int count, bool english)
 {
     const auto say = [english](const char* source) { return DetailsTexts::text(source, english); };
@@ -120,7 +126,7 @@ int run(int count, bool asJson, bool english, QTextStream& out)
 {
     const Figures figures = readMachine(QStringLiteral("/"), english);
     if (asJson)
-        out << QJsonDocument(json(figures, count, english)).toJson(QJsonDocument::Compact) << '\n';
+        out << jsonLine(figures, count, english) << '\n';
     else
         out << table(figures, count, english);
     out.flush();

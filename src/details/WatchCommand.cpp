@@ -94,7 +94,7 @@ int run(int signalFd, bool json, bool english, QTextStream& out)
         if (!warning)
             return;
         if (json)
-            out << QJsonDocument(WatchTexts::json(*warning, now, english)).toJson(QJsonDocument::Compact) << '\n';
+            out << WatchTexts::jsonLine(*warning, now, english) << '\n';
         else
             out << WatchTexts::line(*warning, now, english) << '\n';
         out.flush();

@@ -5,6 +5,7 @@
 #include "app/Language.h"
 #include "platform/os/EscapedText.h"
 
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QLocale>
 
@@ -96,6 +97,12 @@ QString WatchTexts::opening(const std::optional<WatchSample>& sample, bool engli
                                                 "is available."),
                 english)
         .arg(available, total, lasting, least);
+}
+
+QString WatchTexts::jsonLine(const LowMemoryWarning& warning, const QDateTime& time, bool english)
+{
+    return platform::escapedJson(
+        QString::fromUtf8(QJsonDocument(json(warning, time, english)).toJson(QJsonDocument::Compact)));
 }
 
 QJsonObject WatchTexts::json(const LowMemoryWarning& warning, const QDateTime& time, bool english)

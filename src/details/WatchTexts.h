@@ -35,6 +35,8 @@ public:
     // "total", "grew_most": {"id", "name", "growth", "seconds"} or null,
     // "largest": {"id", "name", "memory"} or null}.
     static QJsonObject json(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+    // That object as printed: compact, on one line, escaped for a terminal.
+    static QString jsonLine(const LowMemoryWarning& warning, const QDateTime& time, bool english);
 
     // The notification's actions.
     static QString detailsAction(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Details"), english); }

@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,8 +46,9 @@ TEST(TopCommand, PrintsOutsideNamesEscapedWithEachApplicationsId)
     EXPECT_TRUE(lines[3].contains(QStringLiteral(" editor "))) << lines[3].toStdString();
     EXPECT_EQ(lines[3].indexOf(QStringLiteral("editor")), lines[2].indexOf(QStringLiteral("evil")));
 
-    // JSON carries the name as it is, its controls escaped by JSON itself, as valid UTF-8.
-    const QByteArray json = QJsonDocument(TopCommand::json(figures, 10, true)).toJson(QJsonDocument::Compact);
+    // JSON carries the name as it is, every control escaped (QJsonDocument leaves DEL
+    // and the C1 controls raw), as valid UTF-8.
+    const QByteArray json = TopCommand::jsonLine(figures, 10, true).toUtf8();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8(json);
     EXPECT_FALSE(utf8.hasError()) << json.toStdString();
@@ -70,16 +70,19 @@ TEST(WatchTexts, AWarningIsOneEscapedLineWithLongNamesCut)
     const QString longName = QString(100, u'x');
     warning.largest = ApplicationGrowth{QStringLiteral("long"), longName, 4000 * kMB, {}};
 
-    const QString line = WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, QTimeZone::UTC), true);
+    const QString line = WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC), true);
     EXPECT_EQ(controlsIn(line), QString()) << line.toStdString();
     EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("Low memory: evil\\x1b]0;owned\\x07\\x1b[2J\\x0anext\\x7f\\x9b\uFFFD grew by")))
         << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("Largest: ") + QString(63, u'x') + QChar(0x2026) + QStringLiteral(" (")))
         << line.toStdString();
-    // JSON keeps the whole name.
-    EXPECT_EQ(WatchTexts::json(warning, QDateTime::currentDateTime(), true).value("largest").toObject().value("name"),
-              longName);
+    // JSON keeps the whole names, escaped by JSON.
+    const QString json = WatchTexts::jsonLine(warning, QDateTime::currentDateTime(), true);
+    EXPECT_EQ(controlsIn(json), QString()) << json.toStdString();
+    const QJsonObject parsed = QJsonDocument::fromJson(json.toUtf8()).object();
+    EXPECT_EQ(parsed.value("largest").toObject().value("name").toString(), longName);
+    EXPECT_EQ(parsed.value("grew_most").toObject().value("name").toString(), crafted);
 }
 
 TEST(WatchTexts, TheOpeningSaysTheFiguresAndWhatSetsAWarningOff)

@@ -31,6 +31,10 @@ TEST(EscapedText, ControlCharactersAndBackslashesPrintEscapedAndTheRestAsItIs)
     EXPECT_EQ(platform::escapedLines(QStringLiteral("Freed 4 MB\n  app\x1b[2J 1 MB\n\n")),
               QStringLiteral("Freed 4 MB\n  app\\x1b[2J 1 MB\n\n"))
         << "a report's own line feeds stay";
+    // In JSON, the escapes JSON itself reads back.
+    EXPECT_EQ(platform::escapedJson(QStringLiteral("{\"name\":\"a\\u001b\x7f") + QChar(0x9b) + QChar(0x202e)
+                                    + QStringLiteral("é\"}")),
+              QStringLiteral("{\"name\":\"a\\u001b\\u007f\\u009b\\u202eé\"}"));
 }
 
 TEST(EscapedText, LongNamesAreCutWithAnEllipsis)

@@ -48,6 +48,19 @@ QString escapedLine(QStringView text)
     return out;
 }
 
+QString escapedJson(QStringView json)
+{
+    QString out;
+    out.reserve(json.size());
+    for (const QChar c : json) {
+        if (needsShortEscape(c.unicode()) || needsLongEscape(c.unicode()))
+            appendHex(out, "\\u", c.unicode(), 4);
+        else
+            out += c;
+    }
+    return out;
+}
+
 QString escapedLines(QStringView text)
 {
     QString out;

@@ -22,6 +22,11 @@ QString escapedLine(QStringView text);
 // escapedLine() does, the line feeds between them kept.
 QString escapedLines(QStringView text);
 
+// A JSON text (QJsonDocument's) as a terminal may show it: JSON leaves DEL, the C1
+// controls, the line and paragraph separators and the bidirectional controls raw in
+// its strings; here they are written as \uHHHH escapes, which read back the same.
+QString escapedJson(QStringView json);
+
 // A name cut to limit characters, the last of them an ellipsis ("…") where it was
 // longer; a surrogate pair is never split.
 QString shortenedName(const QString& name, qsizetype limit = 64);
