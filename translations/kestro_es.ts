@@ -402,7 +402,7 @@ Save them first?</source>
     <name>OptimiseCommand</name>
     <message>
         <source>No running application has the id %1. &apos;kestro --top&apos; lists the running applications and their ids.</source>
-        <translation>Ninguna aplicación en marcha tiene el id %1. &apos;kestro --top&apos; lista las aplicaciones en marcha y sus ids.</translation>
+        <translation>Ninguna aplicación en marcha tiene el identificador %1. &apos;kestro --top&apos; lista las aplicaciones en marcha y sus identificadores.</translation>
     </message>
     <message>
         <source>The application %1 does not run as a unit of its own: its memory cannot be freed alone.</source>
