@@ -284,8 +284,8 @@ TEST(CommandLine, WatchSaysWhatItWatchesAndEndsWhenItsReaderGoes)
 
     QProcess pipeline;
     pipeline.setProcessEnvironment(commandEnvironment(root.path()));
-    pipeline.start(QStringLiteral("bash"), {QStringLiteral("-c"), QStringLiteral("set -o pipefail; \"$0\" --watch | head -n 1"),
-                                            kKestro});
+    pipeline.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("set -o pipefail; \"$0\" --watch | head -n 1"), kKestro});
     ASSERT_TRUE(pipeline.waitForFinished(60000)) << "kestro --watch went on after its reader went";
     EXPECT_EQ(pipeline.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(pipeline.exitCode(), 0) << pipeline.readAllStandardError().toStdString();

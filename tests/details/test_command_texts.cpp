@@ -73,7 +73,8 @@ TEST(WatchTexts, AWarningIsOneEscapedLineWithLongNamesCut)
     const QString line = WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC), true);
     EXPECT_EQ(controlsIn(line), QString()) << line.toStdString();
     EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
-    EXPECT_TRUE(line.contains(QStringLiteral("Low memory: evil\\x1b]0;owned\\x07\\x1b[2J\\x0anext\\x7f\\x9b\uFFFD grew by")))
+    EXPECT_TRUE(
+        line.contains(QStringLiteral("Low memory: evil\\x1b]0;owned\\x07\\x1b[2J\\x0anext\\x7f\\x9b\uFFFD grew by")))
         << line.toStdString();
     EXPECT_TRUE(line.contains(QStringLiteral("Largest: ") + QString(63, u'x') + QChar(0x2026) + QStringLiteral(" (")))
         << line.toStdString();

@@ -84,8 +84,8 @@ public:
         // notification; the ones shown meanwhile wait for the answer.
         waiting_.push_back([this, title, body, keysAndLabels, onAction = std::move(onAction),
                             noServer = std::move(noServer)](bool markup) mutable {
-            notify(notificationTitle(title), notificationBody(body, markup), keysAndLabels,
-                   std::move(onAction), std::move(noServer));
+            notify(notificationTitle(title), notificationBody(body, markup), keysAndLabels, std::move(onAction),
+                   std::move(noServer));
         });
         if (readsMarkup_) {
             sendWaiting(*readsMarkup_);

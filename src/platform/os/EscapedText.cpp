@@ -11,9 +11,9 @@ bool needsShortEscape(char16_t c)
 
 bool needsLongEscape(char16_t c)
 {
-    return c == 0x2028 || c == 0x2029                // line and paragraph separators
-           || (c >= 0x202A && c <= 0x202E)           // embeddings and overrides
-           || (c >= 0x2066 && c <= 0x2069);          // isolates
+    return c == 0x2028 || c == 0x2029       // line and paragraph separators
+           || (c >= 0x202A && c <= 0x202E)  // embeddings and overrides
+           || (c >= 0x2066 && c <= 0x2069); // isolates
 }
 
 void appendHex(QString& out, const char* prefix, char16_t c, int digits)
