@@ -284,11 +284,14 @@ TEST(CommandLine, WatchSaysWhatItWatchesAndEndsWhenItsReaderGoes)
 
     QProcess pipeline;
     pipeline.setProcessEnvironment(commandEnvironment(root.path()));
-    pipeline.start(QStringLiteral("bash"),
-                   {QStringLiteral("-c"), QStringLiteral("set -o pipefail; \"$0\" --watch | head -n 1"), kKestro});
-    ASSERT_TRUE(pipeline.waitForFinished(60000)) << "kestro --watch went on after its reader went";
+    pipeline.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("set -o pipefail; timeout 60 \"$0\" --watch | head -n 1"), kKestro});
+    // timeout ends a kestro that would not end by itself, so that none is left behind.
+    ASSERT_TRUE(pipeline.waitForFinished(90000)) << "kestro --watch went on after its reader went";
     EXPECT_EQ(pipeline.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(pipeline.exitCode(), 0) << pipeline.readAllStandardError().toStdString();
+    EXPECT_EQ(pipeline.exitCode(), 0) << "124: kestro --watch went on after its reader went; "
+                                      << pipeline.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(pipeline.readAllStandardOutput()),
               QStringLiteral("Watching memory: 6.0 GB available of 8.0 GB (the kernel gives no pressure figures). "
                              "A warning comes when, for 10 s, less than 410 MB is available.\n"));
