@@ -327,6 +327,10 @@ Save them first?</source>
         <source>No pressure information</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Id</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -389,6 +393,17 @@ Save them first?</source>
     </message>
     <message>
         <source>Optimize when memory in use reaches</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptimiseCommand</name>
+    <message>
+        <source>No running application has the id %1. &apos;kestro --top&apos; lists the running applications and their ids.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The application %1 does not run as a unit of its own: its memory cannot be freed alone.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -526,10 +541,6 @@ Kestro goes on with the default look of its buttons and gauges.</source>
 <context>
     <name>WatchTexts</name>
     <message>
-        <source>No application with the id %1 is running as a unit of its own.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>This system does not let a program ask for one application&apos;s memory back.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -595,6 +606,18 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     </message>
     <message>
         <source>Warn when memory runs low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watching memory: its figures cannot be read yet. A warning comes when, for %1 s, the pressure is %2 % or more or less than %3 % of the memory is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watching memory: %1 available of %2, pressure %3 %. A warning comes when, for %4 s, the pressure is %5 % or more or less than %6 is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Watching memory: %1 available of %2 (the kernel gives no pressure figures). A warning comes when, for %3 s, less than %4 is available.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -329,6 +329,10 @@ Save them first?</source>
         <source>No pressure information</source>
         <translation>Sin información de presión</translation>
     </message>
+    <message>
+        <source>Id</source>
+        <translation>Id</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>
@@ -392,6 +396,17 @@ Save them first?</source>
     <message>
         <source>Optimize when memory in use reaches</source>
         <translation>Optimizar cuando la memoria en uso llegue al</translation>
+    </message>
+</context>
+<context>
+    <name>OptimiseCommand</name>
+    <message>
+        <source>No running application has the id %1. &apos;kestro --top&apos; lists the running applications and their ids.</source>
+        <translation>Ninguna aplicación en marcha tiene el identificador %1. &apos;kestro --top&apos; lista las aplicaciones en marcha y sus identificadores.</translation>
+    </message>
+    <message>
+        <source>The application %1 does not run as a unit of its own: its memory cannot be freed alone.</source>
+        <translation>La aplicación %1 no se ejecuta como una unidad propia: su memoria no se puede liberar por separado.</translation>
     </message>
 </context>
 <context>
@@ -528,10 +543,6 @@ Kestro goes on with the default look of its buttons and gauges.</source>
 <context>
     <name>WatchTexts</name>
     <message>
-        <source>No application with the id %1 is running as a unit of its own.</source>
-        <translation>No hay ninguna aplicación con el identificador %1 en una unidad propia.</translation>
-    </message>
-    <message>
         <source>This system does not let a program ask for one application&apos;s memory back.</source>
         <translation>Este sistema no permite a un programa pedir que se libere la memoria de una aplicación.</translation>
     </message>
@@ -598,6 +609,18 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     <message>
         <source>Warn when memory runs low</source>
         <translation>Avisar cuando falte memoria</translation>
+    </message>
+    <message>
+        <source>Watching memory: its figures cannot be read yet. A warning comes when, for %1 s, the pressure is %2 % or more or less than %3 % of the memory is available.</source>
+        <translation>Vigilando la memoria: aún no se pueden leer sus cifras. Avisa cuando, durante %1 s, la presión es del %2 % o más o queda disponible menos del %3 % de la memoria.</translation>
+    </message>
+    <message>
+        <source>Watching memory: %1 available of %2, pressure %3 %. A warning comes when, for %4 s, the pressure is %5 % or more or less than %6 is available.</source>
+        <translation>Vigilando la memoria: %1 disponibles de %2, presión %3 %. Avisa cuando, durante %4 s, la presión es del %5 % o más o quedan menos de %6 disponibles.</translation>
+    </message>
+    <message>
+        <source>Watching memory: %1 available of %2 (the kernel gives no pressure figures). A warning comes when, for %3 s, less than %4 is available.</source>
+        <translation>Vigilando la memoria: %1 disponibles de %2 (el núcleo no da cifras de presión). Avisa cuando, durante %3 s, quedan menos de %4 disponibles.</translation>
     </message>
 </context>
 <context>

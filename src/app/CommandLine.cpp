@@ -2,6 +2,8 @@
 
 #include "Language.h"
 
+#include "platform/os/EscapedText.h"
+
 #include <QRegularExpression>
 #include <cstdio>
 
@@ -23,6 +25,8 @@ CommandLine::CommandLine(const QString& program, const QString& version, const Q
 
 CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
 {
+    if (const QString reason = argumentProblem(arguments); !reason.isEmpty())
+        return usageError(reason);
     if (!parser_.parse(arguments))
         return usageError(parserError());
     if (parser_.isSet(help_))
@@ -97,11 +101,11 @@ CommandLine::Outcome CommandLine::usageError(const QString& reason) const
 void CommandLine::print(const Outcome& outcome)
 {
     if (!outcome.standardOutput.isEmpty()) {
-        std::fputs(outcome.standardOutput.toLocal8Bit().constData(), stdout);
+        std::fputs(platform::escapedLines(outcome.standardOutput).toLocal8Bit().constData(), stdout);
         std::fflush(stdout);
     }
     if (!outcome.standardError.isEmpty())
-        std::fputs(outcome.standardError.toLocal8Bit().constData(), stderr);
+        std::fputs(platform::escapedLines(outcome.standardError).toLocal8Bit().constData(), stderr);
 }
 
 QStringList CommandLine::argumentsOf(int argc, char** argv)
@@ -170,6 +174,28 @@ int KestroCommandLine::topCount() const
     return positional.isEmpty() ? 10 : positional.first().toInt();
 }
 
+QString KestroCommandLine::topCountProblem(const QString& count) const
+{
+    return say(QT_TRANSLATE_NOOP("CommandLine", "--top takes a count of applications greater than 0, not '%1'."))
+        .arg(count);
+}
+
+// "--top -3" reads to the parser as an option named "3": it is a count, and a wrong one.
+QString KestroCommandLine::argumentProblem(const QStringList& arguments) const
+{
+    const QStringList given = arguments.mid(1);
+    if (!given.contains(QStringLiteral("--top")) && !given.contains(QStringLiteral("-top")))
+        return QString();
+    static const QRegularExpression negativeNumber(QStringLiteral("^-[0-9]+$"));
+    for (const QString& argument : given) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (negativeNumber.match(argument).hasMatch())
+            return topCountProblem(argument);
+    }
+    return QString();
+}
+
 QString KestroCommandLine::conflict() const
 {
     if (isSet(optimise) && isSet(minimized))
@@ -182,8 +208,7 @@ QString KestroCommandLine::conflict() const
     if (isSet(top)) {
         bool number = false;
         if (!positional.isEmpty() && (positional.first().toInt(&number) <= 0 || !number))
-            return say(QT_TRANSLATE_NOOP("CommandLine", "--top takes a count of applications greater than 0, not '%1'."))
-                .arg(positional.first());
+            return topCountProblem(positional.first());
         if (isSet(optimise) || isSet(minimized))
             return say(
                 QT_TRANSLATE_NOOP("CommandLine", "--top opens no window and frees nothing: it goes alone, or with --json."));

@@ -51,6 +51,13 @@ protected:
     // Options a program does not take together: the reason, or empty when the
     // parsed options go together.
     virtual QString conflict() const { return QString(); }
+    // A mistake in the arguments (arguments[0] the program) that the parser would
+    // misname: the reason, or empty.
+    virtual QString argumentProblem(const QStringList& arguments) const
+    {
+        Q_UNUSED(arguments);
+        return QString();
+    }
 
 private:
     Outcome usageError(const QString& reason) const;
@@ -92,4 +99,8 @@ public:
 
 protected:
     QString conflict() const override;
+    QString argumentProblem(const QStringList& arguments) const override;
+
+private:
+    QString topCountProblem(const QString& count) const;
 };

@@ -1,8 +1,19 @@
 #include "OptimiseCommand.h"
 
+#include "Language.h"
 #include "ReclaimReportText.h"
 
+#include "details/ApplicationReclaim.h"
+#include "platform/os/EscapedText.h"
+
 namespace OptimiseCommand {
+
+namespace {
+QString say(const char* source, bool english)
+{
+    return Language::text("OptimiseCommand", source, english);
+}
+} // namespace
 
 int exitCode(const platform::ReclaimReport& report)
 {
@@ -14,8 +25,48 @@ int run(const std::function<void()>& pass, const std::function<platform::Reclaim
 {
     pass();
     const platform::ReclaimReport report = stage();
-    out << (verbose ? ReclaimReportText::details(report, english)
-                    : ReclaimReportText::summary(report, english) + QLatin1Char('\n'));
+    out << reportText(report, english, verbose);
+    out.flush();
+    return exitCode(report);
+}
+
+QString reportText(const platform::ReclaimReport& report, bool english, bool verbose)
+{
+    return platform::escapedLines(verbose ? ReclaimReportText::details(report, english)
+                                          : ReclaimReportText::summary(report, english) + QLatin1Char('\n'));
+}
+
+QString notRunning(const QString& appId, bool english)
+{
+    return platform::escapedLine(
+               say(QT_TRANSLATE_NOOP("OptimiseCommand",
+                                     "No running application has the id %1. 'kestro --top' lists the running "
+                                     "applications and their ids."),
+                   english)
+                   .arg(appId))
+           + QLatin1Char('\n');
+}
+
+int runApplication(const ApplicationReclaim& application, const QString& appId,
+                   const std::function<QStringList()>& listedIds, bool english, bool verbose, QTextStream& out)
+{
+    if (!application.found()) {
+        const bool listed = listedIds().contains(appId);
+        if (!listed || application.unavailable() == platform::ReclaimUnavailable::None) {
+            out << (listed ? platform::escapedLine(
+                                 say(QT_TRANSLATE_NOOP("OptimiseCommand",
+                                                       "The application %1 does not run as a unit of its own: "
+                                                       "its memory cannot be freed alone."),
+                                     english)
+                                     .arg(appId))
+                                 + QLatin1Char('\n')
+                           : notRunning(appId, english));
+            out.flush();
+            return kNothingFreed;
+        }
+    }
+    const platform::ReclaimReport report = application.run();
+    out << reportText(report, english, verbose);
     out.flush();
     return exitCode(report);
 }

@@ -2,8 +2,11 @@
 
 #include "platform/os/Reclaimer.h"
 
+#include <QStringList>
 #include <QTextStream>
 #include <functional>
+
+class ApplicationReclaim;
 
 // kestro --optimise: the optimisation's pass and the reclaim stage with no window and
 // no display, the report printed as text.
@@ -20,5 +23,16 @@ int exitCode(const platform::ReclaimReport& report);
 // technical detail.
 int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage, bool english,
         bool verbose, QTextStream& out);
+
+// The report as printed: the summary's one line, or with verbose the technical
+// detail too; escaped for a terminal.
+QString reportText(const platform::ReclaimReport& report, bool english, bool verbose);
+
+// kestro --optimise --app APP_ID: the reclaim of that application's units alone.
+// Where it has none, says so in one line and returns kNothingFreed: that no running
+// application has that id (listedIds(): the ids kestro --top lists), or that it runs
+// with no unit of its own. Otherwise prints the report as run() does.
+int runApplication(const ApplicationReclaim& application, const QString& appId,
+                   const std::function<QStringList()>& listedIds, bool english, bool verbose, QTextStream& out);
 
 } // namespace OptimiseCommand

@@ -1,6 +1,7 @@
 #include "StoredForm.h"
 
 #include "platform/forms/MessageBox.h"
+#include "platform/os/EscapedText.h"
 #include "platform/os/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -43,7 +44,7 @@ std::optional<platform::FormDefinition> loadStoredForm(const QString& formName, 
 {
     StoredFormChoice choice = chooseStoredForm(formName, keeping, decodedWhenDrawn);
     if (!choice.userFormProblem.isEmpty())
-        std::fprintf(stderr, "kestro: %s\n", qPrintable(choice.userFormProblem));
+        std::fprintf(stderr, "kestro: %s\n", qPrintable(platform::escapedLine(choice.userFormProblem)));
     if (!choice.form) {
         platform::messageBox().show(
             window, QStringLiteral("Kestro"),

@@ -9,11 +9,11 @@
 #include "MeasurementLog.h"
 #include "frmindex.h"
 
+#include "details/ApplicationList.h"
 #include "details/ApplicationReclaim.h"
 #include "details/TopCommand.h"
 #include "details/WatchCommand.h"
-#include "details/WatchTexts.h"
-#include "ReclaimReportText.h"
+#include "platform/os/EscapedText.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/os/WebOpener.h"
 
@@ -52,22 +52,18 @@ int watchWithoutWindow(int argc, char** argv, bool json, bool english)
 }
 
 // kestro --optimise --app APP_ID: the reclaim of that application's units alone.
-int optimiseApplication(int argc, char** argv, const QString& appId, bool english)
+int optimiseApplication(int argc, char** argv, const QString& appId, bool english, bool verbose)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const ApplicationReclaim application(appId);
-    if (!application.found() && application.unavailable() == platform::ReclaimUnavailable::None) {
-        out << WatchTexts::text(
-                   QT_TRANSLATE_NOOP("WatchTexts", "No application with the id %1 is running as a unit of its own."),
-                   english)
-                   .arg(appId)
-            << '\n';
-        return OptimiseCommand::kNothingFreed;
-    }
-    const platform::ReclaimReport report = application.run();
-    out << ReclaimReportText::details(report, english);
-    return OptimiseCommand::exitCode(report);
+    const auto listedIds = [english] {
+        QStringList ids;
+        for (const ApplicationUsage& usage : ApplicationList::forThisUser(english).read())
+            ids << usage.id;
+        return ids;
+    };
+    return OptimiseCommand::runApplication(application, appId, listedIds, english, verbose, out);
 }
 
 // Read before the application object exists: --help, --version and a wrong option
@@ -83,7 +79,8 @@ std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
     }
     minimized = commandLine.isSet(commandLine.minimized);
     if (commandLine.isSet(commandLine.optimise) && commandLine.isSet(commandLine.app))
-        return optimiseApplication(argc, argv, commandLine.value(commandLine.app), commandLine.speaksEnglish());
+        return optimiseApplication(argc, argv, commandLine.value(commandLine.app), commandLine.speaksEnglish(),
+                                   commandLine.isSet(commandLine.verbose));
     if (commandLine.isSet(commandLine.optimise))
         return optimiseWithoutWindow(argc, argv, commandLine.speaksEnglish(), commandLine.isSet(commandLine.verbose));
     if (commandLine.isSet(commandLine.watch))
@@ -118,7 +115,7 @@ int main(int argc, char** argv)
     const SingleInstance::Start start =
         instance.start(minimized ? SingleInstance::Request::Nothing : SingleInstance::Request::Show);
     if (!instance.notice().isEmpty())
-        std::fprintf(stderr, "kestro: %s\n", qPrintable(instance.notice()));
+        std::fprintf(stderr, "kestro: %s\n", qPrintable(platform::escapedLine(instance.notice())));
     if (start == SingleInstance::Start::HandedOver || start == SingleInstance::Start::AlreadyRunning)
         return 0;
 

@@ -1,6 +1,7 @@
 #include "details/TopCommand.h"
 #include "details/ApplicationList.h"
 #include "details/DetailsTexts.h"
+#include "platform/os/EscapedText.h"
 #include "platform/os/KernelFile.h"
 
 #include <QDir>
@@ -12,6 +13,9 @@
 namespace TopCommand {
 
 namespace {
+// An id longer than this pushes its own row's name along rather than every row's.
+constexpr qsizetype kWidestIdColumn = 40;
+
 QJsonValue bytesOrNull(const std::optional<uint64_t>& bytes)
 {
     return bytes ? QJsonValue(double(*bytes)) : QJsonValue(QJsonValue::Null);
@@ -72,6 +76,12 @@ QJsonObject json(const Figures& figures, int count, bool english)
     return object;
 }
 
+QString jsonLine(const Figures& figures, int count, bool english)
+{
+    return platform::escapedJson(
+        QString::fromUtf8(QJsonDocument(json(figures, count, english)).toJson(QJsonDocument::Compact)));
+}
+
 QString table(const Figures& figures, int count, bool english)
 {
     const auto say = [english](const char* source) { return DetailsTexts::text(source, english); };
@@ -83,14 +93,23 @@ QString table(const Figures& figures, int count, bool english)
         say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")),
         say(QT_TRANSLATE_NOOP("DetailsTexts", "File")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")),
         say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes"))};
-    const auto line = [](const QStringList& figuresOfRow, const QString& name) {
+    const size_t shown = std::min(figures.apps.size(), static_cast<size_t>(std::max(count, 0)));
+    // The id (what --app takes) and the name come from outside: escaped before they
+    // are measured, so the columns line up on what the terminal shows.
+    const QString idHeading = say(QT_TRANSLATE_NOOP("DetailsTexts", "Id"));
+    QStringList ids;
+    qsizetype idWidth = idHeading.size();
+    for (size_t i = 0; i < shown; ++i) {
+        ids << platform::escapedLine(figures.apps[i].id);
+        idWidth = std::max(idWidth, std::min(ids.last().size(), kWidestIdColumn));
+    }
+    const auto line = [idWidth](const QStringList& figuresOfRow, const QString& id, const QString& name) {
         QString text;
         for (const QString& figure : figuresOfRow)
             text += figure.rightJustified(12) + QLatin1Char(' ');
-        return text + QLatin1Char(' ') + name + QLatin1Char('\n');
+        return text + QLatin1Char(' ') + id.leftJustified(idWidth) + QStringLiteral("  ") + name + QLatin1Char('\n');
     };
-    out += line(heading, say(QT_TRANSLATE_NOOP("DetailsTexts", "Application")));
-    const size_t shown = std::min(figures.apps.size(), static_cast<size_t>(std::max(count, 0)));
+    out += line(heading, idHeading, say(QT_TRANSLATE_NOOP("DetailsTexts", "Application")));
     for (size_t i = 0; i < shown; ++i) {
         const ApplicationUsage& app = figures.apps[i];
         out += line({DetailsTexts::size(app.memory, english), optionalSize(app.anon, english),
@@ -98,7 +117,7 @@ QString table(const Figures& figures, int count, bool english)
                      app.kind == ApplicationUsage::Kind::Application || app.kind == ApplicationUsage::Kind::Program
                          ? QString::number(app.pids.size())
                          : QStringLiteral("—")},
-                    DetailsTexts::applicationName(app, english));
+                    ids.at(qsizetype(i)), platform::escapedLine(DetailsTexts::applicationName(app, english)));
     }
     return out;
 }
@@ -107,7 +126,7 @@ int run(int count, bool asJson, bool english, QTextStream& out)
 {
     const Figures figures = readMachine(QStringLiteral("/"), english);
     if (asJson)
-        out << QJsonDocument(json(figures, count, english)).toJson(QJsonDocument::Compact) << '\n';
+        out << jsonLine(figures, count, english) << '\n';
     else
         out << table(figures, count, english);
     out.flush();

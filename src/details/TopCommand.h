@@ -28,7 +28,11 @@ Figures readMachine(const QString& root, bool english);
 //  "apps": [{"id", "name", "memory", "anon", "file", "swap", "processes", "change_10min"}]}
 // with the first count applications; unknown sizes are null.
 QJsonObject json(const Figures& figures, int count, bool english);
-// The same as a table with a heading line.
+// That object as printed: compact JSON on one line, escaped for a terminal
+// (platform::escapedJson).
+QString jsonLine(const Figures& figures, int count, bool english);
+// The same as a table with a heading line: the figures, each application's id (what
+// --optimise --app takes) and its name, the id and the name escaped for a terminal.
 QString table(const Figures& figures, int count, bool english);
 
 // Prints and returns the exit code (0).

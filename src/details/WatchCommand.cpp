@@ -11,7 +11,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <csignal>
+#include <cstdio>
 #include <optional>
+#include <poll.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -37,22 +39,62 @@ int takeStopSignals()
     return fd;
 }
 
+bool outputClosed(int fd)
+{
+    pollfd output{fd, 0, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+}
+
 int run(int signalFd, bool json, bool english, QTextStream& out)
 {
+    // A write into a pipe nobody reads ends the program quietly, as it ends any
+    // command-line tool, even where the parent left SIGPIPE ignored.
+    std::signal(SIGPIPE, SIG_DFL);
     MemorySampler sampler(kernelRoot());
     ApplicationList applications = ApplicationList::forThisUser(english);
     LowMemoryMonitor monitor([&applications] { return applications.read(); });
 
+    // Nothing may be printed for minutes: the reader that went away (kestro --watch |
+    // head -n 1) is noticed when it goes, not at the next warning.
+    QSocketNotifier hangUp(STDOUT_FILENO, QSocketNotifier::Read);
+    QObject::connect(&hangUp, &QSocketNotifier::activated, [&hangUp] {
+        if (outputClosed(STDOUT_FILENO)) {
+            QCoreApplication::quit();
+            return;
+        }
+        // Readable, not closed: a terminal with typed input or a file. The
+        // once-a-second check below is left to notice.
+        hangUp.setEnabled(false);
+    });
+
+    bool first = true;
     auto tick = [&] {
+        if (outputClosed(STDOUT_FILENO)) {
+            QCoreApplication::quit();
+            return;
+        }
         const QDateTime now = QDateTime::currentDateTime();
         const std::optional<MemorySample> sample = sampler.sample(static_cast<uint32_t>(now.toSecsSinceEpoch()));
+        if (first) {
+            // What is watched, at once: twenty quiet seconds then never look like a hang.
+            // With --json, standard output holds warnings alone.
+            first = false;
+            const QString opening = WatchTexts::opening(
+                sample ? std::optional(LowMemoryMonitor::sampleOf(*sample)) : std::nullopt, english);
+            if (json) {
+                std::fprintf(stderr, "%s\n", qPrintable(opening));
+            } else {
+                out << opening << '\n';
+                out.flush();
+            }
+        }
         if (!sample)
             return;
         const std::optional<LowMemoryWarning> warning = monitor.observe(LowMemoryMonitor::sampleOf(*sample));
         if (!warning)
             return;
         if (json)
-            out << QJsonDocument(WatchTexts::json(*warning, now, english)).toJson(QJsonDocument::Compact) << '\n';
+            out << WatchTexts::jsonLine(*warning, now, english) << '\n';
         else
             out << WatchTexts::line(*warning, now, english) << '\n';
         out.flush();

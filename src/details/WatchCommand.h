@@ -17,8 +17,12 @@ QString kernelRoot();
 // reads them (-1 on failure). Call it before any thread starts, so none takes them.
 int takeStopSignals();
 
+// Whether fd (the program's standard output) lost its reader or hung up.
+bool outputClosed(int fd);
+
 // Runs the watch in the running QCoreApplication until a stop signal arrives on
-// signalFd; returns the exit code (0).
+// signalFd or standard output closes; first says what it watches (on standard
+// output, or standard error with json). Returns the exit code (0).
 int run(int signalFd, bool json, bool english, QTextStream& out);
 
 } // namespace WatchCommand

@@ -3,7 +3,9 @@
 #include "details/DetailsTexts.h"
 
 #include "app/Language.h"
+#include "platform/os/EscapedText.h"
 
+#include <QJsonDocument>
 #include <QJsonValue>
 #include <QLocale>
 
@@ -31,9 +33,9 @@ QString WatchTexts::headline(const LowMemoryWarning& warning, bool english)
         const int64_t minutes = (warning.spanSeconds + 30) / 60;
         if (minutes <= 1)
             return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 grew by %2 in the last minute"), english)
-                .arg(grew->name, growth);
+                .arg(platform::shortenedName(grew->name), growth);
         return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 grew by %2 in %3 minutes"), english)
-            .arg(grew->name, growth, QString::number(minutes));
+            .arg(platform::shortenedName(grew->name), growth, QString::number(minutes));
     }
     return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 available"), english)
         .arg(DetailsTexts::size(warning.sample.available, english));
@@ -51,7 +53,7 @@ QString WatchTexts::body(const LowMemoryWarning& warning, bool english)
     if (const auto& largest = warning.largest)
         body += QLatin1Char(' ')
                 + text(QT_TRANSLATE_NOOP("WatchTexts", "Largest: %1 (%2)."), english)
-                      .arg(largest->name, DetailsTexts::size(largest->memory, english));
+                      .arg(platform::shortenedName(largest->name), DetailsTexts::size(largest->memory, english));
     return body;
 }
 
@@ -66,8 +68,41 @@ QString WatchTexts::tooltipLine(const WatchSample& sample, bool english)
 
 QString WatchTexts::line(const LowMemoryWarning& warning, const QDateTime& time, bool english)
 {
-    return time.toString(Qt::ISODate) + QLatin1Char(' ') + headline(warning, english) + QStringLiteral(". ")
-           + body(warning, english);
+    return platform::escapedLine(time.toString(Qt::ISODate) + QLatin1Char(' ') + headline(warning, english)
+                                 + QStringLiteral(". ") + body(warning, english));
+}
+
+QString WatchTexts::opening(const std::optional<WatchSample>& sample, bool english)
+{
+    const QString lasting = QString::number(LowMemoryWatch::kLastingSeconds);
+    if (!sample)
+        return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: its figures cannot be read yet. A warning "
+                                                    "comes when, for %1 s, the pressure is %2 % or more or less "
+                                                    "than %3 % of the memory is available."),
+                    english)
+            .arg(lasting, percent(LowMemoryWatch::kPressureLimit, english),
+                 QString::number(LowMemoryWatch::kAvailablePercent));
+    const QString available = DetailsTexts::size(sample->available, english);
+    const QString total = DetailsTexts::size(sample->total, english);
+    const QString least = DetailsTexts::size(sample->total * LowMemoryWatch::kAvailablePercent / 100, english);
+    if (sample->pressureSome)
+        return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: %1 available of %2, pressure %3 %. A warning "
+                                                    "comes when, for %4 s, the pressure is %5 % or more or less "
+                                                    "than %6 is available."),
+                    english)
+            .arg(available, total, percent(*sample->pressureSome, english), lasting,
+                 percent(LowMemoryWatch::kPressureLimit, english), least);
+    return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: %1 available of %2 (the kernel gives no "
+                                                "pressure figures). A warning comes when, for %3 s, less than %4 "
+                                                "is available."),
+                english)
+        .arg(available, total, lasting, least);
+}
+
+QString WatchTexts::jsonLine(const LowMemoryWarning& warning, const QDateTime& time, bool english)
+{
+    return platform::escapedJson(
+        QString::fromUtf8(QJsonDocument(json(warning, time, english)).toJson(QJsonDocument::Compact)));
 }
 
 QJsonObject WatchTexts::json(const LowMemoryWarning& warning, const QDateTime& time, bool english)

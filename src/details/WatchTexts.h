@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <optional>
 
 // What the low-memory warning says, in the two interface languages. Each English
 // text is the source its translation is looked up by, in the context "WatchTexts" of
@@ -15,6 +16,8 @@ public:
     // source marked with QT_TRANSLATE_NOOP("WatchTexts", ...), in the language.
     static QString text(const char* source, bool english);
 
+    // An application's name is cut to 64 characters (platform::shortenedName) here and
+    // in the body.
     // "Low memory: Firefox grew by 2.1 GB in 10 minutes", or where none grew
     // "Low memory: 180 MB available": the notification's title.
     static QString headline(const LowMemoryWarning& warning, bool english);
@@ -22,12 +25,18 @@ public:
     static QString body(const LowMemoryWarning& warning, bool english);
     // The tray tooltip's line while memory stays low.
     static QString tooltipLine(const WatchSample& sample, bool english);
-    // kestro --watch: the time, the headline and the body on one line.
+    // kestro --watch: the time, the headline and the body on one line, escaped for a
+    // terminal.
     static QString line(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+    // kestro --watch, at its start: the figures now (nothing where they cannot be
+    // read) and what sets a warning off.
+    static QString opening(const std::optional<WatchSample>& sample, bool english);
     // kestro --watch --json: {"time", "text", "pressure_some_avg10" (or null), "available",
     // "total", "grew_most": {"id", "name", "growth", "seconds"} or null,
     // "largest": {"id", "name", "memory"} or null}.
     static QJsonObject json(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+    // That object as printed: compact, on one line, escaped for a terminal.
+    static QString jsonLine(const LowMemoryWarning& warning, const QDateTime& time, bool english);
 
     // The notification's actions.
     static QString detailsAction(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Details"), english); }

@@ -8,6 +8,7 @@
 #include "skin/basGeneral.h"
 
 #include "platform/forms/PngFile.h"
+#include "platform/os/EscapedText.h"
 #include "platform/os/SafeFile.h"
 
 #include <QBuffer>
@@ -64,7 +65,7 @@ QString say(const char* source)
 
 void printLine(FILE* stream, const QString& text)
 {
-    std::fprintf(stream, "%s\n", qPrintable(text));
+    std::fprintf(stream, "%s\n", qPrintable(platform::escapedLine(text)));
 }
 
 int fail(const QString& text)

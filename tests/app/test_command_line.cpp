@@ -55,6 +55,13 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
          "",
          QStringLiteral("kestro: --top takes a count of applications greater than 0, not 'many'.\n") + hint,
          false},
+        // A negative count reads to the parser as an option named "3".
+        {{"--top", "-3"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --top takes a count of applications greater than 0, not '-3'.\n") + hint,
+         false},
         {{"--json"}, true, 2, "", QStringLiteral("kestro: --json goes with --top or --watch.\n") + hint, false},
         {{"--top", "--minimized"},
          true,
@@ -241,4 +248,78 @@ TEST(CommandLine, OptimiseSpeaksPlainEnglishAndTheDetailOnlyWhenAskedFor)
     if (verbose.startsWith(QStringLiteral("Nothing could be freed: "))) {
         EXPECT_TRUE(verbose.contains(QStringLiteral("\nReason: "))) << verbose.toStdString();
     }
+}
+
+namespace {
+
+// The environment of a kestro started by a test: English, no display, meminfo from
+// root (where not empty).
+QProcessEnvironment commandEnvironment(const QString& root = {})
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QString::fromLatin1(variable));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    if (!root.isEmpty())
+        environment.insert(QStringLiteral("KESTRO_PROC_ROOT"), root);
+    return environment;
+}
+
+const QString kKestro = QStringLiteral(KESTRO_BINARY_DIR "/src/kestro");
+
+} // namespace
+
+// kestro --watch | head -n 1: head takes the first line, the one kestro prints at
+// once, and goes; with plenty of memory kestro has nothing more to print for as long
+// as memory stays plentiful, and still ends, by itself and without a signal.
+TEST(CommandLine, WatchSaysWhatItWatchesAndEndsWhenItsReaderGoes)
+{
+    QTemporaryDir root;
+    QDir().mkpath(root.filePath(QStringLiteral("proc")));
+    QFile meminfo(root.filePath(QStringLiteral("proc/meminfo")));
+    ASSERT_TRUE(meminfo.open(QIODevice::WriteOnly));
+    meminfo.write("MemTotal: 8388608 kB\nMemFree: 4194304 kB\nMemAvailable: 6291456 kB\n");
+    meminfo.close();
+
+    QProcess pipeline;
+    pipeline.setProcessEnvironment(commandEnvironment(root.path()));
+    pipeline.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("set -o pipefail; timeout 60 \"$0\" --watch | head -n 1"), kKestro});
+    // timeout ends a kestro that would not end by itself, so that none is left behind.
+    ASSERT_TRUE(pipeline.waitForFinished(90000)) << "kestro --watch went on after its reader went";
+    EXPECT_EQ(pipeline.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(pipeline.exitCode(), 0) << "124: kestro --watch went on after its reader went; "
+                                      << pipeline.readAllStandardError().toStdString();
+    EXPECT_EQ(QString::fromUtf8(pipeline.readAllStandardOutput()),
+              QStringLiteral("Watching memory: 6.0 GB available of 8.0 GB (the kernel gives no pressure figures). "
+                             "A warning comes when, for 10 s, less than 410 MB is available.\n"));
+}
+
+// An id no application has: one plain line that says where the ids are, no report.
+TEST(CommandLine, OptimisingAnApplicationThatDoesNotRunSaysHowToListThem)
+{
+    QProcess kestro;
+    kestro.setProcessEnvironment(commandEnvironment());
+    kestro.start(kKestro, {QStringLiteral("--optimise"), QStringLiteral("--app"), QStringLiteral("no.such.app")});
+    ASSERT_TRUE(kestro.waitForFinished(60000));
+    EXPECT_EQ(kestro.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(kestro.readAllStandardOutput() + kestro.readAllStandardError()),
+              QStringLiteral("No running application has the id no.such.app. 'kestro --top' lists the running "
+                             "applications and their ids.\n"));
+}
+
+// What a user typed reaches the terminal escaped too: a mistyped option holding a
+// terminal's title sequence comes back as one inert line.
+TEST(CommandLine, MistakesAreQuotedEscaped)
+{
+    QProcess kestro;
+    kestro.setProcessEnvironment(commandEnvironment());
+    kestro.start(kKestro, {QStringLiteral("--x\x1b]0;owned\x07\nsecond")});
+    ASSERT_TRUE(kestro.waitForFinished(60000));
+    EXPECT_EQ(kestro.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(kestro.readAllStandardError()),
+              QStringLiteral("kestro: Unknown option 'x\\x1b]0;owned\\x07 second'.\n"
+                             "Try 'kestro --help' for more information.\n"));
 }

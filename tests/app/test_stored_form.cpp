@@ -186,3 +186,17 @@ TEST(StoredForm, AUserFormThatIsNoRegularFileIsPassedOverAtOnce)
         }
     }
 }
+
+// The problem goes to standard error as one line whatever the file holds: a form
+// naming itself with a terminal's title sequence prints it escaped.
+TEST(StoredForm, AUserFormsProblemPrintsEscaped)
+{
+    UserFormsFolder user;
+    user.save(QStringLiteral("frmindex"), "form x\x1b]0;owned\x07\n");
+    testing::internal::CaptureStderr();
+    const auto form = loadStoredForm(QStringLiteral("frmindex"), nullptr);
+    const QString printed = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(form.has_value());
+    EXPECT_TRUE(printed.contains(QStringLiteral("x\\x1b]0;owned\\x07"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QChar(0x1b))) << printed.toStdString();
+}

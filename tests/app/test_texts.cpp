@@ -455,9 +455,24 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          "Only an application started as a unit of its own can be freed alone.",
          "Solo se puede liberar por separado una aplicación iniciada como unidad propia."},
         {"--optimise --app, unknown id",
-         watch(QT_TRANSLATE_NOOP("WatchTexts", "No application with the id %1 is running as a unit of its own.")),
-         "No application with the id %1 is running as a unit of its own.",
-         "No hay ninguna aplicación con el identificador %1 en una unidad propia."},
+         [](bool e) {
+             return Language::text("OptimiseCommand",
+                                   "No running application has the id %1. 'kestro --top' lists the running "
+                                   "applications and their ids.",
+                                   e);
+         },
+         "No running application has the id %1. 'kestro --top' lists the running applications and their ids.",
+         "Ninguna aplicación en marcha tiene el identificador %1. 'kestro --top' lista las aplicaciones en marcha y "
+         "sus identificadores."},
+        {"--optimise --app, an application with no unit",
+         [](bool e) {
+             return Language::text("OptimiseCommand",
+                                   "The application %1 does not run as a unit of its own: its memory cannot be "
+                                   "freed alone.",
+                                   e);
+         },
+         "The application %1 does not run as a unit of its own: its memory cannot be freed alone.",
+         "La aplicación %1 no se ejecuta como una unidad propia: su memoria no se puede liberar por separado."},
         {"settings not saved",
          [](bool e) {
              return Language::text("frmconfig",

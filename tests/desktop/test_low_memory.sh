@@ -13,7 +13,7 @@ fi
 source "$(dirname "$0")/lib.sh"
 start_desktop --tray
 
-# dunst keeps the warning up (no timeout) and asks the menu program which action
+# dunst reads markup in bodies, keeps the warning up (no timeout) and asks the menu program which action
 # to take: the program answers with the line of the label in $TEST_TMP/action.
 cat >"$TEST_TMP/pick-action" <<PICK
 #!/bin/bash
@@ -23,6 +23,7 @@ chmod +x "$TEST_TMP/pick-action"
 cat >"$TEST_TMP/dunstrc" <<RC
 [global]
     dmenu = $TEST_TMP/pick-action
+    markup = full
 [urgency_low]
     timeout = 0
 [urgency_normal]
@@ -49,8 +50,12 @@ some avg10=12.00 avg60=8.00 avg300=2.00 total=123456789
 full avg10=4.00 avg60=2.00 avg300=0.50 total=23456789
 PRESSURE
 
-grower="$KESTRO_BIN_DIR/kestro-memory-grower"
-[ -x "$grower" ] || fail "the test program $grower is not built"
+[ -x "$KESTRO_BIN_DIR/kestro-memory-grower" ] || fail "the test program kestro-memory-grower is not built"
+# Any user may name a program so; the notification shows the name as it is.
+grower_name='<b>bold & <u>under'
+mkdir -p "$TEST_TMP/bin"
+grower="$TEST_TMP/bin/$grower_name"
+cp "$KESTRO_BIN_DIR/kestro-memory-grower" "$grower"
 # Up to 3 GB, far more than anything else here grows by in the same seconds.
 "$grower" 200 15 "$TEST_TMP/grower.ready" &
 DESKTOP_PIDS+=($!)
@@ -71,8 +76,16 @@ wait_until 60 "grep -q 'member=Notify' '$TEST_TMP/bus.log'" ||
 wait_until 5 "grep -q '^   int32 -1' '$TEST_TMP/bus.log'" || fail "the warning's call is incomplete"
 title=$(notification_titles | head -n 1)
 log "warning: $title"
-grep -q '^Memoria baja: kestro-memory-grower ha crecido [0-9]' <<<"$title" ||
+grep -qF "Memoria baja: $grower_name ha crecido " <<<"$title" ||
   { cat "$TEST_TMP/bus.log"; fail "the warning does not name the program that grew: \"$title\""; }
+# The body is markup to dunst: the name's "&", "<" and ">" come as entities, and
+# dunst parses what it got.
+body=$(awk '/member=Notify/ { n++ } n == 1 && /^   string "/ { if (++s == 4) { sub(/^   string "/, ""); sub(/"$/, ""); print } }' \
+  "$TEST_TMP/bus.log")
+log "body: $body"
+grep -qF '&lt;b&gt;bold &amp; &lt;u&gt;under' <<<"$body" || fail "the warning's body does not escape the name: \"$body\""
+grep -q '[<>]' <<<"$body" && fail "the warning's body holds markup: \"$body\""
+grep -i 'markup' "$TEST_TMP/dunst.log" && fail "dunst could not read the warning's body"
 actions=$(awk '/member=Notify/ { n++ } n == 1 && /^      string "/' "$TEST_TMP/bus.log" | grep -o '"[^"]*"' | tr '\n' ' ')
 [ "$actions" = '"details" "Detalles" "optimise" "Optimizar" ' ] ||
   fail "the warning's actions are $actions"

@@ -128,6 +128,12 @@ TEST_F(ThemeTool, ListPrintsWhatWasReadAndTheErrorWithItsOffset)
     const ToolRun missing = runTool({QStringLiteral("list"), path(QStringLiteral("missing.qdl"))});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains(QStringLiteral("no such file")));
+
+    // A file name holding a terminal's clear-screen sequence and a line feed prints
+    // as one inert line.
+    const QString crafted = path(QStringLiteral("a\x1b[2J\nb.qdl"));
+    const ToolRun escaped = runTool({QStringLiteral("list"), crafted});
+    EXPECT_EQ(escaped.err, QStringLiteral("kestro-theme: %1/a\\x1b[2J\\x0ab.qdl: no such file\n").arg(dir.path()));
 }
 
 TEST_F(ThemeTool, AFailedPackLeavesTheOldFileAsItWas)

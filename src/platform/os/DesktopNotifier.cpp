@@ -1,11 +1,15 @@
 #include "platform/os/DesktopNotifier.h"
 
+#include "platform/os/EscapedText.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
 #include <map>
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -76,9 +80,50 @@ public:
                 noServer();
             return;
         }
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-            QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+        // Whether the server reads markup in the body is asked once, before the first
+        // notification; the ones shown meanwhile wait for the answer.
+        waiting_.push_back([this, title, body, keysAndLabels, onAction = std::move(onAction),
+                            noServer = std::move(noServer)](bool markup) mutable {
+            notify(notificationTitle(title), notificationBody(body, markup), keysAndLabels, std::move(onAction),
+                   std::move(noServer));
+        });
+        if (readsMarkup_) {
+            sendWaiting(*readsMarkup_);
+            return;
+        }
+        if (askingCapabilities_)
+            return;
+        askingCapabilities_ = true;
+        const QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("GetCapabilities"));
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                         [this](QDBusPendingCallWatcher* finished) {
+                             const QDBusPendingReply<QStringList> reply = *finished;
+                             askingCapabilities_ = false;
+                             // No answer: no server now, and Notify will say so; the
+                             // next notification asks again.
+                             if (!reply.isError())
+                                 readsMarkup_ = reply.value().contains(QStringLiteral("body-markup"));
+                             sendWaiting(readsMarkup_.value_or(false));
+                             finished->deleteLater();
+                         });
+    }
+
+private:
+    void sendWaiting(bool markup)
+    {
+        std::vector<std::function<void(bool)>> sending;
+        sending.swap(waiting_);
+        for (auto& send : sending)
+            send(markup);
+    }
+
+    void notify(const QString& title, const QString& body, const QStringList& keysAndLabels,
+                std::function<void(const QString&)> onAction, std::function<void()> noServer)
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
         call << QStringLiteral("Kestro") << 0u << QStringLiteral("org.kestro.Kestro") << title << body << keysAndLabels
              << QVariantMap() << -1;
         auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kAnswerTimeoutMs));
@@ -94,13 +139,31 @@ public:
             });
     }
 
-private:
     ActionListener listener_;
+    std::optional<bool> readsMarkup_; // the server's "body-markup" capability, once known
+    bool askingCapabilities_ = false;
+    std::vector<std::function<void(bool markup)>> waiting_;
 };
 
 DesktopNotifier* installed = nullptr;
 
 } // namespace
+
+QString notificationTitle(const QString& title)
+{
+    return escapedLine(title);
+}
+
+QString notificationBody(const QString& body, bool serverReadsMarkup)
+{
+    QString text = escapedLines(body);
+    if (serverReadsMarkup) {
+        text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+        text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+        text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    }
+    return text;
+}
 
 DesktopNotifier& desktopNotifier()
 {

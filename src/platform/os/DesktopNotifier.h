@@ -26,6 +26,13 @@ public:
     }
 };
 
+// What the server is sent, whoever called: the title with its control characters
+// escaped (platform::escapedLine); the body the same, its line feeds kept, and where
+// the server reads markup in bodies (its "body-markup" capability) with "&", "<" and
+// ">" written as entities, so that a name holding them shows as it is.
+QString notificationTitle(const QString& title);
+QString notificationBody(const QString& body, bool serverReadsMarkup);
+
 DesktopNotifier& desktopNotifier();
 // Installs a notifier and returns the previous one; nullptr restores the desktop's.
 DesktopNotifier* setDesktopNotifier(DesktopNotifier* notifier);
