@@ -782,6 +782,8 @@ TEST_F(SettingsTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
     const auto enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(configPath(), readable | writable));
     ASSERT_TRUE(QFile::setPermissions(folder.path(), readable | enterable));
+    // The folder is the saving user's own: the file is kept beside the program.
+    giveToUnprivilegedUser(QFile::encodeName(folder.path()).constData());
     load();
     bool refused = false;
     showSettings([&](frmconfig& s) {
