@@ -84,7 +84,7 @@ TEST(ConfigLocation, BesideTheExecutableOnlyInAFolderOfTheUsersOwnElseInTheConfi
     const QString fallbackFolder = configHome.path() + QStringLiteral("/Kestro");
     for (const Case& c : cases) {
         const QString expected = c.beside ? QDir(c.folder).filePath(c.file) : fallbackFolder + u'/' + c.file;
-        EXPECT_EQ(platform::programFilePath(c.folder, c.file), expected) << c.what;
+        EXPECT_EQ(platform::programFilePath(c.folder, c.file).toStdString(), expected.toStdString()) << c.what;
     }
     qputenv("HOME", savedHome);
     EXPECT_TRUE(QFileInfo(fallbackFolder).isDir()) << "the configuration folder was not created";
