@@ -330,8 +330,9 @@ SingleInstance::Start SingleInstance::startOnBus(Request request)
         if (!owner.isValid())
             continue; // it has ended meanwhile: try to take the name
         if (!platform::runsThisProgram(owner.value())) {
-            notice_ = kUnguarded.arg(
-                QStringLiteral("the name %1 is owned by process %2, which is not Kestro").arg(kServiceName).arg(owner.value()));
+            notice_ = kUnguarded.arg(QStringLiteral("the name %1 is owned by process %2, which is not Kestro")
+                                         .arg(kServiceName)
+                                         .arg(owner.value()));
             return Start::Unguarded;
         }
         if (request == Request::Nothing)
@@ -365,8 +366,9 @@ std::optional<SingleInstance::Start> SingleInstance::activateRunning()
     const QString why = answer.type() == QDBusMessage::ErrorMessage
                             ? error
                             : QStringLiteral("an answer of signature \"%1\"").arg(answer.signature());
-    notice_ = kUnguarded.arg(
-        QStringLiteral("the Kestro that owns the name %1 did not answer Activate as Kestro does: %2").arg(kServiceName, why));
+    notice_ =
+        kUnguarded.arg(QStringLiteral("the Kestro that owns the name %1 did not answer Activate as Kestro does: %2")
+                           .arg(kServiceName, why));
     return Start::Unguarded;
 }
 
@@ -383,22 +385,15 @@ SingleInstance::Start SingleInstance::startWithLock()
     for (int look = 0; look < kLooksAtTheLock; ++look) {
         const LockPlace place = lookAtLockPlace(folder, path, unreadable ? &*unreadable : nullptr);
         switch (place.holds) {
-        case LockPlace::Holds::Kestro:
-            notice_ = kAlreadyRunningWithoutBus;
-            return Start::AlreadyRunning;
-        case LockPlace::Holds::NotRemovable:
-            notice_ = kUnguarded.arg(place.problem);
-            return Start::Unguarded;
+        case LockPlace::Holds::Kestro: notice_ = kAlreadyRunningWithoutBus; return Start::AlreadyRunning;
+        case LockPlace::Holds::NotRemovable: notice_ = kUnguarded.arg(place.problem); return Start::Unguarded;
         case LockPlace::Holds::Unreadable:
             unreadable = place.file;
             QThread::msleep(kPauseBetweenLooksMs);
             continue;
-        case LockPlace::Holds::Busy:
-            QThread::msleep(kPauseBetweenLooksMs);
-            continue;
+        case LockPlace::Holds::Busy: QThread::msleep(kPauseBetweenLooksMs); continue;
         case LockPlace::Holds::Nothing:
-        case LockPlace::Holds::Removed:
-            break;
+        case LockPlace::Holds::Removed: break;
         }
         if (const std::optional<Start> locked = takeLock(path))
             return *locked;

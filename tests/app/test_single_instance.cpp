@@ -199,7 +199,8 @@ TEST(SingleInstanceOnTheBus, WhatACallerSendsIsBoundedAndNeverEchoed)
     };
     for (const Call& call : calls) {
         const QDBusMessage answer = callApplication(caller, QString::fromLatin1(call.method), call.arguments);
-        EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << call.method << ": " << answer.errorMessage().toStdString();
+        EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage)
+            << call.method << ": " << answer.errorMessage().toStdString();
     }
     EXPECT_TRUE(waitFor([&] { return activations == 2 && optimisations == 1; }))
         << activations << " activations, " << optimisations << " optimisations";
@@ -266,9 +267,8 @@ TEST(SingleInstanceOnTheBus, AnOwnerThatIsNotKestroLetsKestroStart)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
     blackHole.setProcessEnvironment(environment);
-    blackHole.start(QStringLiteral("dbus-test-tool"),
-                    {QStringLiteral("black-hole"), QStringLiteral("--session"),
-                     QStringLiteral("--name=") + SingleInstance::kServiceName});
+    blackHole.start(QStringLiteral("dbus-test-tool"), {QStringLiteral("black-hole"), QStringLiteral("--session"),
+                                                       QStringLiteral("--name=") + SingleInstance::kServiceName});
     ASSERT_TRUE(blackHole.waitForStarted(10000)) << "dbus-test-tool did not start";
     const QDBusConnection watcher = bus.connect();
     ASSERT_TRUE(waitFor([&] { return watcher.interface()->isServiceRegistered(SingleInstance::kServiceName).value(); }))
@@ -277,7 +277,8 @@ TEST(SingleInstanceOnTheBus, AnOwnerThatIsNotKestroLetsKestroStart)
     for (const auto request : {SingleInstance::Request::Show, SingleInstance::Request::Nothing}) {
         SingleInstance second(bus.connect());
         EXPECT_EQ(second.start(request), SingleInstance::Start::Unguarded) << second.notice().toStdString();
-        EXPECT_TRUE(second.notice().contains(QStringLiteral("process %1, which is not Kestro").arg(blackHole.processId())))
+        EXPECT_TRUE(
+            second.notice().contains(QStringLiteral("process %1, which is not Kestro").arg(blackHole.processId())))
             << second.notice().toStdString();
     }
     blackHole.kill();
@@ -381,14 +382,16 @@ TEST(SingleInstanceWithoutABus, ADamagedLockIsTakenOverOrKestroRunsUnguarded)
         {"a megabyte of digits", [](const QString& lock) { writeFile(lock, QByteArray(1 << 20, '7') + '\n'); },
          SingleInstance::Start::First},
         {"an empty folder", [](const QString& lock) { QDir().mkdir(lock); }, SingleInstance::Start::First},
-        {"a symbolic link to another file",
-         [&](const QString& lock) { QFile::link(someoneElsesFile, lock); }, SingleInstance::Start::First},
+        {"a symbolic link to another file", [&](const QString& lock) { QFile::link(someoneElsesFile, lock); },
+         SingleInstance::Start::First},
         {"a dangling symbolic link",
          [&](const QString& lock) { QFile::link(elsewhere.filePath(QStringLiteral("gone")), lock); },
          SingleInstance::Start::First},
         {"a named pipe", mkfifo, SingleInstance::Start::First},
         {"the lock of a live process that is not Kestro",
-         [&](const QString& lock) { writeFile(lock, QByteArray::number(sleeper.processId()) + "\nsleep\n" + host + '\n'); },
+         [&](const QString& lock) {
+             writeFile(lock, QByteArray::number(sleeper.processId()) + "\nsleep\n" + host + '\n');
+         },
          SingleInstance::Start::First},
         {"a lock naming this process, held by nobody",
          [&](const QString& lock) { writeFile(lock, QByteArray::number(::getpid()) + "\nkestro\n" + host + '\n'); },

@@ -24,8 +24,8 @@ bool isSystemFolder(const QString& folder)
     const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
     if (!home.isEmpty() && home != QLatin1String("/") && isWithin(folder, home))
         return isWithin(folder, home + QStringLiteral("/.local"));
-    static const char* const kSystemFolders[] = {"/usr", "/bin", "/sbin", "/opt", "/etc", "/snap", "/boot",
-                                                 "/srv", "/nix", "/gnu",  "/app", "/proc", "/sys", "/dev"};
+    static const char* const kSystemFolders[] = {"/usr", "/bin", "/sbin", "/opt", "/etc",  "/snap", "/boot",
+                                                 "/srv", "/nix", "/gnu",  "/app", "/proc", "/sys",  "/dev"};
     for (const char* system : kSystemFolders)
         if (isWithin(folder, QLatin1String(system)))
             return true;
