@@ -137,13 +137,14 @@ LockPlace removeFromLockPlace(const QString& folder, const QByteArray& path, con
         return place;
     }
     const bool removed = S_ISDIR(seen.st_mode) ? ::rmdir(path.constData()) == 0 : ::unlink(path.constData()) == 0;
+    const int error = errno;
     if (removed) {
         place.holds = LockPlace::Holds::Removed;
         return place;
     }
     place.holds = LockPlace::Holds::NotRemovable;
     place.problem = QStringLiteral("%1 stands where the lock belongs and cannot be removed (%2)")
-                        .arg(QFile::decodeName(path), systemError(errno));
+                        .arg(QFile::decodeName(path), systemError(error));
     return place;
 }
 
@@ -158,8 +159,9 @@ LockPlace lookAtLockPlace(const QString& folder, const QString& lockPath, const 
     const QByteArray path = QFile::encodeName(lockPath);
     LockPlace place;
     if (::lstat(path.constData(), &place.file) != 0) {
-        place.holds = errno == ENOENT ? LockPlace::Holds::Nothing : LockPlace::Holds::NotRemovable;
-        place.problem = QStringLiteral("%1 cannot be read (%2)").arg(lockPath, systemError(errno));
+        const int error = errno;
+        place.holds = error == ENOENT ? LockPlace::Holds::Nothing : LockPlace::Holds::NotRemovable;
+        place.problem = QStringLiteral("%1 cannot be read (%2)").arg(lockPath, systemError(error));
         return place;
     }
     if (!S_ISREG(place.file.st_mode))
@@ -218,9 +220,13 @@ public:
 
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
     {
-        if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != kApplicationInterface)
-            return false; // the bus's own interfaces (introspection, peer) are Qt's
         const QString& member = message.member();
+        const bool ours = message.interface() == kApplicationInterface
+                          || (message.interface().isEmpty()
+                              && (member == QLatin1String("Activate") || member == QLatin1String("Open")
+                                  || member == QLatin1String("ActivateAction")));
+        if (message.type() != QDBusMessage::MethodCallMessage || !ours)
+            return false; // the bus's own interfaces (introspection, peer) are Qt's
         const QString& signature = message.signature();
         QDBusMessage answer;
         if ((member == QLatin1String("Activate") && signature == QLatin1String("a{sv}"))
