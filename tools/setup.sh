@@ -36,6 +36,8 @@ TEST_PACKAGES=(
   # the reclaim stage's rigs: a real cgroup-v2 kernel under QEMU, a notification server
   qemu-system-x86 linux-image-amd64 initramfs-tools busybox-static cpio e2fsprogs
   dunst libglib2.0-bin
+  # a program that owns a bus name and answers nothing (dbus-test-tool), for the single instance
+  dbus-tests
   # the system monitor a user would open instead, as the benchmarks' peer
   gnome-system-monitor
 )

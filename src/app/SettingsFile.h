@@ -15,8 +15,9 @@ namespace SettingsFile {
 QString executablePath();
 void setExecutablePathForTesting(const QString& path);
 
-// The settings file: config.ini beside the executable when it is there or that
-// folder is writable, else in the user's configuration folder (see programFilePath).
+// The settings file: config.ini beside the executable when that folder is the
+// running user's own and not a system folder, else in the user's configuration
+// folder (see programFilePath).
 QString path();
 
 struct Lines {

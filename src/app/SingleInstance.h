@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -14,16 +15,24 @@ class QLockFile;
 // org.freedesktop.Application on /org/kestro/Kestro; a later start finds the name
 // taken, asks the running Kestro to show itself and ends.
 //
+// A program other than Kestro that owns the name, or a Kestro that does not answer
+// Activate within a few seconds, does not stop a start: Kestro runs unguarded.
+//
 // Without a session bus, a lock file in the user's runtime folder keeps one
-// instance: a later start can only say that Kestro runs. A lock left by a Kestro
-// that was killed is taken over. Nothing here can stop a start for good: where no
-// guard can be set up, Kestro runs unguarded and notice() says why.
+// instance: a later start can only say that Kestro runs. A lock is Kestro's only
+// while the process it names runs Kestro for this user: a lock left by a Kestro
+// that was killed is taken over, and so is whatever else stands in its place (an
+// empty or garbled file, a folder, a link, a pipe). Nothing here can stop a start
+// for good or make it wait on what it finds: where no guard can be set up, Kestro
+// runs unguarded and notice() says why.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     static const QString kServiceName; // org.kestro.Kestro
     static const QString kObjectPath;  // /org/kestro/Kestro
     static const QString kLockFileName;
+    // An action name longer than this is refused unread, as an unknown one is.
+    static constexpr qsizetype kMostActionNameLength = 64;
 
     enum class Start {
         First,          // this start owns the name or the lock: it runs
@@ -53,6 +62,8 @@ public:
     // the event loop after the caller has its answer, so a long one holds nobody.
     void setAction(const QString& name, std::function<void()> run);
     bool hasAction(const QString& name) const { return actions_.contains(name); }
+    // The actions' names in order, separated by commas.
+    QString actionNames() const;
 
     // A folder for the lock that only this user may enter: $XDG_RUNTIME_DIR when it
     // is a folder of the user's own with mode 0700, else "kestro-UID" in the
@@ -68,7 +79,9 @@ private:
     friend class ApplicationInterface;
 
     Start startOnBus(Request request);
+    std::optional<Start> activateRunning();
     Start startWithLock();
+    std::optional<Start> takeLock(const QString& path);
     void runAction(const QString& name);
 
     QDBusConnection bus_;

@@ -15,8 +15,8 @@ class MainWindowLink;
 struct LanguageTexts;
 
 // The settings window: the automatic optimisation interval in minutes, whether the
-// program starts at log-on, and the interface language, kept in config.ini beside
-// the executable. It is loaded hidden when the main window loads and stays loaded,
+// program starts at log-on, and the interface language, kept in config.ini (see
+// SettingsFile::path). It is loaded hidden when the main window loads and stays loaded,
 // so its minute timer runs for the whole session. It is a plain window with a modal
 // show of its own: a hidden Kestro that never showed it touches no dialog code.
 class frmconfig : public QWidget {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 // Points $XDG_CONFIG_HOME into a temporary folder for the lifetime of the object.
@@ -32,38 +33,64 @@ private:
     QByteArray saved_;
 };
 
-// A folder nobody may write in, root included; it holds a file named "status".
-const QString kUnwritableFolder = QStringLiteral("/proc/self");
+// A folder of the system's; it holds a file named "env".
+const QString kSystemFolder = QStringLiteral("/usr/bin");
 } // namespace
 
-// Beside the executable when the file is there or the folder is writable;
-// otherwise in the user's configuration folder, which is created.
-TEST(ConfigLocation, BesideTheExecutableWhenItExistsOrTheFolderIsWritableElseInTheConfigFolder)
+// Beside the executable only when its folder is the running user's own and not a
+// system folder, whether or not a file is there already; in every other case, root
+// included, in the user's configuration folder, which is created.
+TEST(ConfigLocation, BesideTheExecutableOnlyInAFolderOfTheUsersOwnElseInTheConfigFolder)
 {
     ScopedConfigHome configHome;
-    QTemporaryDir writable;
-    ASSERT_TRUE(writable.isValid());
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    const QString ownFolder = own.path();
+    const QString linkToSystem = own.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QFile::link(kSystemFolder, linkToSystem));
+    // Another user's folder: for root, one it gives away; for anyone else, one of root's.
+    const QString othersFolder = own.filePath(QStringLiteral("alice"));
+    QDir().mkdir(othersFolder);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(othersFolder).constData(), 65534, 65534), 0);
+    }
+    const QString notOurs = ::geteuid() == 0 ? othersFolder : QStringLiteral("/tmp");
+    QFile besideOthers(notOurs + QStringLiteral("/config.ini"));
+    const bool madeFileBesideOthers = ::geteuid() == 0 && besideOthers.open(QIODevice::WriteOnly);
+    besideOthers.close();
+    const QByteArray savedHome = qgetenv("HOME");
+    const QString home = own.filePath(QStringLiteral("home"));
+    QDir().mkpath(home + QStringLiteral("/.local/bin"));
+    QDir().mkpath(home + QStringLiteral("/kestro"));
+    qputenv("HOME", home.toUtf8());
 
     struct Case {
         const char* what;
         QString folder;
         QString file;
-        QString expected;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"a folder of the user's own, no file yet", ownFolder, QStringLiteral("config.ini"), true},
+        {"an unpacked copy in the user's home", home + QStringLiteral("/kestro"), QStringLiteral("config.ini"), true},
+        {"a system folder holding the file", kSystemFolder, QStringLiteral("env"), false},
+        {"a system folder without the file", kSystemFolder, QStringLiteral("config.ini"), false},
+        {"the user's own folder linked to a system folder", linkToSystem, QStringLiteral("config.ini"), false},
+        {"the user's install prefix ~/.local", home + QStringLiteral("/.local/bin"), QStringLiteral("config.ini"),
+         false},
+        {"a folder of another user's, with a config.ini in it when root", notOurs, QStringLiteral("config.ini"), false},
+        {"a folder that does not exist", own.filePath(QStringLiteral("gone")), QStringLiteral("config.ini"), false},
     };
     const QString fallbackFolder = configHome.path() + QStringLiteral("/Kestro");
-    const Case cases[] = {
-        {"writable folder, no file yet", writable.path(), QStringLiteral("config.ini"),
-         writable.filePath(QStringLiteral("config.ini"))},
-        {"unwritable folder holding the file", kUnwritableFolder, QStringLiteral("status"),
-         kUnwritableFolder + QStringLiteral("/status")},
-        {"unwritable folder without the file", kUnwritableFolder, QStringLiteral("config.ini"),
-         fallbackFolder + QStringLiteral("/config.ini")},
-    };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::programFilePath(c.folder, c.file), c.expected) << c.what;
+        const QString expected = c.beside ? QDir(c.folder).filePath(c.file) : fallbackFolder + u'/' + c.file;
+        EXPECT_EQ(platform::programFilePath(c.folder, c.file).toStdString(), expected.toStdString()) << c.what;
     }
+    qputenv("HOME", savedHome);
     EXPECT_TRUE(QFileInfo(fallbackFolder).isDir()) << "the configuration folder was not created";
-    EXPECT_FALSE(QFile::exists(writable.filePath(QStringLiteral("config.ini")))) << "finding a place wrote a file";
+    EXPECT_FALSE(QFile::exists(own.filePath(QStringLiteral("config.ini")))) << "finding a place wrote a file";
+    if (madeFileBesideOthers)
+        besideOthers.remove();
 }
 
 // An installed Kestro saves its settings where the user may write, and reads
@@ -71,7 +98,7 @@ TEST(ConfigLocation, BesideTheExecutableWhenItExistsOrTheFolderIsWritableElseInT
 TEST(ConfigLocation, SettingsOfAnInstalledProgramRoundTripThroughTheConfigFolder)
 {
     ScopedConfigHome configHome;
-    SettingsFile::setExecutablePathForTesting(kUnwritableFolder + QStringLiteral("/kestro"));
+    SettingsFile::setExecutablePathForTesting(kSystemFolder + QStringLiteral("/kestro"));
     const QString file = SettingsFile::path();
     const QString expected = configHome.path() + QStringLiteral("/Kestro/config.ini");
     EXPECT_EQ(file, expected);

@@ -309,6 +309,52 @@ TEST_F(SettingsTest, ASettingsWindowClosedBeforeTheFirstPaintStaysUnloaded)
     EXPECT_EQ(settings(), nullptr);
 }
 
+// Right after the start a click may land before the window is the active one (a
+// click-to-focus window manager activates it with that very press; a loaded machine
+// does so late): the activation gives the pressed button the focus, and the button
+// stays pressed through it, so the release opens the settings window, whether that
+// window has loaded since the first paint or not.
+TEST_F(SettingsTest, AClickThatActivatesTheNewWindowOpensTheSettingsWindow)
+{
+    for (const bool painted : {false, true}) {
+        SCOPED_TRACE(painted ? "after the first paint" : "before the first paint");
+        window = std::make_unique<frmindex>(memory, web, allocator, noMemoryLimits());
+        window->Timerpbar->stop();
+        window->Form_Load(frmindex::SettingsWindowLoad::AfterFirstPaint);
+        window->show();
+        if (painted) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!settings() && waited.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            ASSERT_NE(settings(), nullptr) << "no settings window after the first paint";
+        }
+        QApplication::setActiveWindow(nullptr);
+        ASSERT_FALSE(window->isActiveWindow());
+
+        ctlButton* button = window->cmd_configuracion;
+        const QPointF centre = QRectF(button->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+        QApplication::setActiveWindow(window.get()); // the window manager's answer to the press
+        ASSERT_EQ(QApplication::focusWidget(), button);
+
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            opened = settings() && settings()->isVisible();
+            if (opened)
+                settings()->close();
+        });
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(button, &release);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(opened) << "the click opened nothing";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SettingsTest, LanguageLabelsSwitchBothWindowsWhileTheSettingsWindowIsHidden)
 {
     load();
@@ -782,6 +828,8 @@ TEST_F(SettingsTest, AReadOnlyFolderKeepsTheOldFileEvenWhenTheFileItselfIsWritab
     const auto enterable = QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(configPath(), readable | writable));
     ASSERT_TRUE(QFile::setPermissions(folder.path(), readable | enterable));
+    // The folder is the saving user's own: the file is kept beside the program.
+    giveToUnprivilegedUser(QFile::encodeName(folder.path()).constData());
     load();
     bool refused = false;
     showSettings([&](frmconfig& s) {

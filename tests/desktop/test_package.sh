@@ -169,6 +169,12 @@ human_click() { # window x y
 # The command line answers with no display at all.
 as_user env -u DISPLAY kestro --help >"$TEST_TMP/help.txt" || fail "kestro --help failed"
 grep -q -- "--minimized" "$TEST_TMP/help.txt" || fail "the help does not name --minimized"
+# A config.ini beside the installed program is no one's settings: one root left
+# there (in Spanish) changes nothing for a user, whose own settings are elsewhere.
+printf '0\r\n0\r\nspanish\r\n' >/usr/bin/config.ini
+as_user env -u DISPLAY kestro --help >"$TEST_TMP/help-beside.txt" || fail "kestro --help failed"
+rm -f /usr/bin/config.ini
+cmp -s "$TEST_TMP/help.txt" "$TEST_TMP/help-beside.txt" || fail "a config.ini in /usr/bin reached a user's command line"
 as_user env -u DISPLAY kestro-designer --version | grep -q "^kestro-designer " || fail "kestro-designer --version"
 set +e
 as_user env -u DISPLAY kestro --bogus 2>"$TEST_TMP/bogus.txt"

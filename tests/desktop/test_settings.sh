@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The settings window of the real program: the settings button opens it, "English"
 # switches both windows, the box writes the autostart entry at once, accept writes
-# config.ini beside the executable, and the next start comes up in English.
+# config.ini beside the executable, and the next start comes up in English. A click
+# the moment the window is mapped opens the settings window too.
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
@@ -101,4 +102,22 @@ start_program
 website_button "$main" "$TEST_TMP/button_restart.png"
 same_picture "$TEST_TMP/button_english.png" "$TEST_TMP/button_restart.png" || fail "the new start is not in English"
 [ -f "$entry" ] || fail "the stored tick did not write the autostart entry again"
+kill "$pid"
+wait_until 10 "! kill -0 $pid" || fail "kestro did not end"
+
+# The earliest click: pressed on the settings button the moment the window is mapped,
+# before the window manager has made it active (the press itself does) and maybe
+# before its first paint, it opens the settings window all the same. Three starts.
+for attempt in 1 2 3; do
+  "$program" >>"$TEST_TMP/kestro.log" 2>&1 &
+  pid=$!
+  DESKTOP_PIDS+=($pid)
+  wait_until 30 "xdotool search --onlyvisible --pid $pid --name '^Kestro\$'" || fail "start $attempt: no window"
+  main=$(xdotool search --onlyvisible --pid "$pid" --name '^Kestro$' | head -n 1)
+  xdotool mousemove --window "$main" 120 68 mousedown 1 mouseup 1
+  wait_until 15 "[ \$(xdotool search --onlyvisible --pid $pid --name '^Kestro\$' | wc -l) -ge 2 ]" \
+    || fail "start $attempt: the earliest click on the settings button opened nothing"
+  kill "$pid"
+  wait_until 10 "! kill -0 $pid" || fail "kestro did not end"
+done
 log "PASS"

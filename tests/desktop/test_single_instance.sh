@@ -2,9 +2,10 @@
 # One Kestro per user. On a session bus of the test's own: twenty pairs of starts
 # at the same instant each leave exactly one Kestro, which owns org.kestro.Kestro;
 # Activate over the bus brings a hidden Kestro back, ActivateAction("optimise")
-# runs the optimisation and ActivateAction("details") opens the memory details. The fixed-size window offers no maximise. Without a
+# runs the optimisation and ActivateAction("details") opens the memory details. The fixed-size window offers no maximise. A
+# program holding the name that is not Kestro lets Kestro start, saying so. Without a
 # session bus: a second start says Kestro is already running and exits 0, and a
-# lock left by a Kestro killed with SIGKILL is taken over.
+# lock left by a Kestro killed with SIGKILL, or damaged in any way, is taken over.
 source "$(dirname "$0")/lib.sh"
 
 start_desktop --tray
@@ -122,6 +123,23 @@ xprop -id "$main" _NET_WM_ALLOWED_ACTIONS | grep -q _NET_WM_ACTION_MINIMIZE || f
 ! offers_maximise "$main" || fail "the main window offers maximise: $(xprop -id "$main" _MOTIF_WM_HINTS)"
 stop_kestro "$pid"
 
+# --- a program that took the name but is not Kestro -------------------------------
+# dbus-test-tool's black hole owns the name and answers nothing: Kestro says so on
+# one line and shows its window all the same.
+dbus-test-tool black-hole --session --name=org.kestro.Kestro >"$TEST_TMP/black-hole.log" 2>&1 &
+squatter=$!
+DESKTOP_PIDS+=($squatter)
+wait_until 10 "[ \"\$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus org.freedesktop.DBus.GetConnectionUnixProcessID string:org.kestro.Kestro 2>/dev/null | awk '/uint32/ {print \$2}')\" = $squatter ]" \
+  || fail "dbus-test-tool did not take the name"
+"$kestro" 2>"$TEST_TMP/squatted.err" >/dev/null &
+pid=$!
+wait_for_window Kestro >/dev/null
+running "$pid" || fail "Kestro ended beside a program holding its name"
+grep -q "not Kestro" "$TEST_TMP/squatted.err" || fail "Kestro did not say why it runs unguarded: $(cat "$TEST_TMP/squatted.err")"
+[ "$(wc -l <"$TEST_TMP/squatted.err")" -eq 1 ] || fail "more than one line on stderr: $(cat "$TEST_TMP/squatted.err")"
+stop_kestro "$pid"
+kill "$squatter"
+
 # --- without a session bus: the lock ----------------------------------------------
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$TEST_TMP/no-bus-here
 "$kestro" --minimized >>"$TEST_TMP/lock.log" 2>&1 &
@@ -153,4 +171,30 @@ status=$?
 set -e
 [ "$status" -eq 0 ] && grep -q "already running" "$TEST_TMP/third.err" || fail "the lock taken over does not hold"
 stop_kestro "$next"
+
+# Whatever else stands where the lock belongs, a start neither hangs on it nor stops
+# for good: it takes the lock over (the lock names the new Kestro) with nothing to say.
+sleep 600 &
+not_kestro=$!
+DESKTOP_PIDS+=($not_kestro)
+for damage in empty garbage folder link pipe live-process dead-process; do
+  rm -rf "$lock"
+  case $damage in
+    empty) : >"$lock" ;;
+    garbage) printf '\001\377 not a lock' >"$lock" ;;
+    folder) mkdir "$lock" ;;
+    link) ln -s "$TEST_TMP/bus.conf" "$lock" ;;
+    pipe) mkfifo "$lock" ;;
+    live-process) printf '%s\nsleep\n%s\n' "$not_kestro" "$(hostname)" >"$lock" ;;
+    dead-process) printf '%s\nkestro\n%s\n' "$first" "$(hostname)" >"$lock" ;;
+  esac
+  "$kestro" --minimized >/dev/null 2>"$TEST_TMP/damaged.err" &
+  next=$!
+  wait_until 20 "[ -f '$lock' ] && [ \"\$(head -n 1 '$lock')\" = $next ]" \
+    || fail "a lock file damaged so ($damage) was not taken over: $(cat "$TEST_TMP/damaged.err")"
+  running "$next" || fail "the start beside a damaged lock ($damage) ended"
+  [ ! -s "$TEST_TMP/damaged.err" ] || fail "the start beside a damaged lock ($damage) said: $(cat "$TEST_TMP/damaged.err")"
+  stop_kestro "$next"
+done
+[ -f "$TEST_TMP/bus.conf" ] || fail "taking over a link removed what it pointed to"
 log PASS

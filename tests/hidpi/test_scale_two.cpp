@@ -8,6 +8,7 @@
 #include <support/Recorders.h>
 #include <support/ScopedExecutableFolder.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -222,6 +223,39 @@ TEST_F(ScaleTwoTest, LanguageFlagsAreDrawnFromTheirPicturesAtTwiceTheDensity)
         shown.setDevicePixelRatio(1);
         EXPECT_EQ(shown, expected) << resource;
     }
+}
+
+} // namespace
+
+namespace {
+
+QStringList* recordedWarnings = nullptr;
+
+void recordWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (recordedWarnings && type != QtDebugMsg && type != QtInfoMsg)
+        recordedWarnings->append(message);
+}
+
+// The settings window built and shown at scale 2 reads each of its pictures at
+// twice the density where one is shipped and its plain one where none is (the
+// working icon has none), and Qt has nothing to warn about on the way.
+TEST_F(ScaleTwoTest, TheSettingsWindowShowsWithoutAWarning)
+{
+    frmconfig* settings = window.settingsWindow();
+    ASSERT_TRUE(settings);
+    ASSERT_FALSE(settings->hasControls());
+    QStringList warnings;
+    recordedWarnings = &warnings;
+    const QtMessageHandler previous = qInstallMessageHandler(recordWarning);
+    settings->show();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    recordedWarnings = nullptr;
+    EXPECT_TRUE(settings->hasControls());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    EXPECT_FALSE(settings->ico_optrabajando()->pixmap().isNull()) << "the working icon did not load";
+    settings->hide();
 }
 
 } // namespace

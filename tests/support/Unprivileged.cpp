@@ -2,11 +2,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -14,11 +16,15 @@ constexpr int kDropFailed = 3;
 
 // Root's powers over files go with its user id; nobody's ids are the usual 65534
 // when the user database lacks the entry.
-bool dropRoot()
+std::pair<uid_t, gid_t> nobodysIds()
 {
     const passwd* nobody = ::getpwnam("nobody");
-    const uid_t uid = nobody ? nobody->pw_uid : 65534;
-    const gid_t gid = nobody ? nobody->pw_gid : 65534;
+    return {nobody ? nobody->pw_uid : 65534, nobody ? nobody->pw_gid : 65534};
+}
+
+bool dropRoot()
+{
+    const auto [uid, gid] = nobodysIds();
     return ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::geteuid() != 0;
 }
 
@@ -43,4 +49,13 @@ bool runUnprivileged(const std::function<bool()>& body)
     }
     EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == kDropFailed) << "the child could not leave root";
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void giveToUnprivilegedUser(const char* path)
+{
+    if (::geteuid() != 0)
+        return;
+    const auto [uid, gid] = nobodysIds();
+    if (::chown(path, uid, gid) != 0)
+        ADD_FAILURE() << "cannot give " << path << " to nobody: " << std::strerror(errno);
 }

@@ -767,9 +767,13 @@ void ctlButton::keyDown(int keyCode)
         emit Click();
 }
 
+// A change of focus draws the normal face, except on a pressed button: the press
+// that activates a window gives the button the focus only once the window is active,
+// and the button stays pressed so that its release still clicks.
 void ctlButton::focusChanged()
 {
-    Draw(false, 0);
+    const bool pressed = curState_ == 2;
+    Draw(pressed, pressed ? 2 : 0);
 }
 
 void ctlButton::shown()

@@ -1,6 +1,7 @@
 #include "platform/forms/PngFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QtEndian>
@@ -245,7 +246,12 @@ QImage readPng(QIODevice* device, qint64 maxPixels, QSize* headerSize)
 
 QImage readPng(const QString& path)
 {
-    QImageReader reader(path);
+    // A reader told the format reads its device without opening it first: a file
+    // that cannot be opened (a picture not shipped) is no picture, and no warning.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&file);
     namePng(reader);
     QImage image;
     return reader.read(&image) ? image : QImage();

@@ -5,24 +5,49 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-// Asked of the system for this user (and this mount): a read-only file system or
-// a folder of the system's says no, even to root.
-bool userMayWriteIn(const QString& folder)
+bool isWithin(const QString& folder, const QString& root)
 {
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+    return folder == root || folder.startsWith(root.endsWith(u'/') ? root : root + u'/');
+}
+
+// Folders that hold installed programs or belong to the system, with all that lies
+// under them. In the user's home, only the user's own install prefix ~/.local is
+// one (a home may itself lie in a system folder, as /var/home does).
+bool isSystemFolder(const QString& folder)
+{
+    const QString home = QFileInfo(QDir::homePath()).canonicalFilePath();
+    if (!home.isEmpty() && home != QLatin1String("/") && isWithin(folder, home))
+        return isWithin(folder, home + QStringLiteral("/.local"));
+    static const char* const kSystemFolders[] = {"/usr", "/bin", "/sbin", "/opt", "/etc",  "/snap", "/boot",
+                                                 "/srv", "/nix", "/gnu",  "/app", "/proc", "/sys",  "/dev"};
+    for (const char* system : kSystemFolders)
+        if (isWithin(folder, QLatin1String(system)))
+            return true;
+    // /lib and its kin /lib32, /lib64, /libx32; and the root folder itself.
+    return folder.startsWith(QLatin1String("/lib")) || folder == QLatin1String("/");
 }
 } // namespace
 
+bool keepsFilesBesideProgram(const QString& executableFolder)
+{
+    const QString folder = QFileInfo(executableFolder).canonicalFilePath();
+    if (folder.isEmpty() || isSystemFolder(folder))
+        return false;
+    struct stat info {};
+    return ::stat(QFile::encodeName(folder).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+           && info.st_uid == ::geteuid();
+}
+
 QString programFilePath(const QString& executableFolder, const QString& fileName)
 {
-    const QString beside = QDir(executableFolder).filePath(fileName);
-    if (QFileInfo::exists(beside) || userMayWriteIn(executableFolder))
-        return beside;
+    if (keepsFilesBesideProgram(executableFolder))
+        return QDir(executableFolder).filePath(fileName);
     const QString folder = configFolder() + QStringLiteral("/Kestro");
     QDir().mkpath(folder); // a failure shows when the file is written
     return folder + u'/' + fileName;

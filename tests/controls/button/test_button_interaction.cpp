@@ -94,6 +94,8 @@ TEST_F(ButtonInteractionTest, PointerStories)
         {"right release on pressed", {S::LeftDown, S::RightUpInside}, 2, true, 0},
         {"release without press", {S::Move, S::UpInside}, 1, true, 0},
         {"focus returns to normal", {S::Move, S::FocusIn}, 0, true, 0},
+        {"focus during a press keeps it", {S::Move, S::LeftDown, S::FocusIn}, 2, false, 0},
+        {"focus during a press, then release: a click", {S::Move, S::LeftDown, S::FocusIn, S::UpInside}, 1, true, 1},
         {"show returns to normal", {S::LeftDown, S::Show}, 0, false, 0},
         {"Enter", {S::Enter}, 0, false, 1},
     };
