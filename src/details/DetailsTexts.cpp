@@ -3,6 +3,7 @@
 #include "app/Language.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cstdlib>
 
 QString DetailsTexts::text(const char* source, bool english)
@@ -34,7 +35,27 @@ QString DetailsTexts::applicationName(const ApplicationUsage& application, bool 
     case ApplicationUsage::Kind::System: return text(QT_TRANSLATE_NOOP("DetailsTexts", "System"), english);
     default: break;
     }
+    const QString name = shortened(application.name, kShownNameLength);
     if (application.otherUsers)
-        return text(QT_TRANSLATE_NOOP("DetailsTexts", "%1 (other users)"), english).arg(application.name);
-    return application.name;
+        return text(QT_TRANSLATE_NOOP("DetailsTexts", "%1 (other users)"), english).arg(name);
+    return name;
+}
+
+QString DetailsTexts::shortened(const QString& text, int length)
+{
+    if (text.size() <= length)
+        return text;
+    // Not between the two halves of a surrogate pair.
+    qsizetype cut = std::max(length - 1, 0);
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral("…");
+}
+
+QString DetailsTexts::plainToolTip(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + shortened(text, kShownLineLength).toHtmlEscaped()
+           + QStringLiteral("</p>");
 }

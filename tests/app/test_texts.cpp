@@ -147,6 +147,18 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          "Liberados 40 MB"},
         {"title, nothing", [](bool e) { return ReclaimReportText::title(ranAndFreed(0), e); }, "Nothing could be freed",
          "No se pudo liberar nada"},
+        // A notification's body under that title, which it does not repeat.
+        {"body, freed", [](bool e) { return ReclaimReportText::body(ranAndFreed(40), e); },
+         "Free memory 300 → 340 MB, available 3000 → 3040 MB",
+         "Memoria libre 300 → 340 MB, disponible 3000 → 3040 MB"},
+        {"body, nothing to give", [](bool e) { return ReclaimReportText::body(ranAndFreed(0), e); },
+         "Your programs had no memory to give back just now (free 340 MB, available 3040 MB)",
+         "Sus programas no tenían memoria que devolver en este momento (libre 340 MB, disponible 3040 MB)"},
+        {"body, cgroup v1", [](bool e) { return ReclaimReportText::body(unavailable(ReclaimUnavailable::MemoryNotOnV2), e); },
+         "This system does not let a program ask for memory back; Kestro can only show memory here (free 340 MB, "
+         "available 3040 MB)",
+         "Este sistema no deja que un programa pida que se le devuelva memoria; aquí Kestro solo puede mostrar la "
+         "memoria (libre 340 MB, disponible 3040 MB)"},
         {"summary, freed", [](bool e) { return ReclaimReportText::summary(ranAndFreed(40), e); },
          "Freed 40 MB (free 300 → 340 MB, available 3000 → 3040 MB)",
          "Liberados 40 MB (libre 300 → 340 MB, disponible 3000 → 3040 MB)"},

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The memory details window opens by F2 on the main window and from the tray menu's
-# "Detalles" entry while the window is hidden, and closing it leaves Kestro running
+# The memory details window opens by F2 on the main window, within the screen, and
+# from the tray menu's "Detalles" entry while the window is hidden; Escape in its
+# period list closes the list alone, and closing it leaves Kestro running
 # behind its icon. A family of four processes sharing 64 MB of touched memory is one
 # row of `kestro --top --json` holding that amount (within 10 %), and the window's
 # plot draws the memory in use as a line.
@@ -32,6 +33,25 @@ for attempt in 1 2 3; do
 done
 details=$(wait_for_window "$title" 10)
 log "F2 opened the details window $details"
+# It opens within the screen (1024 x 768 here), its frame included.
+eval "$(xdotool getwindowgeometry --shell "$details")"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] \
+  || fail "the details window lies outside the screen: ${WIDTH}x${HEIGHT} at $X,$Y"
+
+# Escape in the open period list closes the list alone. The focus starts on the
+# applications; one Shift+Tab back is the period list, Alt+Down opens it.
+windows_of_kestro() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+before=$(windows_of_kestro)
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$details" >/dev/null 2>&1 || true
+  xdotool key shift+Tab alt+Down
+  wait_until 5 "[ \$(windows_of_kestro) -gt $before ]" && break
+done
+[ "$(windows_of_kestro)" -gt "$before" ] || fail "the period list did not open"
+xdotool key Escape
+wait_until 10 "[ \$(windows_of_kestro) -le $before ]" || fail "Escape did not close the period list"
+[ -n "$(details_window)" ] || fail "Escape in the period list closed the details window"
+log "Escape closed the period list alone"
 # Escape closes and destroys the window at its key press: the key release xdotool
 # sends after it finds no window, which is no fault.
 xdotool key --window "$details" Escape >/dev/null 2>&1 || true
