@@ -97,9 +97,27 @@ QString stopText(ReclaimReport::Stop stop, bool english)
     return say(QT_TRANSLATE_NOOP("ReclaimReportText", "finished"), english);
 }
 
+QString figure(uint64_t bytes, const SizeText& size)
+{
+    return size ? size(bytes) : QString::number(megabytes(bytes)) + QStringLiteral(" MB");
+}
+
+// "300 → 340 MB" in the main window's megabytes, else each figure with its own unit.
+QString change(uint64_t before, uint64_t after, const SizeText& size)
+{
+    if (size)
+        return size(before) + QStringLiteral(" → ") + size(after);
+    return QStringLiteral("%1 → %2 MB").arg(megabytes(before)).arg(megabytes(after));
+}
+
 QString row(const QString& name, uint64_t before, uint64_t after, const SizeText& size)
 {
-    return QStringLiteral("  %1 %2 → %3").arg(name, -14).arg(size(before), 10).arg(size(after), 10);
+    if (size)
+        return QStringLiteral("  %1 %2 → %3").arg(name, -14).arg(size(before), 10).arg(size(after), 10);
+    return QStringLiteral("  %1 %2 MB → %3 MB")
+        .arg(name, -14)
+        .arg(QString::number(megabytes(before)), 7)
+        .arg(QString::number(megabytes(after)), 7);
 }
 
 // "your programs…" as the first words of a sentence.
@@ -117,11 +135,6 @@ qint64 megabytes(uint64_t bytes)
     return static_cast<qint64>(std::floor(static_cast<double>(bytes) / MemoryFigures::kBytesPerDisplayMegabyte + 0.5));
 }
 
-QString displayMegabytes(uint64_t bytes)
-{
-    return QString::number(megabytes(bytes)) + QStringLiteral(" MB");
-}
-
 bool reclaimedSomething(const ReclaimReport& report)
 {
     return report.ran() && megabytes(report.freedBytes()) >= 1;
@@ -131,18 +144,19 @@ QString title(const ReclaimReport& report, bool english, const SizeText& size)
 {
     if (!reclaimedSomething(report))
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed"), english);
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1"), english).arg(size(report.freedBytes()));
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1"), english).arg(figure(report.freedBytes(), size));
 }
 
 QString body(const ReclaimReport& report, bool english, const SizeText& size)
 {
     if (!reclaimedSomething(report)) {
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "%1 (free %2, available %3)"), english)
-            .arg(capitalised(plainReason(report, english)), size(report.after.free), size(report.after.available));
+            .arg(capitalised(plainReason(report, english)), figure(report.after.free, size),
+                 figure(report.after.available, size));
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Free memory %1 → %2, available %3 → %4"), english)
-        .arg(size(report.before.free), size(report.after.free), size(report.before.available),
-             size(report.after.available));
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Free memory %1, available %2"), english)
+        .arg(change(report.before.free, report.after.free, size),
+             change(report.before.available, report.after.available, size));
 }
 
 QString summary(const ReclaimReport& report, bool english, const SizeText& size)
@@ -150,11 +164,12 @@ QString summary(const ReclaimReport& report, bool english, const SizeText& size)
     if (!reclaimedSomething(report)) {
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed: %1 (free %2, available %3)"),
                    english)
-            .arg(plainReason(report, english), size(report.after.free), size(report.after.available));
+            .arg(plainReason(report, english), figure(report.after.free, size),
+                 figure(report.after.available, size));
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 (free %2 → %3, available %4 → %5)"), english)
-        .arg(size(report.freedBytes()), size(report.before.free), size(report.after.free),
-             size(report.before.available), size(report.after.available));
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 (free %2, available %3)"), english)
+        .arg(figure(report.freedBytes(), size), change(report.before.free, report.after.free, size),
+             change(report.before.available, report.after.available, size));
 }
 
 QString details(const ReclaimReport& report, bool english, const SizeText& size)

@@ -156,7 +156,7 @@ TEST_F(DetailsWindowTest, SaysWhyThePressureIsUnavailable)
 TEST_F(DetailsWindowTest, NamesAndCommandLinesFromOutsideAreShownLiterallyAndNeverWidenTheWindow)
 {
     const QString huge = QStringLiteral("<img src=x width=99999 height=99999>");
-    const QString names[] = {huge, QStringLiteral("<b>bold</b>"), QStringLiteral("fish & <i>chips"),
+    const QString names[] = {huge, QStringLiteral("<b>bold"), QStringLiteral("fish & <i>chips"),
                              QString(4000, QLatin1Char('x'))}; // as long as an executable's path may be
     int pid = 400;
     for (const QString& name : names) {
@@ -340,7 +340,7 @@ TEST_F(DetailsWindowTest, ThePlotHasItsScalesAndSaysHowMuchItHasGathered)
     EXPECT_EQ(times.back(), clock(last));
     EXPECT_EQ(plot.gatheredNote(), QStringLiteral("Gathered so far: 59 min"));
     plot.setSpan(HistoryPlot::Span::Day);
-    EXPECT_EQ(plot.gatheredNote(), QStringLiteral("Gathered so far: 58 min"));
+    EXPECT_EQ(plot.gatheredNote(), QStringLiteral("Gathered so far: 1 h 00 min")) << "from the first whole minute";
 
     // Half a minute old: the hour says so, the day has no minute yet.
     MemoryHistory young;
