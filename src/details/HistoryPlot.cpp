@@ -106,9 +106,11 @@ template <typename Ring> QStringList HistoryPlot::timeScaleOf(const Ring& ring) 
     const uint32_t end = endTime();
     const uint32_t start = startTime(ring);
     const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
+    // Seconds too while the span is a few minutes, or the times would repeat.
+    const QString format = end - start < 600 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
     for (int i = 0; i <= kGridLines; ++i) {
         const uint32_t time = start + uint32_t(uint64_t(end - start) * uint64_t(i) / kGridLines);
-        labels << locale.toString(QDateTime::fromSecsSinceEpoch(time), QStringLiteral("HH:mm"));
+        labels << locale.toString(QDateTime::fromSecsSinceEpoch(time), format);
     }
     return labels;
 }

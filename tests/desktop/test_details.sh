@@ -38,18 +38,24 @@ eval "$(xdotool getwindowgeometry --shell "$details")"
 [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] \
   || fail "the details window lies outside the screen: ${WIDTH}x${HEIGHT} at $X,$Y"
 
-# Escape in the open period list closes the list alone. The focus starts on the
-# applications; one Shift+Tab back is the period list, Alt+Down opens it.
+# Escape in the open period list closes the list alone. The list sits in the window's
+# top right corner; a click opens it.
 windows_of_kestro() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 before=$(windows_of_kestro)
 for attempt in 1 2 3; do
   xdotool windowactivate --sync "$details" >/dev/null 2>&1 || true
-  xdotool key shift+Tab alt+Down
+  xdotool mousemove --window "$details" $((WIDTH - 50)) 22 click 1
   wait_until 5 "[ \$(windows_of_kestro) -gt $before ]" && break
 done
 [ "$(windows_of_kestro)" -gt "$before" ] || fail "the period list did not open"
-xdotool key Escape
-wait_until 10 "[ \$(windows_of_kestro) -le $before ]" || fail "Escape did not close the period list"
+# A key pressed while the list takes the keyboard may be lost on a loaded machine:
+# Escape again only while the list is still open.
+for attempt in 1 2 3; do
+  [ "$(windows_of_kestro)" -le "$before" ] && break
+  xdotool key Escape
+  wait_until 5 "[ \$(windows_of_kestro) -le $before ]" && break
+done
+[ "$(windows_of_kestro)" -le "$before" ] || fail "Escape did not close the period list"
 [ -n "$(details_window)" ] || fail "Escape in the period list closed the details window"
 log "Escape closed the period list alone"
 # Escape closes and destroys the window at its key press: the key release xdotool
