@@ -50,6 +50,8 @@ QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAllColumnsShowFocus(true);
     view->header()->setStretchLastSection(false);
+    // A header and two rows at least: the window fits a small screen at scale 2.
+    view->setMinimumHeight(view->fontMetrics().height() * 4);
     return view;
 }
 } // namespace

@@ -39,7 +39,7 @@ public:
     QString gatheredNote() const;
 
     QSize sizeHint() const override { return {640, 200}; }
-    QSize minimumSizeHint() const override { return {240, 120}; }
+    QSize minimumSizeHint() const override { return {240, 80}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -205,6 +205,9 @@ TEST_F(DetailsWindowTest, OpensWithinTheAvailableAreaOfTheScreen)
     ASSERT_FALSE(area.isEmpty());
     EXPECT_TRUE(area.marginsRemoved(platform::kUsualFrame).contains(window->geometry()))
         << window->width() << "x" << window->height() << " on " << area.width() << "x" << area.height();
+    // Room enough on a screen of 1024 x 768 pixels at scale 2, its panel and the frame aside.
+    EXPECT_LE(window->minimumSizeHint().height(), 768 / 2 - 24 - platform::kUsualFrame.top());
+    EXPECT_LE(window->minimumSizeHint().width(), 1024 / 2);
 }
 
 // The rows keep their places while the pointer is over them; the order catches up
