@@ -27,6 +27,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kRefreshMs = 1000;
 constexpr QSize kOpeningSize(760, 640);
@@ -150,6 +152,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     connect(refreshTimer, &QTimer::timeout, this, &DetailsWindow::refresh);
 
     applyTexts();
+    sizeColumns();
     showProcessesOfSelection();
     placeOnScreen();
     applications->setFocus();
@@ -186,9 +189,19 @@ void DetailsWindow::setEnglish(bool english)
     applicationModel->setEnglish(english);
     processModel->setEnglish(english);
     applyTexts();
+    sizeColumns();
     showProcessesOfSelection();
     if (!freeReport->text().isEmpty())
         showFreeReport();
+}
+
+// Each figure's column as wide as its heading, which differs by language; done when the
+// language is set, so that a column the user widened stays as it is.
+void DetailsWindow::sizeColumns()
+{
+    QHeaderView* header = applications->header();
+    for (int column = ApplicationModel::Memory; column < ApplicationModel::ColumnCount; ++column)
+        header->resizeSection(column, std::max(header->sectionSizeHint(column), header->defaultSectionSize()));
 }
 
 void DetailsWindow::applyTexts()

@@ -81,6 +81,7 @@ private:
     void selectSourceRow(int row);
     void placeOnScreen();
     void applyTexts();
+    void sizeColumns();
     void showPressure(const PressureReading& reading);
     void showProcessesOfSelection();
     QString selectedKey() const;

@@ -148,7 +148,11 @@ void HistoryPlot::drawScales(QPainter& painter) const
     const QFontMetrics metrics = fontMetrics();
     painter.setPen(palette().text().color());
     const QStringList memory = memoryScale();
+    // A short plot has room for its bottom and top figures alone.
+    const bool roomForAll = area.height() >= kGridLines * (metrics.height() + 2);
     for (int i = 0; i < memory.size(); ++i) {
+        if (!roomForAll && i != 0 && i != kGridLines)
+            continue;
         const qreal y = area.bottom() - area.height() * i / kGridLines;
         const QRectF box(0, y - metrics.height() / 2.0, area.left() - 4, metrics.height());
         painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, memory[i]);
@@ -161,8 +165,12 @@ void HistoryPlot::drawScales(QPainter& painter) const
         const qreal left = std::clamp(x - half, 0.0, std::max(0.0, width() - 2 * half));
         painter.drawText(QRectF(left, area.bottom() + 3, 2 * half, metrics.height()), Qt::AlignCenter, times[i]);
     }
+    // The note in the plot's top right corner, over what is drawn there.
     const QString note = gatheredNote();
-    painter.drawText(QRectF(0, 4, width() - 8, metrics.height()), Qt::AlignRight | Qt::AlignVCenter, note);
+    const int noteWidth = metrics.horizontalAdvance(note) + 8;
+    const QRectF noteBox(area.right() - noteWidth - 1, area.top() + 1, noteWidth, metrics.height() + 2);
+    painter.fillRect(noteBox, palette().base());
+    painter.drawText(noteBox, Qt::AlignCenter, note);
 }
 
 void HistoryPlot::paintEvent(QPaintEvent*)
@@ -178,7 +186,7 @@ void HistoryPlot::paintEvent(QPaintEvent*)
         const qreal x = area.left() + area.width() * i / kGridLines;
         painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
     }
-    drawScales(painter);
+
     // The legend along the top.
     qreal x = area.left() + 2;
     const int swatch = fontMetrics().height() / 2;
@@ -194,11 +202,14 @@ void HistoryPlot::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(x, 4 + fontMetrics().ascent()), label);
         x += fontMetrics().horizontalAdvance(label) + 12;
     }
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (span_ == Span::Hour)
         drawSeries(painter, history_.lastHour());
     else
         drawSeries(painter, history_.lastDay());
+    painter.restore();
+    drawScales(painter);
 }
 
 template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const Ring& ring) const
