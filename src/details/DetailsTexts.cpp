@@ -3,6 +3,7 @@
 #include "app/Language.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <algorithm>
 #include <cstdlib>
 
@@ -56,6 +57,14 @@ QString DetailsTexts::plainToolTip(const QString& text)
 {
     if (text.isEmpty())
         return text;
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + shortened(text, kShownLineLength).toHtmlEscaped()
+    // Lines of kToolTipWidth characters at most, broken by us: Qt wraps a rich tooltip
+    // at a width of its own, often after a word or two.
+    constexpr int kToolTipWidth = 100;
+    QStringList lines;
+    for (const QString& line : shortened(text, kShownLineLength).split(QLatin1Char('\n'))) {
+        for (qsizetype at = 0; at < line.size() || at == 0; at += kToolTipWidth)
+            lines << line.mid(at, kToolTipWidth);
+    }
+    return QStringLiteral("<p style='white-space:pre'>") + lines.join(QLatin1Char('\n')).toHtmlEscaped()
            + QStringLiteral("</p>");
 }

@@ -30,6 +30,7 @@ public:
     // text cut to length characters at most, "…" marking the cut.
     static QString shortened(const QString& text, int length);
     // A tooltip that shows text literally: Qt reads a tooltip as rich text whenever it
-    // looks like markup, so the text goes escaped, its lines and spaces kept.
+    // looks like markup, so the text goes escaped, its lines and spaces kept, a long
+    // line broken every 100 characters.
     static QString plainToolTip(const QString& text);
 };

@@ -44,10 +44,12 @@ QStringList shownNames(const DetailsWindow& window)
     return names;
 }
 
-// What a tooltip shows: rich text as Qt renders it, plain text as it stands.
+// What a tooltip shows: rich text as Qt renders it, plain text as it stands; the
+// lines a long text was broken into joined again.
 QString shownToolTip(const QString& tip)
 {
-    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    QString shown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    return shown.remove(QLatin1Char('\n'));
 }
 
 void pointerOver(DetailsWindow& window, bool over)
@@ -195,6 +197,17 @@ TEST_F(DetailsWindowTest, NamesAndCommandLinesFromOutsideAreShownLiterallyAndNev
         EXPECT_LE(window->minimumSizeHint().height(), area.height()) << name.left(40).toStdString();
         EXPECT_TRUE(area.contains(window->geometry())) << name.left(40).toStdString();
     }
+}
+
+TEST(DetailsTexts, APlainToolTipShowsItsTextLiterallyInLinesOfAReadableLength)
+{
+    const QString text = QStringLiteral("<b>a & b</b>\n") + QString(250, QLatin1Char('z'));
+    const QString tip = DetailsTexts::plainToolTip(text);
+    EXPECT_FALSE(tip.contains(QStringLiteral("<b>")));
+    const QStringList lines = QTextDocumentFragment::fromHtml(tip).toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines, (QStringList{"<b>a & b</b>", QString(100, 'z'), QString(100, 'z'), QString(50, 'z')}));
+    EXPECT_TRUE(DetailsTexts::plainToolTip(QString()).isEmpty());
+    EXPECT_EQ(DetailsTexts::shortened(QString(10, 'x'), 4), QStringLiteral("xxx…"));
 }
 
 TEST_F(DetailsWindowTest, OpensWithinTheAvailableAreaOfTheScreen)
