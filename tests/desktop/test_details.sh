@@ -25,6 +25,13 @@ wait_until 20 "[ -e '$TEST_TMP/family.ready' ]" || fail "the family of processes
 
 details_window() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1; }
 
+# A program whose name and command line are markup that would draw a picture larger
+# than any screen.
+hostile="<img src=x width=99999 height=99999>"
+cp "$(command -v sleep)" "$TEST_TMP/$hostile"
+(exec -a "$hostile --title <b>bold</b>" "$TEST_TMP/$hostile" 600) &
+DESKTOP_PIDS+=($!)
+
 # F2 on the main window.
 for attempt in 1 2 3; do
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
@@ -58,6 +65,26 @@ done
 [ "$(windows_of_kestro)" -le "$before" ] || fail "Escape did not close the period list"
 [ -n "$(details_window)" ] || fail "Escape in the period list closed the details window"
 log "Escape closed the period list alone"
+
+# The hostile program, chosen through the filter (from the period list, two fields
+# on), is named as it is: the window stays within the screen and Kestro small.
+xdotool windowactivate --sync "$details" >/dev/null 2>&1 || true
+xdotool key Tab Tab
+xdotool type "img src"
+xdotool key shift+Tab Home
+window_fits() {
+  eval "$(xdotool getwindowgeometry --shell "$details")"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ]
+}
+# A window the name widened grew at once; it is given a few refreshes to show it.
+wait_until 5 "! window_fits" || true
+window_fits || fail "the hostile name widened the details window: ${WIDTH}x${HEIGHT} at $X,$Y"
+resident=$(awk '/^VmRSS:/{print $2}' "/proc/$pid/status")
+[ "$resident" -lt 400000 ] || fail "Kestro holds $resident kB with the hostile name shown"
+screenshot "$TEST_TMP/hostile.png" "$details"
+log "the hostile name shown, ${WIDTH}x${HEIGHT}, Kestro $resident kB"
+# Escape in the filter empties it; the next closes the window.
+xdotool key Tab Escape
 # Escape closes and destroys the window at its key press: the key release xdotool
 # sends after it finds no window, which is no fault.
 xdotool key --window "$details" Escape >/dev/null 2>&1 || true
