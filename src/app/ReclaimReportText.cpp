@@ -164,8 +164,7 @@ QString summary(const ReclaimReport& report, bool english, const SizeText& size)
     if (!reclaimedSomething(report)) {
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed: %1 (free %2, available %3)"),
                    english)
-            .arg(plainReason(report, english), figure(report.after.free, size),
-                 figure(report.after.available, size));
+            .arg(plainReason(report, english), figure(report.after.free, size), figure(report.after.available, size));
     }
     return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 (free %2, available %3)"), english)
         .arg(figure(report.freedBytes(), size), change(report.before.free, report.after.free, size),

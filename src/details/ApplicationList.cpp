@@ -330,7 +330,9 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
             row.id = process->own ? fileName : fileName + QStringLiteral("@others");
             row.name = fileName;
             const qsizetype slash = executable.lastIndexOf('/');
-            row.folder = slash > 0 ? QFile::decodeName(executable.left(slash)) : slash == 0 ? QStringLiteral("/") : QString();
+            row.folder = slash > 0    ? QFile::decodeName(executable.left(slash))
+                         : slash == 0 ? QStringLiteral("/")
+                                      : QString();
             row.otherUsers = !process->own;
             rows.push_back(row);
         }

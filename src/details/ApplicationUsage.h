@@ -33,10 +33,7 @@ struct ApplicationUsage {
 
     // What tells this row apart from every other of the same read: its kind, its id
     // and its folder (an application may be named "session" as the session's row is).
-    QString key() const
-    {
-        return QString::number(int(kind)) + QLatin1Char(':') + id + QLatin1Char('\n') + folder;
-    }
+    QString key() const { return QString::number(int(kind)) + QLatin1Char(':') + id + QLatin1Char('\n') + folder; }
 };
 
 // One process of an application.

@@ -278,7 +278,8 @@ void DetailsWindow::selectApplication(const QString& id)
 
 void DetailsWindow::selectSourceRow(int row)
 {
-    const QModelIndex index = row < 0 ? QModelIndex() : applicationOrder->mapFromSource(applicationModel->index(row, 0));
+    const QModelIndex index =
+        row < 0 ? QModelIndex() : applicationOrder->mapFromSource(applicationModel->index(row, 0));
     if (!index.isValid()) {
         showProcessesOfSelection();
         return;
@@ -373,10 +374,12 @@ void DetailsWindow::showFreeReport()
     QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, english_, size)};
     for (const platform::CgroupReclaim& unit : freeResult_.cgroups)
         lines << QStringLiteral("%1: %2 → %3")
-                     .arg(DetailsTexts::shortened(unit.path.section(QLatin1Char('/'), -1), DetailsTexts::kShownNameLength),
+                     .arg(DetailsTexts::shortened(unit.path.section(QLatin1Char('/'), -1),
+                                                  DetailsTexts::kShownNameLength),
                           size(unit.currentBefore), size(unit.currentAfter));
     freeReport->setText(lines.join(QLatin1Char('\n')));
-    freeReport->setToolTip(DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, english_, size).trimmed()));
+    freeReport->setToolTip(
+        DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, english_, size).trimmed()));
     freeReport->show();
 }
 

@@ -180,9 +180,12 @@ TEST_F(DetailsWindowTest, NamesAndCommandLinesFromOutsideAreShownLiterallyAndNev
         EXPECT_EQ(window->processesTitle->textFormat(), Qt::PlainText);
         EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of ") + shown);
 
-        const QString nameTip =
-            window->applications->currentIndex().siblingAtColumn(ApplicationModel::Name).data(Qt::ToolTipRole).toString();
-        EXPECT_EQ(shownToolTip(nameTip), DetailsTexts::shortened(QString::fromUtf8(exe), DetailsTexts::kShownLineLength));
+        const QString nameTip = window->applications->currentIndex()
+                                    .siblingAtColumn(ApplicationModel::Name)
+                                    .data(Qt::ToolTipRole)
+                                    .toString();
+        EXPECT_EQ(shownToolTip(nameTip),
+                  DetailsTexts::shortened(QString::fromUtf8(exe), DetailsTexts::kShownLineLength));
         ASSERT_GE(window->processModel->rowCount(), 1);
         const QModelIndex line = window->processModel->index(0, ProcessModel::CommandLine);
         const QString lineTip = line.data(Qt::ToolTipRole).toString();
@@ -254,8 +257,8 @@ TEST_F(DetailsWindowTest, RowsStayUnderThePointerAndSortOnlyByTheChosenColumn)
     // A click on the name's header sorts by name, A first, and the refreshes keep it.
     QHeaderView* header = window->applications->header();
     const QPoint nameHeader(header->sectionViewportPosition(ApplicationModel::Name) + 5, header->height() / 2);
-    QMouseEvent press(QEvent::MouseButtonPress, nameHeader, header->viewport()->mapToGlobal(nameHeader),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, nameHeader, header->viewport()->mapToGlobal(nameHeader), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, nameHeader, header->viewport()->mapToGlobal(nameHeader),
                         Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(header->viewport(), &press);
@@ -274,10 +277,10 @@ TEST_F(DetailsWindowTest, TheFilterNarrowsTheListByNameOrId)
         const char* text;
         QStringList names;
     } cases[] = {
-        {"EDIT", {"editor"}},               // the name, whatever the case
-        {"101", {"browser"}},               // a process's id
-        {"nothing", {}},                    // no match
-        {"", {"browser", "editor"}},        // all again, largest first
+        {"EDIT", {"editor"}},        // the name, whatever the case
+        {"101", {"browser"}},        // a process's id
+        {"nothing", {}},             // no match
+        {"", {"browser", "editor"}}, // all again, largest first
     };
     for (const auto& c : cases) {
         window->filter->setText(QString::fromLatin1(c.text));

@@ -611,10 +611,10 @@ TEST(Screen, FitsAWindowAndItsFrameIntoTheArea)
         QRect window;
         QRect fitted;
     } cases[] = {
-        {QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)},  // already inside
-        {QRect(-60, -70, 760, 640), QRect(5, 30, 630, 415)},     // too large: shrunk to the area less the frame
-        {QRect(500, 400, 300, 200), QRect(335, 245, 300, 200)},  // past the far edges: moved back
-        {QRect(0, 0, 300, 200), QRect(5, 30, 300, 200)},         // its title bar stays on the screen
+        {QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)}, // already inside
+        {QRect(-60, -70, 760, 640), QRect(5, 30, 630, 415)},    // too large: shrunk to the area less the frame
+        {QRect(500, 400, 300, 200), QRect(335, 245, 300, 200)}, // past the far edges: moved back
+        {QRect(0, 0, 300, 200), QRect(5, 30, 300, 200)},        // its title bar stays on the screen
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::fitWithin(c.window, area, frame), c.fitted) << c.window.x() << "," << c.window.y();
