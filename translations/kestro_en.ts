@@ -252,10 +252,6 @@ Save them first?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Change 10 min</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>PID</source>
         <translation type="unfinished"></translation>
     </message>
@@ -292,10 +288,6 @@ Save them first?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Memory pressure: some %1 %, full %2 % (last 10 s)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Memory pressure: unavailable (this kernel gives no pressure information)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -329,6 +321,58 @@ Save them first?</source>
     </message>
     <message>
         <source>Id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Own data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change (10 min)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The memory the application holds in all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory the application fills with data of its own (anonymous memory)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files the application has read into memory, and memory it shares</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The application&apos;s memory moved out to swap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>How much its memory grew or shrank in the last 10 minutes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter by name or id</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory pressure (last 10 s): some programs waited %1 % of the time, all at once %2 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gathered so far: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gathering: no second recorded yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gathering: the first minute is not complete yet</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -486,18 +530,6 @@ Save them first?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Freed %1 MB</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Nothing could be freed: %1 (free %2 MB, available %3 MB)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Freed %1 MB (free %2 → %3 MB, available %4 → %5 MB)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Reason: %1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -527,6 +559,26 @@ Save them first?</source>
     </message>
     <message>
         <source>Stage: %1 in %2 ms, memory pressure %3, %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Freed %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (free %2, available %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Free memory %1, available %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing could be freed: %1 (free %2, available %3)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Freed %1 (free %2, available %3)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -254,10 +254,6 @@ Save them first?</source>
         <translation>Intercambio</translation>
     </message>
     <message>
-        <source>Change 10 min</source>
-        <translation>Cambio 10 min</translation>
-    </message>
-    <message>
         <source>PID</source>
         <translation>PID</translation>
     </message>
@@ -294,10 +290,6 @@ Save them first?</source>
         <translation>Total %1, disponible %2</translation>
     </message>
     <message>
-        <source>Memory pressure: some %1 %, full %2 % (last 10 s)</source>
-        <translation>Presión de memoria: parcial %1 %, total %2 % (últimos 10 s)</translation>
-    </message>
-    <message>
         <source>Memory pressure: unavailable (this kernel gives no pressure information)</source>
         <translation>Presión de memoria: no disponible (este núcleo no da información de presión)</translation>
     </message>
@@ -332,6 +324,58 @@ Save them first?</source>
     <message>
         <source>Id</source>
         <translation>Id</translation>
+    </message>
+    <message>
+        <source>Own data</source>
+        <translation>Datos propios</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Archivos</translation>
+    </message>
+    <message>
+        <source>Change (10 min)</source>
+        <translation>Cambio (10 min)</translation>
+    </message>
+    <message>
+        <source>The memory the application holds in all</source>
+        <translation>Toda la memoria que ocupa la aplicación</translation>
+    </message>
+    <message>
+        <source>Memory the application fills with data of its own (anonymous memory)</source>
+        <translation>Memoria que la aplicación llena con datos propios (memoria anónima)</translation>
+    </message>
+    <message>
+        <source>Files the application has read into memory, and memory it shares</source>
+        <translation>Archivos que la aplicación ha leído en memoria, y memoria que comparte</translation>
+    </message>
+    <message>
+        <source>The application&apos;s memory moved out to swap</source>
+        <translation>Memoria de la aplicación llevada al área de intercambio</translation>
+    </message>
+    <message>
+        <source>How much its memory grew or shrank in the last 10 minutes</source>
+        <translation>Cuánto creció o disminuyó su memoria en los últimos 10 minutos</translation>
+    </message>
+    <message>
+        <source>Filter by name or id</source>
+        <translation>Filtrar por nombre o identificador</translation>
+    </message>
+    <message>
+        <source>Memory pressure (last 10 s): some programs waited %1 % of the time, all at once %2 %</source>
+        <translation>Presión de memoria (últimos 10 s): algún programa esperó el %1 % del tiempo, todos a la vez el %2 %</translation>
+    </message>
+    <message>
+        <source>Gathered so far: %1</source>
+        <translation>Reunido hasta ahora: %1</translation>
+    </message>
+    <message>
+        <source>Gathering: no second recorded yet</source>
+        <translation>Reuniendo datos: aún no hay ningún segundo registrado</translation>
+    </message>
+    <message>
+        <source>Gathering: the first minute is not complete yet</source>
+        <translation>Reuniendo datos: el primer minuto aún no está completo</translation>
     </message>
 </context>
 <context>
@@ -488,18 +532,6 @@ Save them first?</source>
         <translation>No se pudo liberar nada</translation>
     </message>
     <message>
-        <source>Freed %1 MB</source>
-        <translation>Liberados %1 MB</translation>
-    </message>
-    <message>
-        <source>Nothing could be freed: %1 (free %2 MB, available %3 MB)</source>
-        <translation>No se pudo liberar nada: %1 (libre %2 MB, disponible %3 MB)</translation>
-    </message>
-    <message>
-        <source>Freed %1 MB (free %2 → %3 MB, available %4 → %5 MB)</source>
-        <translation>Liberados %1 MB (libre %2 → %3 MB, disponible %4 → %5 MB)</translation>
-    </message>
-    <message>
         <source>Reason: %1</source>
         <translation>Motivo: %1</translation>
     </message>
@@ -530,6 +562,26 @@ Save them first?</source>
     <message>
         <source>Stage: %1 in %2 ms, memory pressure %3, %4</source>
         <translation>Etapa: %1 en %2 ms, presión de memoria %3, %4</translation>
+    </message>
+    <message>
+        <source>Freed %1</source>
+        <translation>Liberados %1</translation>
+    </message>
+    <message>
+        <source>%1 (free %2, available %3)</source>
+        <translation>%1 (libre %2, disponible %3)</translation>
+    </message>
+    <message>
+        <source>Free memory %1, available %2</source>
+        <translation>Memoria libre %1, disponible %2</translation>
+    </message>
+    <message>
+        <source>Nothing could be freed: %1 (free %2, available %3)</source>
+        <translation>No se pudo liberar nada: %1 (libre %2, disponible %3)</translation>
+    </message>
+    <message>
+        <source>Freed %1 (free %2, available %3)</source>
+        <translation>Liberados %1 (libre %2, disponible %3)</translation>
     </message>
 </context>
 <context>

@@ -22,11 +22,6 @@ QString say(const char* source, bool english)
     return Language::text(kContext, source, english);
 }
 
-QString mb(uint64_t bytes)
-{
-    return QString::number(megabytes(bytes));
-}
-
 // Why nothing was freed, in the words of someone who does not know the kernel.
 QString plainReason(const ReclaimReport& report, bool english)
 {
@@ -102,9 +97,35 @@ QString stopText(ReclaimReport::Stop stop, bool english)
     return say(QT_TRANSLATE_NOOP("ReclaimReportText", "finished"), english);
 }
 
-QString row(const QString& name, uint64_t before, uint64_t after)
+QString figure(uint64_t bytes, const SizeText& size)
 {
-    return QStringLiteral("  %1 %2 MB → %3 MB").arg(name, -14).arg(mb(before), 7).arg(mb(after), 7);
+    return size ? size(bytes) : QString::number(megabytes(bytes)) + QStringLiteral(" MB");
+}
+
+// "300 → 340 MB" in the main window's megabytes, else each figure with its own unit.
+QString change(uint64_t before, uint64_t after, const SizeText& size)
+{
+    if (size)
+        return size(before) + QStringLiteral(" → ") + size(after);
+    return QStringLiteral("%1 → %2 MB").arg(megabytes(before)).arg(megabytes(after));
+}
+
+QString row(const QString& name, uint64_t before, uint64_t after, const SizeText& size)
+{
+    if (size)
+        return QStringLiteral("  %1 %2 → %3").arg(name, -14).arg(size(before), 10).arg(size(after), 10);
+    return QStringLiteral("  %1 %2 MB → %3 MB")
+        .arg(name, -14)
+        .arg(QString::number(megabytes(before)), 7)
+        .arg(QString::number(megabytes(after)), 7);
+}
+
+// "your programs…" as the first words of a sentence.
+QString capitalised(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
 }
 
 } // namespace
@@ -119,42 +140,54 @@ bool reclaimedSomething(const ReclaimReport& report)
     return report.ran() && megabytes(report.freedBytes()) >= 1;
 }
 
-QString title(const ReclaimReport& report, bool english)
+QString title(const ReclaimReport& report, bool english, const SizeText& size)
 {
     if (!reclaimedSomething(report))
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed"), english);
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 MB"), english).arg(mb(report.freedBytes()));
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1"), english).arg(figure(report.freedBytes(), size));
 }
 
-QString summary(const ReclaimReport& report, bool english)
+QString body(const ReclaimReport& report, bool english, const SizeText& size)
 {
     if (!reclaimedSomething(report)) {
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed: %1 (free %2 MB, available %3 MB)"),
-                   english)
-            .arg(plainReason(report, english), mb(report.after.free), mb(report.after.available));
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "%1 (free %2, available %3)"), english)
+            .arg(capitalised(plainReason(report, english)), figure(report.after.free, size),
+                 figure(report.after.available, size));
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 MB (free %2 → %3 MB, available %4 → %5 MB)"), english)
-        .arg(mb(report.freedBytes()), mb(report.before.free), mb(report.after.free), mb(report.before.available),
-             mb(report.after.available));
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Free memory %1, available %2"), english)
+        .arg(change(report.before.free, report.after.free, size),
+             change(report.before.available, report.after.available, size));
 }
 
-QString details(const ReclaimReport& report, bool english)
+QString summary(const ReclaimReport& report, bool english, const SizeText& size)
 {
-    QStringList lines{summary(report, english)};
+    if (!reclaimedSomething(report)) {
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed: %1 (free %2, available %3)"),
+                   english)
+            .arg(plainReason(report, english), figure(report.after.free, size), figure(report.after.available, size));
+    }
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 (free %2, available %3)"), english)
+        .arg(figure(report.freedBytes(), size), change(report.before.free, report.after.free, size),
+             change(report.before.available, report.after.available, size));
+}
+
+QString details(const ReclaimReport& report, bool english, const SizeText& size)
+{
+    QStringList lines{summary(report, english, size)};
     if (!reclaimedSomething(report))
         lines
             << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Reason: %1"), english).arg(technicalReason(report, english));
     lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Memory, before → after:"), english);
-    lines << row(QStringLiteral("MemAvailable"), report.before.available, report.after.available);
-    lines << row(QStringLiteral("MemFree"), report.before.free, report.after.free);
+    lines << row(QStringLiteral("MemAvailable"), report.before.available, report.after.available, size);
+    lines << row(QStringLiteral("MemFree"), report.before.free, report.after.free, size);
     lines << row(say(QT_TRANSLATE_NOOP("ReclaimReportText", "Swap used"), english), report.before.swapUsed(),
-                 report.after.swapUsed());
+                 report.after.swapUsed(), size);
     if (!report.ran())
         return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
     lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "memory.current of the cgroups under %1:"), english)
                  .arg(report.userCgroup);
     for (const CgroupReclaim& cgroup : report.cgroups)
-        lines << row(cgroup.path, cgroup.currentBefore, cgroup.currentAfter)
+        lines << row(cgroup.path, cgroup.currentBefore, cgroup.currentAfter, size)
                      + QStringLiteral(" (%1)").arg(endText(cgroup, english));
     const QString pressure = report.pressurePercent < 0
                                  ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "not measured"), english)

@@ -416,7 +416,10 @@ void frmindex::centreOnScreen()
 {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.center() - rect().center());
+        // Its form fixes its size: on a screen too small for it, its top left stays in view.
+        QRect place = rect();
+        place.moveCenter(area.center());
+        move(platform::fitWithin(place, area, platform::kUsualFrame).topLeft());
     }
 }
 
@@ -761,7 +764,7 @@ void frmindex::showReclaimReport(const platform::ReclaimReport& report)
     logReport(run_, tell, title);
     if (!tell)
         return;
-    const QString body = ReclaimReportText::summary(report, englishTexts);
+    const QString body = ReclaimReportText::body(report, englishTexts);
     platform::desktopNotifier().show(title, body, [title, body] { modSystray::ShowTrayMessage(title, body); });
 }
 

@@ -316,6 +316,10 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
             const QString fileName = QFile::decodeName(executable.mid(executable.lastIndexOf('/') + 1));
             row.id = process->own ? fileName : fileName + QStringLiteral("@others");
             row.name = fileName;
+            const qsizetype slash = executable.lastIndexOf('/');
+            row.folder = slash > 0    ? QFile::decodeName(executable.left(slash))
+                         : slash == 0 ? QStringLiteral("/")
+                                      : QString();
             row.otherUsers = !process->own;
             rows.push_back(row);
         }

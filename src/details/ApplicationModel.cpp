@@ -3,7 +3,9 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QStringList>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 ApplicationModel::ApplicationModel(bool english, QObject* parent)
@@ -39,28 +41,100 @@ bool sameItems(const std::vector<Row>& before, const std::vector<Row>& after, Ke
 
 } // namespace
 
-// The same applications in the same order (as from one second to the next, mostly)
-// only change their figures: the view keeps its current row and scroll position and
-// repaints what changed. Otherwise the table starts afresh.
+// Each application keeps its row: the figures change in place (the view keeps its
+// current row and scroll position and repaints what changed), an application that
+// ended leaves its row, a new one takes a row at the end.
 void ApplicationModel::setRows(std::vector<ApplicationUsage> rows, std::vector<std::optional<int64_t>> changes)
 {
     changes.resize(rows.size());
-    if (!sameItems(rows_, rows, [](const ApplicationUsage& row) { return row.id; })) {
-        beginResetModel();
-        rows_ = std::move(rows);
-        changes_ = std::move(changes);
-        endResetModel();
-        return;
+    QHash<QString, size_t> incoming;
+    incoming.reserve(qsizetype(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        incoming.insert(rows[i].key(), i);
+    // The rows of applications that ended go, from the last up.
+    for (int i = rowCount() - 1; i >= 0; --i) {
+        if (incoming.contains(rows_[size_t(i)].key()))
+            continue;
+        int first = i;
+        while (first > 0 && !incoming.contains(rows_[size_t(first - 1)].key()))
+            --first;
+        beginRemoveRows({}, first, i);
+        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+        changes_.erase(changes_.begin() + first, changes_.begin() + i + 1);
+        endRemoveRows();
+        i = first;
     }
-    const auto [from, to] =
-        changedSpan(rows_, rows, [&](const ApplicationUsage& a, const ApplicationUsage& b, size_t i) {
-            return a.memory != b.memory || a.anon != b.anon || a.file != b.file || a.swap != b.swap || a.name != b.name
-                   || a.icon != b.icon || a.otherUsers != b.otherUsers || changes_[i] != changes[i];
-        });
-    rows_ = std::move(rows);
-    changes_ = std::move(changes);
+    // The rows that stay take their new figures.
+    std::vector<bool> placed(rows.size(), false);
+    int from = rowCount();
+    int to = -1;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        const size_t at = incoming.value(rows_[i].key());
+        placed[at] = true;
+        ApplicationUsage& before = rows_[i];
+        ApplicationUsage& after = rows[at];
+        const bool differs = before.memory != after.memory || before.anon != after.anon || before.file != after.file
+                             || before.swap != after.swap || before.name != after.name || before.icon != after.icon
+                             || before.otherUsers != after.otherUsers || changes_[i] != changes[at];
+        if (differs) {
+            from = std::min(from, int(i));
+            to = int(i);
+        }
+        before = std::move(after);
+        changes_[i] = changes[at];
+    }
+    std::vector<size_t> added;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (!placed[i])
+            added.push_back(i);
+    const QSet<QString> sharedBefore = sharedNames_;
+    if (!added.empty()) {
+        beginInsertRows({}, rowCount(), rowCount() + int(added.size()) - 1);
+        for (const size_t i : added) {
+            rows_.push_back(std::move(rows[i]));
+            changes_.push_back(changes[i]);
+        }
+        findSharedNames();
+        endInsertRows();
+    } else {
+        findSharedNames();
+    }
+    if (sharedNames_ != sharedBefore && !rows_.empty()) {
+        from = 0;
+        to = rowCount() - 1;
+    }
     if (from <= to)
         emit dataChanged(index(from, 0), index(to, ColumnCount - 1));
+}
+
+void ApplicationModel::findSharedNames()
+{
+    QSet<QString> seen;
+    sharedNames_.clear();
+    for (const ApplicationUsage& row : rows_) {
+        if (row.kind != ApplicationUsage::Kind::Program)
+            continue;
+        const QString name = row.name + (row.otherUsers ? QStringLiteral("\n@others") : QString());
+        if (seen.contains(name))
+            sharedNames_.insert(name);
+        seen.insert(name);
+    }
+}
+
+QString ApplicationModel::nameOf(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const ApplicationUsage& usage = rows_[size_t(row)];
+    const QString name = DetailsTexts::applicationName(usage, english_);
+    const QString shared = usage.name + (usage.otherUsers ? QStringLiteral("\n@others") : QString());
+    if (usage.kind != ApplicationUsage::Kind::Program || usage.folder.isEmpty() || !sharedNames_.contains(shared))
+        return name;
+    // The folder's end tells two builds apart best: "…/build/src".
+    const QString& folder = usage.folder;
+    const int length = DetailsTexts::kShownNameLength;
+    const QString shown = folder.size() <= length ? folder : QStringLiteral("…") + folder.right(length - 1);
+    return QStringLiteral("%1 (%2)").arg(name, shown);
 }
 
 void ApplicationModel::setEnglish(bool english)
@@ -75,6 +149,14 @@ int ApplicationModel::rowOf(const QString& id) const
 {
     for (size_t i = 0; i < rows_.size(); ++i)
         if (rows_[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int ApplicationModel::rowOfKey(const QString& key) const
+{
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].key() == key)
             return static_cast<int>(i);
     return -1;
 }
@@ -110,7 +192,7 @@ QVariant ApplicationModel::data(const QModelIndex& index, int role) const
     };
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case Name: return DetailsTexts::applicationName(row, english_);
+        case Name: return nameOf(index.row());
         case Memory: return DetailsTexts::size(row.memory, english_);
         case Anonymous: return size(row.anon);
         case File: return size(row.file);
@@ -123,24 +205,93 @@ QVariant ApplicationModel::data(const QModelIndex& index, int role) const
         return iconOf(row);
     if (role == Qt::TextAlignmentRole && index.column() != Name)
         return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role == Qt::ToolTipRole && index.column() == Name && row.otherUsers)
-        return DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Other users' processes are measured by their "
-                                                                    "resident memory: pages they share are counted "
-                                                                    "once for each."),
-                                  english_);
+    if (role == SortRole)
+        return sortValue(index.row(), index.column());
+    if (role == Qt::ToolTipRole && index.column() == Name) {
+        // The program's folder, and how other users' processes are measured.
+        QStringList lines;
+        if (row.kind == ApplicationUsage::Kind::Program && !row.folder.isEmpty())
+            lines << row.folder + (row.folder.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + row.name;
+        if (row.otherUsers)
+            lines << DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Other users' processes are measured by "
+                                                                          "their resident memory: pages they share "
+                                                                          "are counted once for each."),
+                                        english_);
+        return lines.isEmpty() ? QVariant() : QVariant(DetailsTexts::plainToolTip(lines.join(QLatin1Char('\n'))));
+    }
     return {};
+}
+
+QVariant ApplicationModel::sortValue(int rowIndex, int column) const
+{
+    const ApplicationUsage& row = rows_[size_t(rowIndex)];
+    const auto size = [](const std::optional<uint64_t>& bytes) { return bytes ? qlonglong(*bytes) : qlonglong(-1); };
+    switch (column) {
+    case Name: return nameOf(rowIndex).toLower();
+    case Memory: return qlonglong(row.memory);
+    case Anonymous: return size(row.anon);
+    case File: return size(row.file);
+    case Swap: return size(row.swap);
+    case Change: {
+        const std::optional<int64_t>& change = changes_[size_t(rowIndex)];
+        return change ? qlonglong(*change) : std::numeric_limits<qlonglong>::min();
+    }
+    default: return {};
+    }
 }
 
 QVariant ApplicationModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
         return {};
     static const char* const kHeadings[] = {
         QT_TRANSLATE_NOOP("DetailsTexts", "Application"), QT_TRANSLATE_NOOP("DetailsTexts", "Memory"),
-        QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous"),   QT_TRANSLATE_NOOP("DetailsTexts", "File"),
-        QT_TRANSLATE_NOOP("DetailsTexts", "Swap"),        QT_TRANSLATE_NOOP("DetailsTexts", "Change 10 min"),
+        QT_TRANSLATE_NOOP("DetailsTexts", "Own data"),    QT_TRANSLATE_NOOP("DetailsTexts", "Files"),
+        QT_TRANSLATE_NOOP("DetailsTexts", "Swap"),        QT_TRANSLATE_NOOP("DetailsTexts", "Change (10 min)"),
     };
-    return section >= 0 && section < ColumnCount ? DetailsTexts::text(kHeadings[section], english_) : QVariant();
+    static const char* const kExplained[] = {
+        nullptr,
+        QT_TRANSLATE_NOOP("DetailsTexts", "The memory the application holds in all"),
+        QT_TRANSLATE_NOOP("DetailsTexts", "Memory the application fills with data of its own (anonymous memory)"),
+        QT_TRANSLATE_NOOP("DetailsTexts", "Files the application has read into memory, and memory it shares"),
+        QT_TRANSLATE_NOOP("DetailsTexts", "The application's memory moved out to swap"),
+        QT_TRANSLATE_NOOP("DetailsTexts", "How much its memory grew or shrank in the last 10 minutes"),
+    };
+    if (role == Qt::DisplayRole)
+        return DetailsTexts::text(kHeadings[section], english_);
+    if (role == Qt::ToolTipRole && kExplained[section])
+        return DetailsTexts::text(kExplained[section], english_);
+    // A first click on a figure's header puts the largest first; on the name, A first.
+    if (role == Qt::InitialSortOrderRole)
+        return int(section == Name ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return {};
+}
+
+ApplicationFilter::ApplicationFilter(ApplicationModel* source, QObject* parent)
+    : QSortFilterProxyModel(parent)
+    , source_(source)
+{
+    setSourceModel(source);
+    setSortRole(ApplicationModel::SortRole);
+    setDynamicSortFilter(false);
+}
+
+void ApplicationFilter::setFilterText(const QString& text)
+{
+    text_ = text.trimmed();
+    invalidateFilter();
+}
+
+bool ApplicationFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    if (text_.isEmpty())
+        return true;
+    const ApplicationUsage& row = source_->rows()[size_t(sourceRow)];
+    if (source_->nameOf(sourceRow).contains(text_, Qt::CaseInsensitive) || row.id.contains(text_, Qt::CaseInsensitive))
+        return true;
+    bool number = false;
+    const int pid = text_.toInt(&number);
+    return number && std::find(row.pids.begin(), row.pids.end(), pid) != row.pids.end();
 }
 
 ProcessModel::ProcessModel(bool english, QObject* parent)
@@ -193,14 +344,14 @@ QVariant ProcessModel::data(const QModelIndex& index, int role) const
         switch (index.column()) {
         case Pid: return process.pid;
         case Memory: return DetailsTexts::size(process.memory, english_);
-        case CommandLine: return process.commandLine;
+        case CommandLine: return DetailsTexts::shortened(process.commandLine, DetailsTexts::kShownLineLength);
         default: return {};
         }
     }
     if (role == Qt::TextAlignmentRole && index.column() != CommandLine)
         return int(Qt::AlignRight | Qt::AlignVCenter);
     if (role == Qt::ToolTipRole && index.column() == CommandLine)
-        return process.commandLine;
+        return DetailsTexts::plainToolTip(process.commandLine);
     return {};
 }
 

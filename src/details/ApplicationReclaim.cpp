@@ -60,8 +60,13 @@ QString ApplicationReclaim::whyNot(bool english) const
                                 english);
     }
     if (!found())
-        return WatchTexts::text(QT_TRANSLATE_NOOP("WatchTexts", "Only an application started as a unit of its own "
-                                                                "can be freed alone."),
-                                english);
+        return notAnApplication(english);
     return QString();
+}
+
+QString ApplicationReclaim::notAnApplication(bool english)
+{
+    return WatchTexts::text(
+        QT_TRANSLATE_NOOP("WatchTexts", "Only an application started as a unit of its own can be freed alone."),
+        english);
 }

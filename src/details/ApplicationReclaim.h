@@ -31,6 +31,9 @@ public:
 
     // The tooltip of a button that cannot free it: why, in the language.
     QString whyNot(bool english) const;
+    // Why a row that is no application of its own (the session, the system, one
+    // program's processes) cannot be freed alone.
+    static QString notAnApplication(bool english);
 
 private:
     QString root_;

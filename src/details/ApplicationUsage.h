@@ -19,6 +19,9 @@ struct ApplicationUsage {
     QString id;   // app id, "session", "system", or the executable's file name
     QString name; // from the desktop entry, else the id (empty for Session and System)
     QString icon; // theme name or absolute path; empty when unknown
+    // For processes grouped by executable, the executable's folder: two programs of
+    // the same file name in two folders are two rows with the same id.
+    QString folder;
     uint64_t memory = 0;
     std::optional<uint64_t> anon;
     std::optional<uint64_t> file;
@@ -27,6 +30,10 @@ struct ApplicationUsage {
     // they share with each other are counted once per process.
     bool otherUsers = false;
     std::vector<int> pids;
+
+    // What tells this row apart from every other of the same read: its kind, its id
+    // and its folder (an application may be named "session" as the session's row is).
+    QString key() const { return QString::number(int(kind)) + QLatin1Char(':') + id + QLatin1Char('\n') + folder; }
 };
 
 // One process of an application.

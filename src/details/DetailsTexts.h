@@ -18,6 +18,19 @@ public:
     static QString size(uint64_t bytes, bool english);
     // "+120 MB" / "−40 MB"; "—" for unknown.
     static QString change(const std::optional<int64_t>& bytes, bool english);
-    // The row's name: "Session" and "System" in the language, "(other users)" marked.
+    // The row's name: "Session" and "System" in the language, "(other users)" marked;
+    // a name from outside cut to kShownNameLength.
     static QString applicationName(const ApplicationUsage& application, bool english);
+
+    // Texts from outside Kestro (process, unit and desktop-entry names, command lines,
+    // file names) are shown as they are, never read as markup, and cut to a length a
+    // window can show: whoever names a process decides nothing about the window.
+    static constexpr int kShownNameLength = 80;
+    static constexpr int kShownLineLength = 2000;
+    // text cut to length characters at most, "…" marking the cut.
+    static QString shortened(const QString& text, int length);
+    // A tooltip that shows text literally: Qt reads a tooltip as rich text whenever it
+    // looks like markup, so the text goes escaped, its lines and spaces kept, a long
+    // line broken every 100 characters.
+    static QString plainToolTip(const QString& text);
 };

@@ -6,24 +6,40 @@
 #include "details/WatchTexts.h"
 
 #include "app/ReclaimReportText.h"
+#include "platform/forms/Screen.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDateTime>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kRefreshMs = 1000;
+constexpr QSize kOpeningSize(760, 640);
+
+// A label that shows its text as it stands, whatever markup it seems to hold.
+QLabel* plainLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
 
 QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
 {
@@ -36,6 +52,8 @@ QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
     view->setSelectionMode(QAbstractItemView::SingleSelection);
     view->setAllColumnsShowFocus(true);
     view->header()->setStretchLastSection(false);
+    // A header and two rows at least: the window fits a small screen at scale 2.
+    view->setMinimumHeight(view->fontMetrics().height() * 4);
     return view;
 }
 } // namespace
@@ -52,26 +70,37 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     setObjectName(QStringLiteral("DetailsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    summary = new QLabel(this);
+    summary = plainLabel(this);
     spanChoice = new QComboBox(this);
+    spanChoice->setObjectName(QStringLiteral("span"));
     spanChoice->addItems({QString(), QString()});
-    pressure = new QLabel(this);
+    pressure = plainLabel(this);
     pressure->setWordWrap(true);
     plot = new HistoryPlot(history_, english_, this);
 
     applicationModel = new ApplicationModel(english_, this);
-    applications = makeTable(applicationModel, this);
+    applicationOrder = new ApplicationFilter(applicationModel, this);
+    applications = makeTable(applicationOrder, this);
     applications->setObjectName(QStringLiteral("applications"));
     applications->header()->setSectionResizeMode(ApplicationModel::Name, QHeaderView::Stretch);
+    // Largest first until the user clicks another column's header.
+    applications->header()->setSortIndicator(ApplicationModel::Memory, Qt::DescendingOrder);
+    applications->setSortingEnabled(true);
+    applications->viewport()->installEventFilter(this);
+    filter = new QLineEdit(this);
+    filter->setObjectName(QStringLiteral("filter"));
+    filter->setClearButtonEnabled(true);
     processModel = new ProcessModel(english_, this);
     processes = makeTable(processModel, this);
     processes->setObjectName(QStringLiteral("processes"));
     processes->header()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
-    processesTitle = new QLabel(this);
+    processesTitle = plainLabel(this);
     processesTitle->setBuddy(processes);
+    // However long the name, the title never widens the window: it is cut where it ends.
+    processesTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     freeButton = new QPushButton(this);
     freeButton->setObjectName(QStringLiteral("freeButton"));
-    freeReport = new QLabel(this);
+    freeReport = plainLabel(this);
     freeReport->setObjectName(QStringLiteral("freeReport"));
     freeReport->setWordWrap(true);
     freeReport->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -89,9 +118,14 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     lowerLayout->addLayout(processesBar);
     lowerLayout->addWidget(processes);
     lowerLayout->addWidget(freeReport);
+    auto* upper = new QWidget(this);
+    auto* upperLayout = new QVBoxLayout(upper);
+    upperLayout->setContentsMargins(0, 0, 0, 0);
+    upperLayout->addWidget(filter);
+    upperLayout->addWidget(applications);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(plot);
-    splitter->addWidget(applications);
+    splitter->addWidget(upper);
     splitter->addWidget(lower);
     splitter->setStretchFactor(0, 2);
     splitter->setStretchFactor(1, 3);
@@ -107,17 +141,35 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     connect(applications->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DetailsWindow::showProcessesOfSelection);
     connect(freeButton, &QPushButton::clicked, this, &DetailsWindow::freeSelected);
-    // Escape closes it, as a dialog would.
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        applicationOrder->setFilterText(text);
+        applicationOrder->sortAgain();
+        showProcessesOfSelection();
+    });
 
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(kRefreshMs);
     connect(refreshTimer, &QTimer::timeout, this, &DetailsWindow::refresh);
 
     applyTexts();
+    sizeColumns();
     showProcessesOfSelection();
-    resize(760, 640);
+    placeOnScreen();
     applications->setFocus();
+}
+
+// Centred on the screen under the pointer, and never larger than what that screen
+// leaves to windows (a screen at scale 2 may have half the room it seems to).
+void DetailsWindow::placeOnScreen()
+{
+    const QRect area = platform::availableAreaAt(QCursor::pos());
+    QRect wanted(QPoint(), kOpeningSize);
+    if (area.isEmpty()) {
+        resize(wanted.size());
+        return;
+    }
+    wanted.moveCenter(area.center());
+    setGeometry(platform::fitWithin(wanted, area, platform::kUsualFrame));
 }
 
 DetailsWindow::~DetailsWindow()
@@ -137,9 +189,19 @@ void DetailsWindow::setEnglish(bool english)
     applicationModel->setEnglish(english);
     processModel->setEnglish(english);
     applyTexts();
+    sizeColumns();
     showProcessesOfSelection();
     if (!freeReport->text().isEmpty())
         showFreeReport();
+}
+
+// Each figure's column as wide as its heading, which differs by language; done when the
+// language is set, so that a column the user widened stays as it is.
+void DetailsWindow::sizeColumns()
+{
+    QHeaderView* header = applications->header();
+    for (int column = ApplicationModel::Memory; column < ApplicationModel::ColumnCount; ++column)
+        header->resizeSection(column, std::max(header->sectionSizeHint(column), header->defaultSectionSize()));
 }
 
 void DetailsWindow::applyTexts()
@@ -149,6 +211,7 @@ void DetailsWindow::applyTexts()
     freeButton->setText(WatchTexts::freeButton(english_));
     spanChoice->setItemText(0, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
     spanChoice->setItemText(1, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
+    filter->setPlaceholderText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Filter by name or id")));
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
         summary->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
@@ -165,7 +228,8 @@ void DetailsWindow::showPressure(const platform::PressureReading& reading)
     switch (reading.status) {
     case platform::PressureReading::Status::Known:
         pressure->setText(
-            say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure: some %1 %, full %2 % (last 10 s)"))
+            say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory pressure (last 10 s): some programs waited %1 % of the "
+                                                  "time, all at once %2 %"))
                 .arg(locale.toString(reading.someAvg10, 'f', 2), locale.toString(reading.fullAvg10, 'f', 2)));
         break;
     case platform::PressureReading::Status::NoFile:
@@ -181,36 +245,45 @@ void DetailsWindow::showPressure(const platform::PressureReading& reading)
 
 void DetailsWindow::refresh()
 {
-    const QString selected = selectedId();
+    const QString selected = selectedKey();
     std::vector<ApplicationUsage> rows = list_.read();
     const int64_t now = QDateTime::currentSecsSinceEpoch();
     applicationHistory_.record(now, rows);
     std::vector<std::optional<int64_t>> changes;
     changes.reserve(rows.size());
     for (const ApplicationUsage& row : rows)
-        changes.push_back(applicationHistory_.change(row.id, row.memory, now));
+        changes.push_back(applicationHistory_.change(row.key(), row.memory, now));
     {
-        // The selection is put back on the same application, wherever it moved.
+        // Each row keeps its place and the selection stays on it; only a row that
+        // ended loses it.
         const QSignalBlocker quiet(applications->selectionModel());
         applicationModel->setRows(std::move(rows), std::move(changes));
+        // The order catches up with the figures only while the pointer is elsewhere.
+        if (!pointerOverApplications_)
+            applicationOrder->sortAgain();
     }
     lastPressure_ = pressureFile_.read();
     applyTexts();
     plot->update();
-    if (!selected.isEmpty())
-        selectApplication(selected);
+    if (!selected.isEmpty() && selectedKey() != selected)
+        selectSourceRow(applicationModel->rowOfKey(selected));
     else
         showProcessesOfSelection();
 }
 
 void DetailsWindow::selectApplication(const QString& id)
 {
-    const int row = applicationModel->rowOf(id);
-    if (row < 0) {
+    selectSourceRow(applicationModel->rowOf(id));
+}
+
+void DetailsWindow::selectSourceRow(int row)
+{
+    const QModelIndex index =
+        row < 0 ? QModelIndex() : applicationOrder->mapFromSource(applicationModel->index(row, 0));
+    if (!index.isValid()) {
         showProcessesOfSelection();
         return;
     }
-    const QModelIndex index = applicationModel->index(row, 0);
     {
         const QSignalBlocker quiet(applications->selectionModel());
         applications->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect
@@ -221,16 +294,16 @@ void DetailsWindow::selectApplication(const QString& id)
 
 const ApplicationUsage* DetailsWindow::selectedRow() const
 {
-    const QModelIndex current = applications->selectionModel()->currentIndex();
+    const QModelIndex current = applicationOrder->mapToSource(applications->selectionModel()->currentIndex());
     if (!current.isValid() || current.row() >= applicationModel->rowCount())
         return nullptr;
     return &applicationModel->rows()[size_t(current.row())];
 }
 
-QString DetailsWindow::selectedId() const
+QString DetailsWindow::selectedKey() const
 {
     const ApplicationUsage* row = selectedRow();
-    return row ? row->id : QString();
+    return row ? row->key() : QString();
 }
 
 void DetailsWindow::showProcessesOfSelection()
@@ -243,8 +316,8 @@ void DetailsWindow::showProcessesOfSelection()
         processModel->setProcesses({});
         return;
     }
-    processesTitle->setText(
-        say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(DetailsTexts::applicationName(*row, english_)));
+    const QString name = applicationModel->nameOf(applicationModel->rowOfKey(row->key()));
+    processesTitle->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(name));
     processModel->setProcesses(list_.processesOf(*row));
 }
 
@@ -256,6 +329,14 @@ void DetailsWindow::updateFreeButton()
         freeButton->setToolTip(QString());
         return;
     }
+    // Only an application's row is freed alone: never the session's or the system's,
+    // whatever a unit of the user's may be named. Without an app id, the reason is the
+    // system's, or that the row is no unit of its own.
+    if (row->kind != ApplicationUsage::Kind::Application) {
+        freeButton->setEnabled(false);
+        freeButton->setToolTip(ApplicationReclaim(list_.root(), list_.uid(), QString()).whyNot(english_));
+        return;
+    }
     const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
     freeButton->setEnabled(reclaim.possible());
     freeButton->setToolTip(reclaim.whyNot(english_));
@@ -264,7 +345,7 @@ void DetailsWindow::updateFreeButton()
 void DetailsWindow::freeSelected()
 {
     const ApplicationUsage* row = selectedRow();
-    if (!row || freeThread_)
+    if (!row || freeThread_ || row->kind != ApplicationUsage::Kind::Application)
         return;
     const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
     if (!reclaim.possible())
@@ -283,18 +364,22 @@ void DetailsWindow::freeSelected()
     freeThread_->start();
 }
 
-// "Firefox: Freed 300 MB (free 300 → 600 MB, available 900 → 1200 MB)", then each of
-// its units before and after; the technical account in the tooltip.
+// "Firefox: Freed 300 MB (free 300 → 600 MB, available 900 → 1,2 GB)", then each of
+// its units before and after, in the table's unit; the technical account in the tooltip.
 void DetailsWindow::showFreeReport()
 {
-    QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, english_)};
+    const ReclaimReportText::SizeText size = [english = english_](uint64_t bytes) {
+        return DetailsTexts::size(bytes, english);
+    };
+    QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, english_, size)};
     for (const platform::CgroupReclaim& unit : freeResult_.cgroups)
-        lines << QStringLiteral("%1: %2 MB → %3 MB")
-                     .arg(unit.path.section(QLatin1Char('/'), -1))
-                     .arg(ReclaimReportText::megabytes(unit.currentBefore))
-                     .arg(ReclaimReportText::megabytes(unit.currentAfter));
+        lines << QStringLiteral("%1: %2 → %3")
+                     .arg(DetailsTexts::shortened(unit.path.section(QLatin1Char('/'), -1),
+                                                  DetailsTexts::kShownNameLength),
+                          size(unit.currentBefore), size(unit.currentAfter));
     freeReport->setText(lines.join(QLatin1Char('\n')));
-    freeReport->setToolTip(ReclaimReportText::details(freeResult_, english_).trimmed());
+    freeReport->setToolTip(
+        DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, english_, size).trimmed()));
     freeReport->show();
 }
 
@@ -311,4 +396,31 @@ void DetailsWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     refreshTimer->stop();
+}
+
+// Escape closes the window, as a dialog's would; an open list (the period's) takes
+// its own Escape and closes alone. In a filter that holds text, Escape empties it.
+void DetailsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (QApplication::activePopupWidget())
+        return;
+    if (filter->hasFocus() && !filter->text().isEmpty())
+        filter->clear();
+    else
+        close();
+}
+
+bool DetailsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == applications->viewport()) {
+        if (event->type() == QEvent::Enter)
+            pointerOverApplications_ = true;
+        else if (event->type() == QEvent::Leave)
+            pointerOverApplications_ = false;
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -8,11 +8,13 @@
 
 #include <QWidget>
 
+class ApplicationFilter;
 class ApplicationModel;
 class HistoryPlot;
 class ProcessModel;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QThread;
 class QTimer;
@@ -41,6 +43,8 @@ public:
     void refresh();
     // Selects the row of the application with this id, where there is one.
     void selectApplication(const QString& id);
+    // Whether the pointer is over the applications: their order holds while it is.
+    bool pointerOverApplications() const { return pointerOverApplications_; }
     // Frees the selected application's memory (the button's click), where it can.
     void freeSelected();
     bool isFreeing() const { return freeThread_ != nullptr; }
@@ -50,10 +54,12 @@ public:
     QComboBox* spanChoice = nullptr;
     QLabel* summary = nullptr;
     QLabel* pressure = nullptr;
+    QLineEdit* filter = nullptr;
     QTreeView* applications = nullptr;
     QLabel* processesTitle = nullptr;
     QTreeView* processes = nullptr;
     ApplicationModel* applicationModel = nullptr;
+    ApplicationFilter* applicationOrder = nullptr; // what the table shows, sorted and filtered
     ProcessModel* processModel = nullptr;
     QPushButton* freeButton = nullptr;
     QLabel* freeReport = nullptr;
@@ -68,12 +74,17 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void selectSourceRow(int row);
+    void placeOnScreen();
     void applyTexts();
+    void sizeColumns();
     void showPressure(const platform::PressureReading& reading);
     void showProcessesOfSelection();
-    QString selectedId() const;
+    QString selectedKey() const;
     const ApplicationUsage* selectedRow() const;
     void updateFreeButton();
     void showFreeReport();
@@ -86,5 +97,6 @@ private:
     bool english_;
     QThread* freeThread_ = nullptr;
     QString freeingName_; // the application being freed, as its row names it
+    bool pointerOverApplications_ = false;
     platform::ReclaimReport freeResult_;
 };

@@ -52,10 +52,125 @@ template <typename Ring> uint32_t HistoryPlot::startTime(const Ring& ring) const
     return std::min(start, end > 60 ? end - 60 : 0);
 }
 
+namespace {
+constexpr int kGridLines = 4;
+
+// "45 s", "12 min", "3 h 05 min".
+QString durationText(uint32_t seconds)
+{
+    if (seconds < 60)
+        return QStringLiteral("%1 s").arg(seconds);
+    if (seconds < 3600)
+        return QStringLiteral("%1 min").arg(seconds / 60);
+    return QStringLiteral("%1 h %2 min").arg(seconds / 3600).arg((seconds % 3600) / 60, 2, 10, QLatin1Char('0'));
+}
+} // namespace
+
 QRectF HistoryPlot::plotArea() const
 {
-    const int legend = fontMetrics().height() + 8;
-    return QRectF(4, legend, width() - 8, height() - legend - 4);
+    const QFontMetrics metrics = fontMetrics();
+    const int legend = metrics.height() + 8;
+    // Room for the widest memory figure on the left, one line of times below.
+    int scale = metrics.horizontalAdvance(QStringLiteral("0 MB"));
+    for (const QString& label : memoryScale())
+        scale = std::max(scale, metrics.horizontalAdvance(label));
+    const int left = scale + 8;
+    const int bottom = metrics.height() + 6;
+    return QRectF(left, legend, std::max(width() - left - 8, 1), std::max(height() - legend - bottom, 1));
+}
+
+template <typename Ring> uint64_t HistoryPlot::topKiB(const Ring& ring) const
+{
+    uint64_t top = 1;
+    for (std::size_t i = 0; i < ring.size(); ++i)
+        top = std::max({top, ring.at(i).totalKiB, ring.at(i).swapUsedKiB});
+    return top;
+}
+
+template <typename Ring> QStringList HistoryPlot::memoryScaleOf(const Ring& ring) const
+{
+    QStringList labels;
+    if (ring.empty())
+        return labels;
+    const uint64_t top = topKiB(ring);
+    for (int i = 0; i <= kGridLines; ++i)
+        labels << DetailsTexts::size(top * 1024 * uint64_t(i) / kGridLines, english_);
+    return labels;
+}
+
+template <typename Ring> QStringList HistoryPlot::timeScaleOf(const Ring& ring) const
+{
+    QStringList labels;
+    if (ring.empty())
+        return labels;
+    const uint32_t end = endTime();
+    const uint32_t start = startTime(ring);
+    const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
+    // Seconds too while the span is a few minutes, or the times would repeat.
+    const QString format = end - start < 600 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+    for (int i = 0; i <= kGridLines; ++i) {
+        const uint32_t time = start + uint32_t(uint64_t(end - start) * uint64_t(i) / kGridLines);
+        labels << locale.toString(QDateTime::fromSecsSinceEpoch(time), format);
+    }
+    return labels;
+}
+
+QStringList HistoryPlot::memoryScale() const
+{
+    return span_ == Span::Hour ? memoryScaleOf(history_.lastHour()) : memoryScaleOf(history_.lastDay());
+}
+
+QStringList HistoryPlot::timeScale() const
+{
+    return span_ == Span::Hour ? timeScaleOf(history_.lastHour()) : timeScaleOf(history_.lastDay());
+}
+
+QString HistoryPlot::gatheredNote() const
+{
+    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto gathered = [&](const auto& ring) {
+        const uint32_t seconds = ring.size() < 2 ? 0 : endTime() - ring.at(0).time;
+        return say(QT_TRANSLATE_NOOP("DetailsTexts", "Gathered so far: %1")).arg(durationText(seconds));
+    };
+    if (span_ == Span::Hour) {
+        if (history_.lastHour().empty())
+            return say(QT_TRANSLATE_NOOP("DetailsTexts", "Gathering: no second recorded yet"));
+        return gathered(history_.lastHour());
+    }
+    if (history_.lastDay().empty())
+        return say(QT_TRANSLATE_NOOP("DetailsTexts", "Gathering: the first minute is not complete yet"));
+    return gathered(history_.lastDay());
+}
+
+void HistoryPlot::drawScales(QPainter& painter) const
+{
+    const QRectF area = plotArea();
+    const QFontMetrics metrics = fontMetrics();
+    painter.setPen(palette().text().color());
+    const QStringList memory = memoryScale();
+    // A short plot has room for its bottom and top figures alone.
+    const bool roomForAll = area.height() >= kGridLines * (metrics.height() + 2);
+    for (int i = 0; i < memory.size(); ++i) {
+        if (!roomForAll && i != 0 && i != kGridLines)
+            continue;
+        const qreal y = area.bottom() - area.height() * i / kGridLines;
+        const QRectF box(0, y - metrics.height() / 2.0, area.left() - 4, metrics.height());
+        painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, memory[i]);
+    }
+    const QStringList times = timeScale();
+    for (int i = 0; i < times.size(); ++i) {
+        const qreal x = area.left() + area.width() * i / kGridLines;
+        const qreal half = metrics.horizontalAdvance(times[i]) / 2.0 + 2;
+        // The first and last stay inside the widget.
+        const qreal left = std::clamp(x - half, 0.0, std::max(0.0, width() - 2 * half));
+        painter.drawText(QRectF(left, area.bottom() + 3, 2 * half, metrics.height()), Qt::AlignCenter, times[i]);
+    }
+    // The note in the plot's top right corner, over what is drawn there.
+    const QString note = gatheredNote();
+    const int noteWidth = metrics.horizontalAdvance(note) + 8;
+    const QRectF noteBox(area.right() - noteWidth - 1, area.top() + 1, noteWidth, metrics.height() + 2);
+    painter.fillRect(noteBox, palette().base());
+    painter.drawText(noteBox, Qt::AlignCenter, note);
 }
 
 void HistoryPlot::paintEvent(QPaintEvent*)
@@ -65,12 +180,15 @@ void HistoryPlot::paintEvent(QPaintEvent*)
     const QRectF area = plotArea();
     painter.setPen(QPen(palette().mid().color(), 1));
     painter.drawRect(area);
-    for (int i = 1; i < 4; ++i) {
-        const qreal y = area.top() + area.height() * i / 4;
+    for (int i = 1; i < kGridLines; ++i) {
+        const qreal y = area.top() + area.height() * i / kGridLines;
         painter.drawLine(QPointF(area.left(), y), QPointF(area.right(), y));
+        const qreal x = area.left() + area.width() * i / kGridLines;
+        painter.drawLine(QPointF(x, area.top()), QPointF(x, area.bottom()));
     }
+
     // The legend along the top.
-    qreal x = 6;
+    qreal x = area.left() + 2;
     const int swatch = fontMetrics().height() / 2;
     const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
     for (const auto& [colour, label] : {std::pair{kInUse, say(QT_TRANSLATE_NOOP("DetailsTexts", "In use"))},
@@ -84,11 +202,14 @@ void HistoryPlot::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(x, 4 + fontMetrics().ascent()), label);
         x += fontMetrics().horizontalAdvance(label) + 12;
     }
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (span_ == Span::Hour)
         drawSeries(painter, history_.lastHour());
     else
         drawSeries(painter, history_.lastDay());
+    painter.restore();
+    drawScales(painter);
 }
 
 template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const Ring& ring) const
@@ -99,9 +220,7 @@ template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const R
     const uint32_t end = endTime();
     const uint32_t start = startTime(ring);
     const qreal seconds = std::max<uint32_t>(end - start, 1);
-    uint64_t top = 1;
-    for (std::size_t i = 0; i < ring.size(); ++i)
-        top = std::max({top, ring.at(i).totalKiB, ring.at(i).swapUsedKiB});
+    const uint64_t top = topKiB(ring);
     const auto xOf = [&](uint32_t time) {
         return area.left() + area.width() * (qreal(time > start ? time - start : 0) / seconds);
     };

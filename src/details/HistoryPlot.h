@@ -3,11 +3,14 @@
 #include "details/MemoryHistory.h"
 
 #include <QColor>
+#include <QStringList>
 #include <QWidget>
 
 // The memory history drawn with QPainter: memory in use, page cache and swap in use
-// against the total, and the pressure ("some" avg10) on a scale of its own. Hovering
-// shows the time and the figures of the nearest sample.
+// against the total, and the pressure ("some" avg10) on a scale of its own. The times
+// run along the bottom, the memory up the left side in the details' unit; a note in
+// the top right corner says how much of the span has been gathered. Hovering shows
+// the time and the figures of the nearest sample.
 class HistoryPlot : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +29,17 @@ public:
 
     // The tooltip text for the sample nearest to x (in the widget), empty where none.
     QString describeAt(int x) const;
+    // The scales as drawn: the memory at the bottom line, each grid line and the top;
+    // the clock times under the left edge, the three quarters and the right edge.
+    // Empty while there is nothing to draw.
+    QStringList memoryScale() const;
+    QStringList timeScale() const;
+    // How much of the span is gathered ("Gathered so far: 12 min"), or that the last
+    // day has no minute yet.
+    QString gatheredNote() const;
 
     QSize sizeHint() const override { return {640, 200}; }
-    QSize minimumSizeHint() const override { return {240, 120}; }
+    QSize minimumSizeHint() const override { return {240, 80}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +50,10 @@ private:
     template <typename Ring> int nearestIndex(const Ring& ring, int x) const;
     template <typename Ring> QString describe(const Ring& ring, int index) const;
     QRectF plotArea() const;
+    template <typename Ring> uint64_t topKiB(const Ring& ring) const;
+    template <typename Ring> QStringList memoryScaleOf(const Ring& ring) const;
+    template <typename Ring> QStringList timeScaleOf(const Ring& ring) const;
+    void drawScales(QPainter& painter) const;
     // The time the plot's left edge stands for, and the seconds across it: the span
     // chosen, or less while the history is younger than that (at least a minute), so
     // that a young history fills the width.

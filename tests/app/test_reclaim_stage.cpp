@@ -242,7 +242,9 @@ TEST_F(ReclaimStageWindowTest, AClickReclaimsOffTheWindowThreadAndNotifiesTheFig
     EXPECT_NE(writingThread.load(), QThread::currentThread());
     EXPECT_EQ(system.current(support::kUserService + QStringLiteral("/app.slice")), 0u);
     ASSERT_EQ(notifier.shown.size(), 1);
-    EXPECT_TRUE(notifier.shown[0].contains(QStringLiteral("Freed 100 MB (free "))) << notifier.shown[0].toStdString();
+    // The body gives the figures and does not say "Freed" again.
+    EXPECT_TRUE(notifier.shown[0].startsWith(QStringLiteral("Freed 100 MB | Free memory ")))
+        << notifier.shown[0].toStdString();
 }
 
 TEST_F(ReclaimStageWindowTest, ARequestWhileTheStageRunsJoinsIt)
@@ -277,9 +279,8 @@ TEST_F(ReclaimStageWindowTest, WithoutANotificationServerTheTrayIconSaysIt)
     const platform::NotifyIconData& last = tray.requests.last().data;
     EXPECT_EQ(tray.requests.last().action, modSystray::NIM_MODIFY);
     EXPECT_EQ(last.szInfoTitle, QStringLiteral("No se pudo liberar nada"));
-    EXPECT_TRUE(last.szInfo.startsWith(QStringLiteral("No se pudo liberar nada: este sistema no deja que un programa "
-                                                      "pida que se le devuelva memoria; aquí Kestro solo puede mostrar "
-                                                      "la memoria (libre ")))
+    EXPECT_TRUE(last.szInfo.startsWith(QStringLiteral("Este sistema no deja que un programa pida que se le devuelva "
+                                                      "memoria; aquí Kestro solo puede mostrar la memoria (libre ")))
         << last.szInfo.toStdString();
     // Shown once: the record does not carry the message into later changes.
     EXPECT_TRUE(modSystray::TrayIconData.szInfo.isEmpty());
@@ -298,8 +299,9 @@ TEST_F(ReclaimStageWindowTest, AutomaticRunsTellALastingReasonOnceAndManualRunsA
         QCoreApplication::processEvents();
     }
     ASSERT_EQ(notifier.shown.size(), 1);
-    EXPECT_TRUE(notifier.shown[0].startsWith(QStringLiteral("Nothing could be freed | Nothing could be freed: this "
-                                                            "system does not let a program ask for memory back")))
+    // The title says it once; the body says why.
+    EXPECT_TRUE(notifier.shown[0].startsWith(QStringLiteral("Nothing could be freed | This system does not let a "
+                                                            "program ask for memory back")))
         << notifier.shown[0].toStdString();
 
     window.cmd_optimizar->keyDown(ctlButton::kEnterKey);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The memory details window opens by F2 on the main window and from the tray menu's
-# "Detalles" entry while the window is hidden, and closing it leaves Kestro running
+# The memory details window opens by F2 on the main window, within the screen, and
+# from the tray menu's "Detalles" entry while the window is hidden; Escape in its
+# period list closes the list alone, and closing it leaves Kestro running
 # behind its icon. A family of four processes sharing 64 MB of touched memory is one
 # row of `kestro --top --json` holding that amount (within 10 %), and the window's
 # plot draws the memory in use as a line.
@@ -24,6 +25,13 @@ wait_until 20 "[ -e '$TEST_TMP/family.ready' ]" || fail "the family of processes
 
 details_window() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1; }
 
+# A program whose name and command line are markup that would draw a picture larger
+# than any screen.
+hostile="<img src=x width=99999 height=99999>"
+cp "$(command -v sleep)" "$TEST_TMP/$hostile"
+(exec -a "$hostile --title <b>bold</b>" "$TEST_TMP/$hostile" 600) &
+DESKTOP_PIDS+=($!)
+
 # F2 on the main window.
 for attempt in 1 2 3; do
   xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
@@ -32,6 +40,51 @@ for attempt in 1 2 3; do
 done
 details=$(wait_for_window "$title" 10)
 log "F2 opened the details window $details"
+# It opens within the screen (1024 x 768 here), its frame included.
+eval "$(xdotool getwindowgeometry --shell "$details")"
+[ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] \
+  || fail "the details window lies outside the screen: ${WIDTH}x${HEIGHT} at $X,$Y"
+
+# Escape in the open period list closes the list alone. The list sits in the window's
+# top right corner; a click opens it.
+windows_of_kestro() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+before=$(windows_of_kestro)
+for attempt in 1 2 3; do
+  xdotool windowactivate --sync "$details" >/dev/null 2>&1 || true
+  xdotool mousemove --window "$details" $((WIDTH - 50)) 22 click 1
+  wait_until 5 "[ \$(windows_of_kestro) -gt $before ]" && break
+done
+[ "$(windows_of_kestro)" -gt "$before" ] || fail "the period list did not open"
+# A key pressed while the list takes the keyboard may be lost on a loaded machine:
+# Escape again only while the list is still open.
+for attempt in 1 2 3; do
+  [ "$(windows_of_kestro)" -le "$before" ] && break
+  xdotool key Escape
+  wait_until 5 "[ \$(windows_of_kestro) -le $before ]" && break
+done
+[ "$(windows_of_kestro)" -le "$before" ] || fail "Escape did not close the period list"
+[ -n "$(details_window)" ] || fail "Escape in the period list closed the details window"
+log "Escape closed the period list alone"
+
+# The hostile program, chosen through the filter (from the period list, two fields
+# on), is named as it is: the window stays within the screen and Kestro small.
+xdotool windowactivate --sync "$details" >/dev/null 2>&1 || true
+xdotool key Tab Tab
+xdotool type "img src"
+xdotool key shift+Tab Home
+window_fits() {
+  eval "$(xdotool getwindowgeometry --shell "$details")"
+  [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] && [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ]
+}
+# A window the name widened grew at once; it is given a few refreshes to show it.
+wait_until 5 "! window_fits" || true
+window_fits || fail "the hostile name widened the details window: ${WIDTH}x${HEIGHT} at $X,$Y"
+resident=$(awk '/^VmRSS:/{print $2}' "/proc/$pid/status")
+[ "$resident" -lt 400000 ] || fail "Kestro holds $resident kB with the hostile name shown"
+screenshot "$TEST_TMP/hostile.png" "$details"
+log "the hostile name shown, ${WIDTH}x${HEIGHT}, Kestro $resident kB"
+# Escape in the filter empties it; the next closes the window.
+xdotool key Tab Escape
 # Escape closes and destroys the window at its key press: the key release xdotool
 # sends after it finds no window, which is no fault.
 xdotool key --window "$details" Escape >/dev/null 2>&1 || true

@@ -21,17 +21,21 @@ window=$(wait_for_window Kestro)
 xdotool mousemove --window "$window" 424 276 click 1
 wait_until 60 "grep -q 'MB' '$TEST_TMP/bus.log'" || { cat "$TEST_TMP/bus.log"; fail "no notification came"; }
 # dbus-monitor writes the call's arguments line by line: the body may come a moment later.
-wait_until 10 "grep -A8 'member=Notify' '$TEST_TMP/bus.log' | grep -qE '\"(Freed|Nothing could be freed)[^\"]*MB\)\"'" || true
-body=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"(Freed|Nothing could be freed)[^"]*MB\)"' | head -n 1)
+# The body follows the title and does not repeat it: the figures, or why nothing was freed.
+wait_until 10 "grep -A8 'member=Notify' '$TEST_TMP/bus.log' | grep -qE '\"[^\"]*available [0-9 →]+ MB\)?\"'" || true
+body=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"[^"]*available [0-9 →]+ MB\)?"' | head -n 1)
 title=$(grep -A8 'member=Notify' "$TEST_TMP/bus.log" | grep -oE '"(Freed [0-9]+ MB|Nothing could be freed)"' | head -n 1)
 log "notification: $title / $body"
 [ -n "$body" ] || { cat "$TEST_TMP/bus.log"; fail "the notification does not say what was freed"; }
 [ -n "$title" ] || { cat "$TEST_TMP/bus.log"; fail "the notification's title does not say what happened"; }
+case "$body" in
+  '"Freed'* | '"Nothing could be freed'*) fail "the body repeats the title: $body" ;;
+esac
 grep -q 'string "Kestro"' "$TEST_TMP/bus.log" || fail "the notification is not Kestro's"
 
 # The available figure is this machine's, as /proc/meminfo gives it (within what
 # other programs may have taken or given back meanwhile).
-available=$(grep -oE '[0-9]+ MB\)' <<<"$body" | tail -n 1 | grep -oE '[0-9]+')
+available=$(grep -oE '[0-9]+ MB' <<<"$body" | tail -n 1 | grep -oE '[0-9]+')
 [ -n "$available" ] || fail "no available figure in \"$body\""
 kernel=$(awk '/^MemAvailable:/{printf "%d", $2 * 1024 / 1044032 + 0.5}' /proc/meminfo)
 difference=$((available - kernel))

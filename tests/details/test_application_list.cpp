@@ -68,6 +68,7 @@ TEST(ApplicationListByProcess, GroupsByExecutableCountingSharedPagesOnce)
     EXPECT_EQ(firefox.swap, 8u * 1024);
     EXPECT_EQ(firefox.pids, (std::vector<int>{100, 101, 102, 103}));
     EXPECT_FALSE(firefox.otherUsers);
+    EXPECT_EQ(firefox.folder, QStringLiteral("/usr/lib/firefox"));
 
     const ApplicationUsage* gedit = rowOf(rows, QStringLiteral("gedit"));
     ASSERT_TRUE(gedit);
@@ -343,18 +344,19 @@ TEST(ApplicationHistory, GivesTheChangeOverTenMinutesOnceItKnowsIt)
         return list;
     };
     ApplicationHistory history;
+    const QString browser = rows(0)[0].key();
     const int64_t start = 1'000'000;
     for (int64_t t = start; t <= start + 540; t += 1)
         history.record(t, rows(100 * kMB + uint64_t(t - start) * kMB));
-    EXPECT_FALSE(history.change(QStringLiteral("browser"), 800 * kMB, start + 540)) << "nine minutes known";
+    EXPECT_FALSE(history.change(browser, 800 * kMB, start + 540)) << "nine minutes known";
     history.record(start + 600, rows(700 * kMB));
-    EXPECT_EQ(history.change(QStringLiteral("browser"), 700 * kMB, start + 600), int64_t(600 * kMB));
+    EXPECT_EQ(history.change(browser, 700 * kMB, start + 600), int64_t(600 * kMB));
     EXPECT_EQ(history.change(QStringLiteral("new"), 5 * kMB, start + 600), int64_t(5 * kMB)) << "started since";
     // A minute on, the snapshot of a minute later is the one 10 minutes old.
     history.record(start + 660, rows(50 * kMB));
-    EXPECT_EQ(history.change(QStringLiteral("browser"), 50 * kMB, start + 660), int64_t(50 * kMB) - int64_t(160 * kMB));
+    EXPECT_EQ(history.change(browser, 50 * kMB, start + 660), int64_t(50 * kMB) - int64_t(160 * kMB));
     // After a long gap (the window closed), there is no snapshot of 10 minutes ago.
-    EXPECT_FALSE(history.change(QStringLiteral("browser"), 50 * kMB, start + 5000));
+    EXPECT_FALSE(history.change(browser, 50 * kMB, start + 5000));
 }
 
 TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)

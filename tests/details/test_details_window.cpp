@@ -1,24 +1,62 @@
 #include "FakeProcTree.h"
 
 #include <details/ApplicationModel.h>
+#include <details/DetailsTexts.h>
 #include <details/DetailsWindow.h>
 #include <details/HistoryPlot.h>
+#include <platform/forms/Screen.h>
 #include <support/FakeCgroupTree.h>
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCursor>
+#include <QDateTime>
+#include <QLocale>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
 #include <QThread>
+#include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
 namespace {
 using namespace details_test;
+
+// A cell of the table as the user sees it, sorted and filtered.
+QString shownCell(const DetailsWindow& window, int row, int column)
+{
+    return window.applications->model()->index(row, column).data().toString();
+}
+
+QStringList shownNames(const DetailsWindow& window)
+{
+    QStringList names;
+    for (int row = 0; row < window.applications->model()->rowCount(); ++row)
+        names << shownCell(window, row, ApplicationModel::Name);
+    return names;
+}
+
+// What a tooltip shows: rich text as Qt renders it, plain text as it stands; the
+// lines a long text was broken into joined again.
+QString shownToolTip(const QString& tip)
+{
+    QString shown = Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
+    return shown.remove(QLatin1Char('\n'));
+}
+
+void pointerOver(DetailsWindow& window, bool over)
+{
+    QEvent event(over ? QEvent::Enter : QEvent::Leave);
+    QCoreApplication::sendEvent(window.applications->viewport(), &event);
+}
 
 class DetailsWindowTest : public ::testing::Test {
 protected:
@@ -60,15 +98,14 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     window->show();
     EXPECT_TRUE(window->refreshTimer->isActive());
     ASSERT_EQ(window->applicationModel->rowCount(), 2);
-    const auto cell = [&](int row, int column) {
-        return window->applicationModel->index(row, column).data().toString();
-    };
+    const auto cell = [&](int row, int column) { return shownCell(*window, row, column); };
     EXPECT_EQ(cell(0, ApplicationModel::Name), QStringLiteral("browser"));
     EXPECT_EQ(cell(0, ApplicationModel::Memory), QStringLiteral("96 MB"));
     EXPECT_EQ(cell(0, ApplicationModel::Change), QStringLiteral("—")) << "no 10 minutes known yet";
     EXPECT_EQ(window->applicationModel->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(),
               QStringLiteral("Aplicación"));
-    EXPECT_TRUE(window->pressure->text().contains(QStringLiteral("2,50"))) << window->pressure->text().toStdString();
+    EXPECT_EQ(window->pressure->text(), QStringLiteral("Presión de memoria (últimos 10 s): algún programa esperó el "
+                                                       "2,50 % del tiempo, todos a la vez el 0,75 %"));
 
     // Selecting a row lists its processes, and the selection stays on it across refreshes.
     window->selectApplication(QStringLiteral("browser"));
@@ -93,6 +130,8 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Memory details"));
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of browser"));
     EXPECT_EQ(window->spanChoice->itemText(1), QStringLiteral("Last day"));
+    EXPECT_EQ(window->pressure->text(), QStringLiteral("Memory pressure (last 10 s): some programs waited 2.50 % of "
+                                                       "the time, all at once 0.75 %"));
 
     // Hidden, it reads nothing; closed, it is gone.
     window->hide();
@@ -111,6 +150,165 @@ TEST_F(DetailsWindowTest, SaysWhyThePressureIsUnavailable)
     window->refresh();
     EXPECT_EQ(window->pressure->text(),
               QStringLiteral("Memory pressure: unavailable (this kernel gives no pressure information)"));
+}
+
+// Whoever names a process decides nothing about the window: markup shows as the
+// characters it is made of, in the title, the table and the tooltips, and no name
+// makes the window larger than the screen.
+TEST_F(DetailsWindowTest, NamesAndCommandLinesFromOutsideAreShownLiterallyAndNeverWidenTheWindow)
+{
+    const QString huge = QStringLiteral("<img src=x width=99999 height=99999>");
+    const QString names[] = {huge, QStringLiteral("<b>bold"), QStringLiteral("fish & <i>chips"),
+                             QString(4000, QLatin1Char('x'))}; // as long as an executable's path may be
+    int pid = 400;
+    for (const QString& name : names) {
+        ++pid;
+        const QByteArray exe = "/usr/bin/" + name.toUtf8();
+        tree.process(pid, kUser, exe, 900 * 1024, 100);
+        const QByteArray commandLine = exe + ' ' + huge.toUtf8() + ' ' + QByteArray(100'000, 'y');
+        tree.write(QStringLiteral("proc/%1/cmdline").arg(pid), commandLine);
+
+        std::unique_ptr<DetailsWindow> window(open(true));
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+        window->selectApplication(name);
+        ASSERT_TRUE(window->applications->currentIndex().isValid()) << name.left(40).toStdString();
+        const QString shown = DetailsTexts::shortened(name, DetailsTexts::kShownNameLength);
+        EXPECT_LE(shown.size(), DetailsTexts::kShownNameLength);
+        EXPECT_EQ(window->applications->currentIndex().siblingAtColumn(ApplicationModel::Name).data().toString(),
+                  shown);
+        EXPECT_EQ(window->processesTitle->textFormat(), Qt::PlainText);
+        EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of ") + shown);
+
+        const QString nameTip = window->applications->currentIndex()
+                                    .siblingAtColumn(ApplicationModel::Name)
+                                    .data(Qt::ToolTipRole)
+                                    .toString();
+        EXPECT_EQ(shownToolTip(nameTip),
+                  DetailsTexts::shortened(QString::fromUtf8(exe), DetailsTexts::kShownLineLength));
+        ASSERT_GE(window->processModel->rowCount(), 1);
+        const QModelIndex line = window->processModel->index(0, ProcessModel::CommandLine);
+        const QString lineTip = line.data(Qt::ToolTipRole).toString();
+        EXPECT_FALSE(lineTip.contains(QStringLiteral("<img"))) << "the tag reaches the tooltip as text";
+        const QString read = QString::fromUtf8(commandLine.left(8192));
+        EXPECT_EQ(shownToolTip(lineTip), DetailsTexts::shortened(read, DetailsTexts::kShownLineLength));
+        EXPECT_LE(line.data().toString().size(), DetailsTexts::kShownLineLength);
+
+        QCoreApplication::processEvents();
+        const QRect area = platform::availableAreaAt(window->geometry().center());
+        EXPECT_LE(window->minimumSizeHint().width(), area.width()) << name.left(40).toStdString();
+        EXPECT_LE(window->minimumSizeHint().height(), area.height()) << name.left(40).toStdString();
+        EXPECT_TRUE(area.contains(window->geometry())) << name.left(40).toStdString();
+    }
+}
+
+TEST(DetailsTexts, APlainToolTipShowsItsTextLiterallyInLinesOfAReadableLength)
+{
+    const QString text = QStringLiteral("<b>a & b</b>\n") + QString(250, QLatin1Char('z'));
+    const QString tip = DetailsTexts::plainToolTip(text);
+    EXPECT_FALSE(tip.contains(QStringLiteral("<b>")));
+    const QStringList lines = QTextDocumentFragment::fromHtml(tip).toPlainText().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines, (QStringList{"<b>a & b</b>", QString(100, 'z'), QString(100, 'z'), QString(50, 'z')}));
+    EXPECT_TRUE(DetailsTexts::plainToolTip(QString()).isEmpty());
+    EXPECT_EQ(DetailsTexts::shortened(QString(10, 'x'), 4), QStringLiteral("xxx…"));
+}
+
+TEST_F(DetailsWindowTest, OpensWithinTheAvailableAreaOfTheScreen)
+{
+    std::unique_ptr<DetailsWindow> window(open(true));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    const QRect area = platform::availableAreaAt(QCursor::pos());
+    ASSERT_FALSE(area.isEmpty());
+    EXPECT_TRUE(area.marginsRemoved(platform::kUsualFrame).contains(window->geometry()))
+        << window->width() << "x" << window->height() << " on " << area.width() << "x" << area.height();
+    // Room enough on a screen of 1024 x 768 pixels at scale 2, its panel and the frame aside.
+    EXPECT_LE(window->minimumSizeHint().height(), 768 / 2 - 24 - platform::kUsualFrame.top());
+    EXPECT_LE(window->minimumSizeHint().width(), 1024 / 2);
+}
+
+// The rows keep their places while the pointer is over them; the order catches up
+// once it has left, and follows the column the user sorts by.
+TEST_F(DetailsWindowTest, RowsStayUnderThePointerAndSortOnlyByTheChosenColumn)
+{
+    std::unique_ptr<DetailsWindow> window(open(true));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    ASSERT_EQ(shownNames(*window), (QStringList{"browser", "editor"}));
+    window->selectApplication(QStringLiteral("editor"));
+
+    pointerOver(*window, true);
+    // The editor grows past the browser, and a larger program starts.
+    tree.write(QStringLiteral("proc/200/smaps_rollup"), "Pss: 204800 kB\nPss_Anon: 204800 kB\n");
+    tree.stat(200, 1200, 300);
+    tree.process(300, kUser, "/usr/bin/giant", 512 * 1024, 100);
+    window->refresh();
+    EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"})) << "a new row comes last";
+    EXPECT_EQ(shownCell(*window, 1, ApplicationModel::Memory), QStringLiteral("200 MB")) << "figures change in place";
+    EXPECT_EQ(window->applications->currentIndex().row(), 1);
+    window->refresh();
+    EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"}));
+
+    pointerOver(*window, false);
+    window->refresh();
+    EXPECT_EQ(shownNames(*window), (QStringList{"giant", "editor", "browser"})) << "largest first";
+    EXPECT_EQ(window->applications->currentIndex().row(), 1) << "the selection follows its row";
+    EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of editor"));
+
+    // A click on the name's header sorts by name, A first, and the refreshes keep it.
+    QHeaderView* header = window->applications->header();
+    const QPoint nameHeader(header->sectionViewportPosition(ApplicationModel::Name) + 5, header->height() / 2);
+    QMouseEvent press(QEvent::MouseButtonPress, nameHeader, header->viewport()->mapToGlobal(nameHeader), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, nameHeader, header->viewport()->mapToGlobal(nameHeader),
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(header->viewport(), &press);
+    QCoreApplication::sendEvent(header->viewport(), &release);
+    EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"}));
+    window->refresh();
+    EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"}));
+}
+
+TEST_F(DetailsWindowTest, TheFilterNarrowsTheListByNameOrId)
+{
+    std::unique_ptr<DetailsWindow> window(open(true));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    const struct {
+        const char* text;
+        QStringList names;
+    } cases[] = {
+        {"EDIT", {"editor"}},        // the name, whatever the case
+        {"101", {"browser"}},        // a process's id
+        {"nothing", {}},             // no match
+        {"", {"browser", "editor"}}, // all again, largest first
+    };
+    for (const auto& c : cases) {
+        window->filter->setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(shownNames(*window), c.names) << c.text;
+        window->refresh();
+        EXPECT_EQ(shownNames(*window), c.names) << c.text << ", refreshed";
+    }
+}
+
+TEST_F(DetailsWindowTest, TwoProgramsOfOneNameShowTheirFolders)
+{
+    tree.process(500, kUser, "/usr/bin/kestro", 20 * 1024, 100);
+    tree.process(501, kUser, "/home/me/build/src/kestro", 10 * 1024, 100);
+    std::unique_ptr<DetailsWindow> window(open(true));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    const QStringList names = shownNames(*window);
+    EXPECT_TRUE(names.contains(QStringLiteral("kestro (/usr/bin)"))) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("kestro (/home/me/build/src)"))) << names.join(", ").toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("editor"))) << "a name of its own stands alone";
+    // Each row keeps its own processes and selection.
+    const int second = int(names.indexOf(QStringLiteral("kestro (/home/me/build/src)")));
+    window->applications->setCurrentIndex(window->applications->model()->index(second, 0));
+    ASSERT_EQ(window->processModel->rowCount(), 1);
+    EXPECT_EQ(window->processModel->index(0, ProcessModel::Pid).data().toInt(), 501);
+    EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of kestro (/home/me/build/src)"));
+    window->refresh();
+    EXPECT_EQ(window->processModel->index(0, ProcessModel::Pid).data().toInt(), 501);
 }
 
 TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePointer)
@@ -140,6 +338,43 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     nothing.resize(300, 100);
     EXPECT_TRUE(nothing.describeAt(150).isEmpty());
     EXPECT_FALSE(nothing.grab().isNull());
+}
+
+// Times along the bottom, memory up the side in the table's unit, and how much of
+// the span has been gathered.
+TEST_F(DetailsWindowTest, ThePlotHasItsScalesAndSaysHowMuchItHasGathered)
+{
+    HistoryPlot plot(history, true);
+    EXPECT_EQ(plot.memoryScale(), (QStringList{"0 MB", "2.0 GB", "4.0 GB", "6.0 GB", "8.0 GB"}));
+    const QLocale english(QLocale::English);
+    const auto clock = [&](uint32_t time) {
+        return english.toString(QDateTime::fromSecsSinceEpoch(time), QStringLiteral("HH:mm"));
+    };
+    const uint32_t first = 1'700'000'000;
+    const uint32_t last = first + 3599;
+    const QStringList times = plot.timeScale();
+    ASSERT_EQ(times.size(), 5);
+    EXPECT_EQ(times.front(), clock(first));
+    EXPECT_EQ(times[2], clock(first + (last - first) / 2));
+    EXPECT_EQ(times.back(), clock(last));
+    EXPECT_EQ(plot.gatheredNote(), QStringLiteral("Gathered so far: 59 min"));
+    plot.setSpan(HistoryPlot::Span::Day);
+    EXPECT_EQ(plot.gatheredNote(), QStringLiteral("Gathered so far: 1 h 00 min")) << "from the first whole minute";
+
+    // Half a minute old: the hour says so, the day has no minute yet.
+    MemoryHistory young;
+    for (uint32_t s = 0; s < 30; ++s) {
+        MemorySample sample{};
+        sample.time = first + s;
+        sample.totalKiB = 8u << 20;
+        young.record(sample);
+    }
+    HistoryPlot spanish(young, false);
+    EXPECT_EQ(spanish.gatheredNote(), QStringLiteral("Reunido hasta ahora: 29 s"));
+    spanish.setSpan(HistoryPlot::Span::Day);
+    EXPECT_EQ(spanish.gatheredNote(), QStringLiteral("Reuniendo datos: el primer minuto aún no está completo"));
+    EXPECT_TRUE(spanish.memoryScale().isEmpty());
+    EXPECT_TRUE(spanish.timeScale().isEmpty());
 }
 
 // The "Free memory" button, on a cgroup-v2 machine with the user's units, one unit of
@@ -210,6 +445,29 @@ TEST_F(FreeButtonTest, EnabledForTheUsersOwnUnitElseDisabledWithTheReason)
                                                             "libere la memoria de una aplicación."));
 }
 
+// A unit of the user's may be named "session" or "system", as the two rows that are
+// never freed as an application are: the row's kind decides, not its name.
+TEST_F(FreeButtonTest, TheSessionAndTheSystemAreNeverFreedWhateverAUnitIsNamed)
+{
+    system.userCgroup(QStringLiteral("app.slice/session.service"), 20 * support::MB);
+    system.userCgroup(QStringLiteral("app.slice/system.service"), 10 * support::MB);
+    std::unique_ptr<DetailsWindow> window = open();
+    QAbstractItemModel* shown = window->applications->model();
+    int checked = 0;
+    for (int row = 0; row < shown->rowCount(); ++row) {
+        window->applications->setCurrentIndex(shown->index(row, 0));
+        const ApplicationUsage& usage =
+            window->applicationModel->rows()[size_t(window->applicationOrder->mapToSource(shown->index(row, 0)).row())];
+        if (usage.id != QLatin1String("session") && usage.id != QLatin1String("system"))
+            continue;
+        ++checked;
+        const bool application = usage.kind == ApplicationUsage::Kind::Application;
+        EXPECT_EQ(window->freeButton->isEnabled(), application) << usage.key().toStdString();
+        EXPECT_EQ(window->freeButton->toolTip().isEmpty(), application) << usage.key().toStdString();
+    }
+    EXPECT_EQ(checked, 4) << "two units and the session's and the system's rows";
+}
+
 TEST_F(FreeButtonTest, FreesTheSelectedUnitOffTheInterfaceThreadAndShowsTheReport)
 {
     std::unique_ptr<DetailsWindow> window = open();
@@ -237,8 +495,11 @@ TEST_F(FreeButtonTest, FreesTheSelectedUnitOffTheInterfaceThreadAndShowsTheRepor
     EXPECT_FALSE(window->freeReport->isHidden());
     const QStringList lines = window->freeReport->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("firefox: Freed 301 MB (free "))) << lines[0].toStdString();
-    EXPECT_EQ(lines[1], QStringLiteral("app-gnome-firefox-4021.scope: 301 MB → 0 MB"));
+    // In the table's unit: the unit's 300 MiB read as the table reads them.
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("firefox: Freed 300 MB (free "))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QStringLiteral("app-gnome-firefox-4021.scope: 300 MB → 0 MB"));
+    EXPECT_TRUE(shownToolTip(window->freeReport->toolTip()).contains(QStringLiteral("300 MB →")))
+        << window->freeReport->toolTip().toStdString();
     EXPECT_TRUE(window->freeButton->isEnabled());
 }
 

@@ -739,3 +739,23 @@ TEST(Screen, TwipsToPixelsNeverOverflows)
 }
 
 } // namespace
+
+// A window is moved, and shrunk where it must be, into the screen's free area with
+// its frame: a window of 760 x 640 on a screen at scale 2 of 1280 x 900 pixels.
+TEST(Screen, FitsAWindowAndItsFrameIntoTheArea)
+{
+    const QRect area(0, 0, 640, 450);
+    const QMargins frame(5, 30, 5, 5);
+    const struct {
+        QRect window;
+        QRect fitted;
+    } cases[] = {
+        {QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)}, // already inside
+        {QRect(-60, -70, 760, 640), QRect(5, 30, 630, 415)},    // too large: shrunk to the area less the frame
+        {QRect(500, 400, 300, 200), QRect(335, 245, 300, 200)}, // past the far edges: moved back
+        {QRect(0, 0, 300, 200), QRect(5, 30, 300, 200)},        // its title bar stays on the screen
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::fitWithin(c.window, area, frame), c.fitted) << c.window.x() << "," << c.window.y();
+    EXPECT_EQ(platform::fitWithin(QRect(1, 2, 3, 4), QRect()), QRect(1, 2, 3, 4)) << "no screen: left alone";
+}

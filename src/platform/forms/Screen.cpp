@@ -82,4 +82,24 @@ QRect pixelsFromTwips(const QRect& twips)
     return QRect(x, y, w, h);
 }
 
+QRect fitWithin(const QRect& window, const QRect& area, const QMargins& frame)
+{
+    if (area.isEmpty())
+        return window;
+    const QRect inner = area.marginsRemoved(frame);
+    const int width = std::clamp(window.width(), 0, std::max(inner.width(), 0));
+    const int height = std::clamp(window.height(), 0, std::max(inner.height(), 0));
+    const int x = std::clamp(window.x(), inner.left(), std::max(inner.left(), inner.left() + inner.width() - width));
+    const int y = std::clamp(window.y(), inner.top(), std::max(inner.top(), inner.top() + inner.height() - height));
+    return QRect(x, y, width, height);
+}
+
+QRect availableAreaAt(const QPoint& point)
+{
+    const QScreen* screen = QGuiApplication::screenAt(point);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 } // namespace platform

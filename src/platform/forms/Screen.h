@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QMargins>
+#include <QPoint>
 #include <QRect>
 
 namespace platform {
@@ -23,5 +25,14 @@ int pixelsFromTwipsY(double twips);
 // A place in twips as pixels. Each number is converted as above, and the place
 // is kept within what a QRect can hold (its right and bottom edges included).
 QRect pixelsFromTwips(const QRect& twips);
+
+// A window's place moved, and where it must be shrunk, so that it lies within area
+// with its frame (the window manager's border and title bar around it).
+QRect fitWithin(const QRect& window, const QRect& area, const QMargins& frame = {});
+// The area windows may take on the screen that holds point (or the primary screen):
+// the screen less its panels. Empty where there is no screen.
+QRect availableAreaAt(const QPoint& point);
+// A frame as most window managers draw it, for a window not yet shown.
+constexpr QMargins kUsualFrame{5, 30, 5, 5};
 
 } // namespace platform
