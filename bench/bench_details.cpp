@@ -8,7 +8,7 @@
 // 10 s, which a run this short never reaches); its first refresh reads every one.
 #include "BenchSupport.h"
 
-#include <details/ApplicationList.h>
+#include <core/applications/ApplicationList.h>
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include <app/frmindex.h>
 
 #include "platform/os/MemoryStatus.h"
-#include "platform/os/WebOpener.h"
+#include "platform/desktop/WebOpener.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -7,7 +7,7 @@
 
 #include "platform/forms/EventPump.h"
 #include "platform/os/MemoryStatus.h"
-#include "platform/os/WebOpener.h"
+#include "platform/desktop/WebOpener.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -5,7 +5,7 @@
 // Then one real run of the stage on this machine, and its report.
 #include "BenchSupport.h"
 
-#include <app/ReclaimReportText.h>
+#include <core/language/ReclaimReportText.h>
 #include <app/ReclaimStage.h>
 
 #include "platform/os/Reclaimer.h"

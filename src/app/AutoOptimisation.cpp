@@ -1,6 +1,6 @@
 #include "AutoOptimisation.h"
 
-#include "ReclaimReportText.h"
+#include "core/language/ReclaimReportText.h"
 
 #include "platform/os/Clock.h"
 

@@ -1,9 +1,9 @@
 #include "OptimiseCommand.h"
 
-#include "Language.h"
-#include "ReclaimReportText.h"
+#include "core/language/Language.h"
+#include "core/language/ReclaimReportText.h"
 
-#include "details/ApplicationReclaim.h"
+#include "core/applications/ApplicationReclaim.h"
 #include "platform/os/EscapedText.h"
 
 namespace OptimiseCommand {

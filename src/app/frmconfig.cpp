@@ -1,12 +1,12 @@
 #include "frmconfig.h"
 
-#include <details/WatchTexts.h>
+#include <core/language/WatchTexts.h>
 #include "AppPixmap.h"
 
 #include "AutoOptimisation.h"
-#include "Language.h"
+#include "core/language/Language.h"
 #include "LanguageLabel.h"
-#include "SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 #include "StoredForm.h"
 #include "MainWindowLink.h"
 

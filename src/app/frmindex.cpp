@@ -1,26 +1,26 @@
 #include "frmindex.h"
 #include "AppPixmap.h"
 
-#include "ReclaimReportText.h"
+#include "core/language/ReclaimReportText.h"
 #include "platform/os/DesktopNotifier.h"
 #include "platform/os/Reclaimer.h"
 #include "platform/os/WorkingSet.h"
 
 #include "MeasurementLog.h"
-#include "MemoryFigures.h"
-#include "SettingsFile.h"
+#include "core/language/MemoryFigures.h"
+#include "core/settings/SettingsFile.h"
 #include "StoredForm.h"
 #include "frmconfig.h"
 
 #include <controls/button/ctlButton.h>
-#include <details/ApplicationHistory.h>
-#include <details/LowMemoryMonitor.h>
+#include <core/applications/ApplicationHistory.h>
+#include <core/watching/LowMemoryMonitor.h>
 #include <details/WatchCommand.h>
-#include <details/WatchTexts.h>
-#include <details/DetailsTexts.h>
+#include <core/language/WatchTexts.h>
+#include <core/language/DetailsTexts.h>
 #include <details/DetailsWindow.h>
-#include <details/MemoryHistory.h>
-#include <details/MemorySampler.h>
+#include <core/watching/MemoryHistory.h>
+#include <core/watching/MemorySampler.h>
 #include <controls/gauge/VistaProg.h>
 #include <tray/TrayFigures.h>
 #include <tray/TrayMenu.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AutoOptimisation.h"
-#include "Language.h"
+#include "core/language/Language.h"
 #include "MainWindowLink.h"
 #include "MemoryOptimiser.h"
 #include "ReclaimStage.h"
@@ -9,7 +9,7 @@
 #include "platform/os/Allocator.h"
 #include "platform/os/MemoryLimits.h"
 #include "platform/os/MemoryStatus.h"
-#include "platform/os/WebOpener.h"
+#include "platform/desktop/WebOpener.h"
 
 #include <QPixmap>
 #include <QPointer>

@@ -1,6 +1,6 @@
-#include "CommandLine.h"
-#include "Fonts.h"
-#include "Language.h"
+#include "core/commandline/CommandLine.h"
+#include "platform/forms/Fonts.h"
+#include "core/language/Language.h"
 #include "MemoryOptimiser.h"
 #include "OptimiseCommand.h"
 #include "ReclaimStage.h"
@@ -9,13 +9,13 @@
 #include "MeasurementLog.h"
 #include "frmindex.h"
 
-#include "details/ApplicationList.h"
-#include "details/ApplicationReclaim.h"
+#include "core/applications/ApplicationList.h"
+#include "core/applications/ApplicationReclaim.h"
 #include "details/TopCommand.h"
 #include "details/WatchCommand.h"
 #include "platform/os/EscapedText.h"
 #include "platform/os/MemoryStatus.h"
-#include "platform/os/WebOpener.h"
+#include "platform/desktop/WebOpener.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // buttons as they will look and restyles the selected ones from theme files.
 #include "DesignerWindow.h"
 
-#include <app/CommandLine.h>
-#include <app/Fonts.h>
-#include <app/Language.h>
+#include <core/commandline/CommandLine.h>
+#include <platform/forms/Fonts.h>
+#include <core/language/Language.h>
 
 #include <QApplication>
 #include <QTimer>

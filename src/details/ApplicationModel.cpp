@@ -1,5 +1,5 @@
 #include "details/ApplicationModel.h"
-#include "details/DetailsTexts.h"
+#include "core/language/DetailsTexts.h"
 
 #include <QFileInfo>
 #include <QIcon>

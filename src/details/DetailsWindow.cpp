@@ -1,11 +1,11 @@
 #include "details/DetailsWindow.h"
 #include "details/ApplicationModel.h"
-#include "details/ApplicationReclaim.h"
-#include "details/DetailsTexts.h"
+#include "core/applications/ApplicationReclaim.h"
+#include "core/language/DetailsTexts.h"
 #include "details/HistoryPlot.h"
-#include "details/WatchTexts.h"
+#include "core/language/WatchTexts.h"
 
-#include "app/ReclaimReportText.h"
+#include "core/language/ReclaimReportText.h"
 #include "platform/forms/Screen.h"
 
 #include <QApplication>

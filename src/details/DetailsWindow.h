@@ -1,8 +1,8 @@
 #pragma once
 
-#include "details/ApplicationHistory.h"
-#include "details/ApplicationList.h"
-#include "details/MemoryHistory.h"
+#include "core/applications/ApplicationHistory.h"
+#include "core/applications/ApplicationList.h"
+#include "core/watching/MemoryHistory.h"
 #include "platform/os/MemoryPressure.h"
 #include "platform/os/Reclaimer.h"
 

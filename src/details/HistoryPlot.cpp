@@ -1,5 +1,5 @@
 #include "details/HistoryPlot.h"
-#include "details/DetailsTexts.h"
+#include "core/language/DetailsTexts.h"
 
 #include <QDateTime>
 #include <QLocale>

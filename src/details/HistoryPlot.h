@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/MemoryHistory.h"
+#include "core/watching/MemoryHistory.h"
 
 #include <QColor>
 #include <QStringList>

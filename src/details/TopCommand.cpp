@@ -1,6 +1,6 @@
 #include "details/TopCommand.h"
-#include "details/ApplicationList.h"
-#include "details/DetailsTexts.h"
+#include "core/applications/ApplicationList.h"
+#include "core/language/DetailsTexts.h"
 #include "platform/os/EscapedText.h"
 #include "platform/os/KernelFile.h"
 

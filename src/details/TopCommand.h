@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/ApplicationUsage.h"
+#include "core/applications/ApplicationUsage.h"
 #include "platform/os/MemoryPressure.h"
 #include "platform/os/MemoryStatus.h"
 

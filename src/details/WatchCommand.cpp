@@ -1,9 +1,9 @@
 #include "details/WatchCommand.h"
 
-#include "details/ApplicationList.h"
-#include "details/LowMemoryMonitor.h"
-#include "details/MemorySampler.h"
-#include "details/WatchTexts.h"
+#include "core/applications/ApplicationList.h"
+#include "core/watching/LowMemoryMonitor.h"
+#include "core/watching/MemorySampler.h"
+#include "core/language/WatchTexts.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

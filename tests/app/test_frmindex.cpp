@@ -1,4 +1,4 @@
-#include <app/Fonts.h>
+#include <platform/forms/Fonts.h>
 #include <platform/forms/DrawnFont.h>
 #include <app/frmindex.h>
 

@@ -1,4 +1,4 @@
-#include <app/MemoryFigures.h>
+#include <core/language/MemoryFigures.h>
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include <app/OptimiseCommand.h>
-#include <app/ReclaimReportText.h>
+#include <core/language/ReclaimReportText.h>
 #include <app/ReclaimStage.h>
 #include <app/frmindex.h>
 

@@ -1,4 +1,4 @@
-#include <app/SettingsFile.h>
+#include <core/settings/SettingsFile.h>
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,11 +1,11 @@
 // Every text Kestro shows, in English and in Spanish, written out as it must read.
 // The texts come from the code's English and the embedded Spanish translation, so
 // a text changed in either place, or a translation gone missing, shows here.
-#include <app/CommandLine.h>
-#include <app/Language.h>
-#include <app/ReclaimReportText.h>
-#include <details/DetailsTexts.h>
-#include <details/WatchTexts.h>
+#include <core/commandline/CommandLine.h>
+#include <core/language/Language.h>
+#include <core/language/ReclaimReportText.h>
+#include <core/language/DetailsTexts.h>
+#include <core/language/WatchTexts.h>
 
 #include <gtest/gtest.h>
 #include <functional>

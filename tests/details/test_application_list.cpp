@@ -1,7 +1,7 @@
 #include "FakeProcTree.h"
 
-#include <details/ApplicationHistory.h>
-#include <details/ApplicationList.h>
+#include <core/applications/ApplicationHistory.h>
+#include <core/applications/ApplicationList.h>
 #include <details/TopCommand.h>
 
 #include <support/ManualClock.h>

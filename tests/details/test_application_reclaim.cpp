@@ -1,4 +1,4 @@
-#include <details/ApplicationReclaim.h>
+#include <core/applications/ApplicationReclaim.h>
 
 #include <support/FakeCgroupTree.h>
 

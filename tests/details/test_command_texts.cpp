@@ -1,7 +1,7 @@
 #include "FakeProcTree.h"
 
 #include <details/TopCommand.h>
-#include <details/WatchTexts.h>
+#include <core/language/WatchTexts.h>
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 #include "FakeProcTree.h"
 
 #include <details/ApplicationModel.h>
-#include <details/DetailsTexts.h>
+#include <core/language/DetailsTexts.h>
 #include <details/DetailsWindow.h>
 #include <details/HistoryPlot.h>
 #include <platform/forms/Screen.h>

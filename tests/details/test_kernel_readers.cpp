@@ -2,7 +2,7 @@
 
 #include <platform/os/MemoryPressure.h>
 #include <platform/os/MemoryStatus.h>
-#include <details/MemorySampler.h>
+#include <core/watching/MemorySampler.h>
 
 #include <gtest/gtest.h>
 

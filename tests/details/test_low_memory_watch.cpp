@@ -1,6 +1,6 @@
-#include <details/LowMemoryMonitor.h>
-#include <details/LowMemoryWatch.h>
-#include <details/WatchTexts.h>
+#include <core/watching/LowMemoryMonitor.h>
+#include <core/watching/LowMemoryWatch.h>
+#include <core/language/WatchTexts.h>
 
 #include <gtest/gtest.h>
 

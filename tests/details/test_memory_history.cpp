@@ -1,6 +1,6 @@
-#include <details/MemoryHistory.h>
-#include <details/MemorySampler.h>
-#include <details/RingBuffer.h>
+#include <core/watching/MemoryHistory.h>
+#include <core/watching/MemorySampler.h>
+#include <core/watching/RingBuffer.h>
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/os/MemoryLimits.h"
 #include "platform/os/MemoryStatus.h"
-#include "platform/os/WebOpener.h"
+#include "platform/desktop/WebOpener.h"
 
 #include <QList>
 

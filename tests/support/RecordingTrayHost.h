@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/os/TrayHost.h"
+#include "platform/desktop/TrayHost.h"
 
 #include <QList>
 #include <QMenu>

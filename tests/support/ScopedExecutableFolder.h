@@ -1,6 +1,6 @@
 #pragma once
 
-#include <app/SettingsFile.h>
+#include <core/settings/SettingsFile.h>
 
 #include <QTemporaryDir>
 

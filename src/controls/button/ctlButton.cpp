@@ -6,7 +6,7 @@
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/MouseButtons.h"
 #include "platform/forms/PngFile.h"
-#include "platform/os/PointerProbe.h"
+#include "platform/desktop/PointerProbe.h"
 #include "platform/forms/Raster.h"
 #include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"

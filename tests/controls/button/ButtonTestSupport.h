@@ -3,7 +3,7 @@
 #include <support/Recorders.h>
 #include "controls/button/ctlButton.h"
 #include "platform/forms/MessageBox.h"
-#include "platform/os/PointerProbe.h"
+#include "platform/desktop/PointerProbe.h"
 #include "platform/forms/Screen.h"
 #include "skin/basGeneral.h"
 

@@ -1,4 +1,4 @@
-#include "details/LowMemoryMonitor.h"
+#include "core/watching/LowMemoryMonitor.h"
 
 namespace {
 bool isApplication(const ApplicationUsage& row)

@@ -1,4 +1,4 @@
-#include "details/UnitName.h"
+#include "core/applications/UnitName.h"
 
 #include "platform/os/Cgroups.h"
 

@@ -1,4 +1,4 @@
-#include "details/ApplicationHistory.h"
+#include "core/applications/ApplicationHistory.h"
 
 void ApplicationHistory::record(int64_t now, const std::vector<ApplicationUsage>& rows)
 {

@@ -1,5 +1,5 @@
-#include "details/ApplicationList.h"
-#include "details/UnitName.h"
+#include "core/applications/ApplicationList.h"
+#include "core/applications/UnitName.h"
 
 #include "platform/os/Clock.h"
 #include "platform/os/KernelFile.h"

@@ -1,4 +1,4 @@
-#include "platform/os/TrayHost.h"
+#include "platform/desktop/TrayHost.h"
 
 #include <QApplication>
 #include <QMenu>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/LowMemoryWatch.h"
+#include "core/watching/LowMemoryWatch.h"
 
 #include <QtGlobal>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "details/ApplicationUsage.h"
-#include "details/DesktopEntries.h"
+#include "core/applications/ApplicationUsage.h"
+#include "core/applications/DesktopEntries.h"
 #include "platform/os/Cgroups.h"
 
 #include <QByteArray>

@@ -1,4 +1,4 @@
-#include "platform/os/WebOpener.h"
+#include "platform/desktop/WebOpener.h"
 
 #include <QDesktopServices>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "SettingsFile.h"
 
-#include "Language.h"
+#include "core/language/Language.h"
 
 #include "platform/os/SafeFile.h"
 #include "platform/os/ProgramFiles.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "details/ApplicationUsage.h"
+#include "core/applications/ApplicationUsage.h"
 
 #include <QtGlobal>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "details/MemorySampler.h"
+#include "core/watching/MemorySampler.h"
 
 #include <QDir>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "platform/os/PointerProbe.h"
+#include "platform/desktop/PointerProbe.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,8 +1,8 @@
-#include "details/WatchTexts.h"
+#include "core/language/WatchTexts.h"
 
-#include "details/DetailsTexts.h"
+#include "core/language/DetailsTexts.h"
 
-#include "app/Language.h"
+#include "core/language/Language.h"
 #include "platform/os/EscapedText.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "Language.h"
 
-#include "SettingsFile.h"
+#include "core/settings/SettingsFile.h"
 
 #include <QFileInfo>
 #include <QTranslator>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "details/ApplicationUsage.h"
-#include "details/LowMemoryWatch.h"
-#include "details/MemoryHistory.h"
+#include "core/applications/ApplicationUsage.h"
+#include "core/watching/LowMemoryWatch.h"
+#include "core/watching/MemoryHistory.h"
 
 #include <QHash>
 #include <QString>

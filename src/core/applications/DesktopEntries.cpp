@@ -1,4 +1,4 @@
-#include "details/DesktopEntries.h"
+#include "core/applications/DesktopEntries.h"
 
 #include "platform/os/SafeFile.h"
 

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-#include "Language.h"
+#include "core/language/Language.h"
 
 #include "platform/os/EscapedText.h"
 

@@ -1,6 +1,6 @@
-#include "details/DetailsTexts.h"
+#include "core/language/DetailsTexts.h"
 
-#include "app/Language.h"
+#include "core/language/Language.h"
 
 #include <QLocale>
 #include <QStringList>

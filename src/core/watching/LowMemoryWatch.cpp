@@ -1,4 +1,4 @@
-#include "details/LowMemoryWatch.h"
+#include "core/watching/LowMemoryWatch.h"
 
 bool LowMemoryWatch::isLow(const WatchSample& sample)
 {

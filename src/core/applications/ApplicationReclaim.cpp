@@ -1,7 +1,7 @@
-#include "details/ApplicationReclaim.h"
+#include "core/applications/ApplicationReclaim.h"
 
-#include "details/UnitName.h"
-#include "details/WatchTexts.h"
+#include "core/applications/UnitName.h"
+#include "core/language/WatchTexts.h"
 
 #include <unistd.h>
 

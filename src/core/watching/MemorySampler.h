@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/os/KernelFile.h"
-#include "details/MemoryHistory.h"
+#include "core/watching/MemoryHistory.h"
 #include "platform/os/MemoryPressure.h"
 #include "platform/os/MemoryStatus.h"
 

@@ -1,4 +1,4 @@
-#include "details/MemoryHistory.h"
+#include "core/watching/MemoryHistory.h"
 
 void MemoryHistory::record(const MemorySample& sample)
 {
