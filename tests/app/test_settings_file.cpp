@@ -1,6 +1,12 @@
 #include <core/settings/SettingsFile.h>
 
 #include <QFile>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -118,7 +124,6 @@ TEST(SettingsFile, TheFourthLineIsWrittenOnlyWhenTheThresholdIsOn)
               QByteArray("0\r\n1000\r\nspanish\r\n80\r\n"));
 }
 
-} // namespace
 
 TEST(SettingsFile, TheLowMemoryWarningIsOnUnlessAFifthLineSaysZero)
 {
@@ -151,3 +156,49 @@ TEST(SettingsFile, TheLowMemoryWarningIsOnUnlessAFifthLineSaysZero)
     EXPECT_EQ(SettingsFile::compose(1, QStringLiteral("5"), QStringLiteral("English"), 75, false),
               QByteArray("1\r\n5\r\nEnglish\r\n75\r\n0\r\n"));
 }
+
+// Something other than a file where config.ini belongs (a pipe nobody writes to, a
+// device that never ends, a folder) reads as no file, at once; a long file reads as
+// its first lines.
+TEST(SettingsFile, OnlyARegularFileIsReadAndOnlyItsStart)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath("zero.ini");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    // Read on a thread of its own, so that a read that blocks fails the test rather
+    // than hanging it: the watchdog opens the pipe for writing, which ends any wait.
+    std::atomic<bool> done{false};
+    std::atomic<bool> unblocked{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 3000 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!done) {
+            unblocked = true;
+            const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
+    const bool fifoRead = SettingsFile::read(fifo).has_value();
+    const bool zeroRead = SettingsFile::read(zero).has_value();
+    const bool folderRead = SettingsFile::read(dir.path()).has_value();
+    done = true;
+    watchdog.join();
+    EXPECT_FALSE(unblocked) << "a read waited on the pipe";
+    EXPECT_FALSE(fifoRead);
+    EXPECT_FALSE(zeroRead);
+    EXPECT_FALSE(folderRead);
+
+    const QString longFile = dir.filePath("long.ini");
+    QFile out(longFile);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("1\r\n5\r\nenglish\r\n" + QByteArray(1 << 20, '\n'));
+    out.close();
+    const auto lines = SettingsFile::read(longFile);
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->languageKey, "english");
+}
+
+} // namespace

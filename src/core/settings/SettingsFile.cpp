@@ -82,15 +82,14 @@ QString path()
 
 std::optional<Lines> read(const QString& path)
 {
-    QFile file(path);
-    // Read in one piece: the device's own buffer would only copy it once more.
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return std::nullopt;
-    // Four lines of the longest allowed length, with their ends, fit in this much.
+    // Four lines of the longest allowed length, with their ends, fit in this much. A
+    // pipe or a device in the file's place is passed over at once, never waited on.
     const qsizetype window = 4 * (kMaxLineLength + 2);
-    const QByteArray data = file.read(window);
-    const bool wholeFile = file.atEnd();
-    file.close();
+    const platform::ReadResult file = platform::readFileStart(path, window);
+    if (!file)
+        return std::nullopt;
+    const QByteArray& data = file.bytes;
+    const bool wholeFile = file.whole;
 
     qsizetype pos = 0;
     QString lines[3];

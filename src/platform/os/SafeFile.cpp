@@ -146,7 +146,10 @@ ReadResult readResource(const QString& path, qsizetype limit)
 
 } // namespace
 
-ReadResult readFileSafely(const QString& path, qsizetype limit)
+namespace {
+// A regular file's bytes, at most limit of them: past the limit, a file is refused,
+// or with keepStart its first limit bytes are kept and whole says there was more.
+ReadResult readRegularFile(const QString& path, qsizetype limit, bool keepStart)
 {
     if (path.startsWith(QLatin1String(":/")))
         return readResource(path, limit);
@@ -161,16 +164,31 @@ ReadResult readFileSafely(const QString& path, qsizetype limit)
         result = errnoFailure(errno);
     else if (!S_ISREG(status.st_mode))
         result = readFailure(ReadResult::Failure::NotRegular, QStringLiteral("not a regular file"));
-    else if (status.st_size > limit)
+    else if (status.st_size > limit && !keepStart)
         result = tooLarge(limit);
     else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
         result = errnoFailure(errno);
-    else if (!readDescriptor(fd, result.bytes, limit + 1, false, qsizetype(status.st_size) + 1))
+    else if (!readDescriptor(fd, result.bytes, limit + 1, false, std::min<qsizetype>(status.st_size, limit) + 1))
         result = errnoFailure(errno);
-    else if (result.bytes.size() > limit)
+    else if (result.bytes.size() > limit && !keepStart)
         result = tooLarge(limit);
+    else if (result.bytes.size() > limit) {
+        result.bytes.truncate(limit);
+        result.whole = false;
+    }
     ::close(fd);
     return result;
+}
+} // namespace
+
+ReadResult readFileSafely(const QString& path, qsizetype limit)
+{
+    return readRegularFile(path, limit, false);
+}
+
+ReadResult readFileStart(const QString& path, qsizetype limit)
+{
+    return readRegularFile(path, limit, true);
 }
 
 } // namespace platform

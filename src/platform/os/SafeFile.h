@@ -35,6 +35,7 @@ struct ReadResult {
     Failure failure = Failure::None;
     QByteArray bytes;
     QString reason;
+    bool whole = true; // readFileStart: false when the file went on past the bytes read
 
     explicit operator bool() const { return failure == Failure::None; }
 };
@@ -45,6 +46,9 @@ struct ReadResult {
 // itself, and no more than limit bytes are read even from a file that grows
 // meanwhile. A path of Qt's resources (":/forms/...") is read through QFile.
 ReadResult readFileSafely(const QString& path, qsizetype limit);
+// The same for a file of which only the start is read: its first limit bytes, whole
+// saying whether that was all of it. Only a regular file is read, as above.
+ReadResult readFileStart(const QString& path, qsizetype limit);
 
 // How old a file left by a save must be before a later save removes it, in seconds:
 // no save in progress takes this long.
