@@ -180,6 +180,10 @@ void frmindex::createControls()
     ProgressBar_usada = makeGauge(this, QStringLiteral("ProgressBar_usada"), 360, 2280);
     lblavailableRAM = makeMemoryLabel(this, 360, 2640);
     ProgressBar_memoriadisponible = makeGauge(this, QStringLiteral("ProgressBar_memoriadisponible"), 360, 2880);
+    // Each gauge is named, for a screen reader, by the figure above it.
+    LblMaxPhyicalRam->setBuddy(ProgressBar_memoriatotal);
+    lbl_ramusada->setBuddy(ProgressBar_usada);
+    lblavailableRAM->setBuddy(ProgressBar_memoriadisponible);
 
     ProcessIndicator = new QLabel(this);
     ProcessIndicator->setGeometry(place(2280, 3360, 3000, 855));

@@ -6,6 +6,9 @@
 #include <support/Recorders.h>
 #include <support/ScopedExecutableFolder.h>
 
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLocale>
@@ -292,3 +295,51 @@ TEST(ClassicFonts, FontsAreAskedForByTheFamilyThatDrawsThem)
     const QFont installed(QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(platform::drawnFont(installed), installed);
 }
+
+namespace {
+
+// A screen reader reads the window through Qt's accessibility: each skinned button
+// is a push button named by its caption that its press action clicks, each gauge a
+// progress bar named by the figure above it, its value the gauge's.
+TEST_F(MainWindowTest, AScreenReaderReadsTheButtonsAndTheGaugesAndPressesAButton)
+{
+    tick(100);
+    const struct {
+        VistaProg* gauge;
+        QLabel* label;
+    } gauges[] = {{window.ProgressBar_memoriatotal, window.LblMaxPhyicalRam},
+                  {window.ProgressBar_usada, window.lbl_ramusada},
+                  {window.ProgressBar_memoriadisponible, window.lblavailableRAM}};
+    for (const auto& g : gauges) {
+        QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(g.gauge);
+        ASSERT_TRUE(gauge);
+        EXPECT_EQ(gauge->role(), QAccessible::ProgressBar);
+        EXPECT_EQ(gauge->text(QAccessible::Name), g.label->text());
+        ASSERT_TRUE(gauge->valueInterface());
+        EXPECT_EQ(gauge->valueInterface()->currentValue().toInt(), settled(g.gauge));
+        EXPECT_EQ(gauge->valueInterface()->maximumValue().toInt(), 100);
+    }
+
+    for (ctlButton* button : {window.cmd_optimizar, window.cmd_configuracion, window.cmd_acercade}) {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(face);
+        EXPECT_EQ(face->role(), QAccessible::Button);
+        EXPECT_FALSE(face->text(QAccessible::Name).isEmpty());
+        EXPECT_EQ(face->text(QAccessible::Name), button->Caption());
+        ASSERT_TRUE(face->actionInterface());
+        EXPECT_TRUE(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    // The press action clicks, once the call has returned.
+    int clicks = 0;
+    QObject::connect(window.cmd_acercade, &ctlButton::Click, [&] { ++clicks; });
+    QAccessible::queryAccessibleInterface(window.cmd_acercade)
+        ->actionInterface()
+        ->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks, 0);
+    for (QDeadlineTimer deadline(5000); clicks == 0 && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(clicks, 1);
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "ctlButton.h"
+#include "ButtonAccessibility.h"
 
 #include "platform/forms/Colors.h"
 #include "platform/forms/DrawnFont.h"
@@ -211,6 +212,7 @@ ctlButton::ctlButton(QWidget* parent)
     connect(&tmr_focus_, &QTimer::timeout, this, &ctlButton::tmrFocusTick);
     resize(platform::pixelsFromTwipsX(2160), platform::pixelsFromTwipsY(870));
     surface_.resize(size());
+    ButtonAccessibility::install();
 }
 
 ctlButton::~ctlButton() = default;
@@ -274,7 +276,10 @@ void ctlButton::setButtonPicture(const platform::Picture* picture)
 
 void ctlButton::setCaption(const QString& text)
 {
+    const bool renamed = caption_ != text;
     caption_ = text;
+    if (renamed)
+        ButtonAccessibility::announceName(this);
     platform::processEvents();
     announce(QStringLiteral("Caption"));
     Draw(false, 0);

@@ -1,4 +1,5 @@
 #include "VistaProg.h"
+#include "GaugeAccessibility.h"
 
 #include "platform/forms/PngFile.h"
 #include "platform/forms/PropertyBag.h"
@@ -76,6 +77,7 @@ int clampToInt(int64_t v)
 VistaProg::VistaProg(QWidget* parent)
     : QWidget(parent)
 {
+    GaugeAccessibility::install();
     tmrMaduAnimateMinus_.setInterval(1);
     tmrMaduAnimatePlus_.setInterval(1);
     tmrMaduAnimateMinus_.setTimerType(Qt::PreciseTimer);
@@ -107,6 +109,8 @@ void VistaProg::setValue(int v)
 
     const int newPercent = percentOf(v);
     const int shownPercent = percentOf(value_);
+    if (v != targetValue_)
+        GaugeAccessibility::announceValue(this, v);
 
     if (newPercent != shownPercent) {
         targetValue_ = v;
