@@ -27,6 +27,8 @@ TEST_PACKAGES=(
   clang libclang-rt-14-dev
   # desktop tests: real input, and load for hunting flaky tests
   xdotool stress-ng procps
+  # the accessibility test: the AT-SPI bus and its Python client
+  at-spi2-core python3-pyatspi
   # compiler cache for repeated builds
   ccache
   # a StatusNotifierItem desktop on a private session bus, and a Wayland session

@@ -375,6 +375,14 @@ Save them first?</source>
         <source>Gathering: the first minute is not complete yet</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Applications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory over time</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>Language</name>

@@ -377,6 +377,14 @@ Save them first?</source>
         <source>Gathering: the first minute is not complete yet</source>
         <translation>Reuniendo datos: el primer minuto aún no está completo</translation>
     </message>
+    <message>
+        <source>Applications</source>
+        <translation>Aplicaciones</translation>
+    </message>
+    <message>
+        <source>Memory over time</source>
+        <translation>Memoria a lo largo del tiempo</translation>
+    </message>
 </context>
 <context>
     <name>Language</name>

@@ -298,6 +298,8 @@ void frmconfig::createControls()
     c.txt_min->setContextMenuPolicy(Qt::NoContextMenu);
     c.txt_min->setAcceptDrops(false);
     c.txt_min->installEventFilter(this);
+    // A screen reader names the field by the sentence above it.
+    c.lblconfiguracion_tiempodeop->setBuddy(c.txt_min);
 
     c.lblconfig_mininfo = makeLabel(this, QStringLiteral("lblconfig_mininfo"), 960, 1620, QStringLiteral("Min(s)."));
 
@@ -316,6 +318,9 @@ void frmconfig::createControls()
                                 QStringLiteral(":/assets/app/flag_english.png"));
     c.lbl_english =
         makeLanguageLabel(this, QStringLiteral("lbl_english"), 1920, 2160, QStringLiteral("English"), pointer);
+    // The flags stand beside their language's name; a screen reader names them so.
+    c.img_spanish->setAccessibleName(c.lbl_spanish->text());
+    c.img_english->setAccessibleName(c.lbl_english->text());
     c.lbl_spanish->installEventFilter(this);
     c.lbl_english->installEventFilter(this);
     connect(c.lbl_spanish, &LanguageLabel::chosenByKey, this, &frmconfig::lbl_spanish_Click);
@@ -462,6 +467,9 @@ void frmconfig::applyTexts(const LanguageTexts& texts)
     c.lblconfiguracion_tiempodeop->adjustSize();
     c.cmd_aceptar->setCaption(texts.accept);
     c.check_umbral->setText(texts.usageThreshold);
+    c.txt_umbral->setAccessibleName(texts.usageThreshold);
+    c.lbl_english->setChosen(&texts == &Language::english());
+    c.lbl_spanish->setChosen(&texts != &Language::english());
     c.check_avisar->setText(WatchTexts::settingText(&texts == &Language::english()));
     // The percentage follows the text, whose length depends on the language.
     c.check_umbral->adjustSize();

@@ -1,4 +1,5 @@
 #include "details/DetailsWindow.h"
+#include "details/DetailsAccessibility.h"
 #include "details/ApplicationModel.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "core/language/DetailsTexts.h"
@@ -78,6 +79,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     pressure->setWordWrap(true);
     plot = new HistoryPlot(history_, english_, this);
 
+    DetailsAccessibility::install();
     applicationModel = new ApplicationModel(english_, this);
     applicationOrder = new ApplicationFilter(applicationModel, this);
     applications = makeTable(applicationOrder, this);
@@ -212,6 +214,11 @@ void DetailsWindow::applyTexts()
     spanChoice->setItemText(0, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
     spanChoice->setItemText(1, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
     filter->setPlaceholderText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Filter by name or id")));
+    // What a screen reader calls the field, the tables and the plot.
+    filter->setAccessibleName(filter->placeholderText());
+    applications->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Applications")));
+    processes->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
+    plot->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory over time")));
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
         summary->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))

@@ -314,6 +314,13 @@ QString HistoryPlot::describeAt(int x) const
     return index < 0 ? QString() : describe(history_.lastDay(), index);
 }
 
+QString HistoryPlot::describeNewest() const
+{
+    if (span_ == Span::Hour)
+        return history_.lastHour().empty() ? QString() : describe(history_.lastHour(), int(history_.lastHour().size()) - 1);
+    return history_.lastDay().empty() ? QString() : describe(history_.lastDay(), int(history_.lastDay().size()) - 1);
+}
+
 void HistoryPlot::mouseMoveEvent(QMouseEvent* event)
 {
     const QString text = describeAt(qRound(event->position().x()));

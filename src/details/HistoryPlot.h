@@ -29,6 +29,9 @@ public:
 
     // The tooltip text for the sample nearest to x (in the widget), empty where none.
     QString describeAt(int x) const;
+    // The same for the newest sample of the span shown: what a screen reader says of
+    // the plot.
+    QString describeNewest() const;
     // The scales as drawn: the memory at the bottom line, each grid line and the top;
     // the clock times under the left edge, the three quarters and the right edge.
     // Empty while there is nothing to draw.
