@@ -25,10 +25,10 @@ void onStopSignal(int)
     errno = saved;
 }
 
-void resumeAll(const QStringList& ids)
+void resumeAll(const QString& root, uid_t uid, const QStringList& ids)
 {
     for (const QString& id : ids)
-        ApplicationPause(id).resume();
+        ApplicationPause(root, uid, id).resume();
 }
 } // namespace
 
@@ -58,7 +58,12 @@ void resumeOnQuit()
 
 void offerToResumeFrozen()
 {
-    const QStringList ids = ApplicationPause::pausedIds();
+    offerToResumeFrozen(QStringLiteral("/"), ::getuid());
+}
+
+void offerToResumeFrozen(const QString& root, uid_t uid)
+{
+    const QStringList ids = ApplicationPause::pausedIds(root, uid);
     if (ids.isEmpty())
         return;
     const QString title = QCoreApplication::translate("PauseTexts", "Paused applications");
@@ -68,14 +73,14 @@ void offerToResumeFrozen()
     const QStringList actions{QStringLiteral("resume"), QCoreApplication::translate("PauseTexts", "Resume")};
     platform::desktopNotifier().showWithActions(
         title, body, actions,
-        [ids](const QString& key) {
+        [root, uid, ids](const QString& key) {
             if (key == QLatin1String("resume"))
-                resumeAll(ids);
+                resumeAll(root, uid, ids);
         },
-        [ids, title, body] {
+        [root, uid, ids, title, body] {
             modSystray::ShowTrayMessage(
                 title, body + QLatin1Char(' ') + QCoreApplication::translate("PauseTexts", "Click here to resume them."),
-                [ids] { resumeAll(ids); });
+                [root, uid, ids] { resumeAll(root, uid, ids); });
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <sys/types.h>
 
 class QCoreApplication;
 
@@ -17,7 +18,9 @@ void quitOnStopSignals(QCoreApplication& app);
 void resumeOnQuit();
 
 // Says which of the user's applications are frozen, where any are: a notification
-// with "Resume", or the tray icon's message, a click on which resumes them.
+// with "Resume", or the tray icon's message, a click on which resumes them. root and
+// uid: this machine and this user, or a test's tree.
+void offerToResumeFrozen(const QString& root, uid_t uid);
 void offerToResumeFrozen();
 
 // The low-memory warning's action for the application it names: the key "pause"

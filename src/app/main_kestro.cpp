@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     // What Kestro paused is resumed however it is asked to end, short of kill -9;
     // what a Kestro so ended left frozen is offered for resuming at the next start.
     PausedApplications::quitOnStopSignals(app);
-    QTimer::singleShot(0, &app, &PausedApplications::offerToResumeFrozen);
+    QTimer::singleShot(0, &app, [] { PausedApplications::offerToResumeFrozen(); });
     const int exitCode = app.exec();
     PausedApplications::resumeOnQuit();
     return exitCode;
