@@ -80,9 +80,9 @@ int runPause(const ApplicationPause& application, const QString& appId, bool pau
 {
     const auto refuse = [&](const QString& reason) {
         errorOut << platform::escapedLine(
-                        (pause ? QCoreApplication::translate("PauseTexts", "kestro: %1 cannot be paused: %2")
-                               : QCoreApplication::translate("PauseTexts", "kestro: %1 cannot be resumed: %2"))
-                            .arg(appId, reason))
+            (pause ? QCoreApplication::translate("PauseTexts", "kestro: %1 cannot be paused: %2")
+                   : QCoreApplication::translate("PauseTexts", "kestro: %1 cannot be resumed: %2"))
+                .arg(appId, reason))
                  << '\n';
         errorOut.flush();
         return kPauseRefused;

@@ -78,9 +78,10 @@ void offerToResumeFrozen(const QString& root, uid_t uid)
                 resumeAll(root, uid, ids);
         },
         [root, uid, ids, title, body] {
-            modSystray::ShowTrayMessage(
-                title, body + QLatin1Char(' ') + QCoreApplication::translate("PauseTexts", "Click here to resume them."),
-                [root, uid, ids] { resumeAll(root, uid, ids); });
+            modSystray::ShowTrayMessage(title,
+                                        body + QLatin1Char(' ')
+                                            + QCoreApplication::translate("PauseTexts", "Click here to resume them."),
+                                        [root, uid, ids] { resumeAll(root, uid, ids); });
         });
 }
 

@@ -387,10 +387,11 @@ TEST(CommandLine, PauseAndResumeSayWhatTheyDidOrWhyNot)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.standardOutput.isEmpty());
 
-    for (const QStringList& wrong : {QStringList{QStringLiteral("--pause")},
-                                     QStringList{QStringLiteral("--pause"), QStringLiteral("x"), QStringLiteral("--top")},
-                                     QStringList{QStringLiteral("--pause"), QStringLiteral("x"),
-                                                 QStringLiteral("--resume"), QStringLiteral("x")}}) {
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("--pause")},
+          QStringList{QStringLiteral("--pause"), QStringLiteral("x"), QStringLiteral("--top")},
+          QStringList{QStringLiteral("--pause"), QStringLiteral("x"), QStringLiteral("--resume"),
+                      QStringLiteral("x")}}) {
         run = runPause(system.root(), wrong);
         EXPECT_EQ(run.exitCode, 2) << wrong.join(QLatin1Char(' ')).toStdString();
     }

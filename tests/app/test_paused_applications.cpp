@@ -60,7 +60,7 @@ TEST(PausedApplications, ASigtermQuitsAndWhatWasPausedIsResumed)
     ASSERT_EQ(ApplicationPause(system.root(), kUser, QStringLiteral("org.example.Editor")).pause(freezer), 0);
     ASSERT_EQ(freezeOf(system), "1");
 
-    struct sigaction previous[3] {};
+    struct sigaction previous[3]{};
     const int stops[3] = {SIGTERM, SIGINT, SIGHUP};
     for (int i = 0; i < 3; ++i)
         ::sigaction(stops[i], nullptr, &previous[i]);

@@ -106,9 +106,9 @@ TEST(ApplicationPause, RefusesWhatIsNotTheUsersOwnApplication)
          [&](FakeSystem& s) {
              const QByteArray freeze = QFile::encodeName(s.cgroupFile(unitPath, "cgroup.freeze"));
              ::unlink(freeze.constData());
-             ASSERT_EQ(::symlink(QFile::encodeName(s.cgroupFile(unitPath, "memory.reclaim")).constData(),
-                                 freeze.constData()),
-                       0);
+             ASSERT_EQ(
+                 ::symlink(QFile::encodeName(s.cgroupFile(unitPath, "memory.reclaim")).constData(), freeze.constData()),
+                 0);
          },
          QStringLiteral("org.example.Editor"), Refusal::NotOwned},
         {"a unit folder that is a link",
@@ -120,16 +120,12 @@ TEST(ApplicationPause, RefusesWhatIsNotTheUsersOwnApplication)
          },
          QStringLiteral("org.example.Link"), Refusal::NotRunning},
         {"a unit outside app.slice",
-         [&](FakeSystem& s) {
-             s.userUnit(QStringLiteral("session.slice/app-org.example.Session-3.scope"));
-         },
+         [&](FakeSystem& s) { s.userUnit(QStringLiteral("session.slice/app-org.example.Session-3.scope")); },
          QStringLiteral("org.example.Session"), Refusal::NotRunning},
         {"'..' in the id", [](FakeSystem&) {}, QStringLiteral("../session.slice"), Refusal::BadId},
         {"a path for an id", [](FakeSystem&) {}, QStringLiteral("app-x.slice/y"), Refusal::BadId},
         {"a kernel without the freezer",
-         [&](FakeSystem& s) {
-             ::unlink(QFile::encodeName(s.cgroupFile(unitPath, "cgroup.freeze")).constData());
-         },
+         [&](FakeSystem& s) { ::unlink(QFile::encodeName(s.cgroupFile(unitPath, "cgroup.freeze")).constData()); },
          QStringLiteral("org.example.Editor"), Refusal::Unavailable},
         {"cgroup v1",
          [&](FakeSystem& s) {

@@ -529,8 +529,8 @@ TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
     ASSERT_TRUE(window->pauseButton->isEnabled()) << window->pauseButton->toolTip().toStdString();
     EXPECT_EQ(window->pauseButton->text(), QStringLiteral("Pause"));
     window->pauseButton->click();
-    const QString freeze = system.cgroupFile(support::kUserService + QStringLiteral("/app.slice/app-gnome-firefox-4021.scope"),
-                                             "cgroup.freeze");
+    const QString freeze = system.cgroupFile(
+        support::kUserService + QStringLiteral("/app.slice/app-gnome-firefox-4021.scope"), "cgroup.freeze");
     const auto written = [&freeze] {
         QFile file(freeze);
         return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
@@ -553,7 +553,8 @@ TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
         loop.exec();
     const QStringList lines = window->freeReport->text().split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 3) << window->freeReport->text().toStdString();
-    EXPECT_EQ(lines[2], QStringLiteral("firefox is paused: 140 MB of its memory stays where it is until it is resumed."));
+    EXPECT_EQ(lines[2],
+              QStringLiteral("firefox is paused: 140 MB of its memory stays where it is until it is resumed."));
 
     window->reclaimWriter = &freezer;
     window->pauseButton->click();

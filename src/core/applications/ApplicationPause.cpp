@@ -22,8 +22,8 @@ QString appSliceFolder(const QString& root, uid_t uid)
     const QString unified = platform::findUnifiedRoot(root);
     if (unified.isEmpty())
         return {};
-    const QString folder = unified + QLatin1Char('/') + platform::userManagerCgroup(process, uid)
-                           + QStringLiteral("/app.slice");
+    const QString folder =
+        unified + QLatin1Char('/') + platform::userManagerCgroup(process, uid) + QStringLiteral("/app.slice");
     struct stat st {};
     if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
@@ -46,7 +46,6 @@ bool holdsAnyOf(const QString& folder, const QString& unifiedRoot, const std::ve
     }
     return false;
 }
-
 
 } // namespace
 
@@ -137,8 +136,7 @@ QString ApplicationPause::whyNot() const
         return QCoreApplication::translate("PauseTexts", "This system cannot pause an application: that needs "
                                                          "cgroup v2 and its freezer (Linux 5.2 or later).");
     case Refusal::NotRunning: return notAnApplication();
-    case Refusal::BadId:
-        return QCoreApplication::translate("PauseTexts", "An application id is a name, not a path.");
+    case Refusal::BadId: return QCoreApplication::translate("PauseTexts", "An application id is a name, not a path.");
     case Refusal::OwnUnit:
         return QCoreApplication::translate("PauseTexts", "Kestro never pauses itself, nor the terminal or session "
                                                          "that started it.");
@@ -150,7 +148,8 @@ QString ApplicationPause::whyNot() const
 
 QString ApplicationPause::notAnApplication()
 {
-    return QCoreApplication::translate("PauseTexts", "Only an application that runs as a unit of its own can be paused.");
+    return QCoreApplication::translate("PauseTexts",
+                                       "Only an application that runs as a unit of its own can be paused.");
 }
 
 QStringList ApplicationPause::pausedIds(const QString& root, uid_t uid)

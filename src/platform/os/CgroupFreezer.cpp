@@ -32,8 +32,7 @@ bool ownsFreezeFile(const QString& cgroupFolder, uid_t owner)
 
 int writeFreeze(ReclaimWriter& writer, const QString& cgroupFolder, bool frozen, uid_t owner)
 {
-    return writer.write(QFile::encodeName(cgroupFolder + QStringLiteral("/cgroup.freeze")), frozen ? "1" : "0",
-                        owner);
+    return writer.write(QFile::encodeName(cgroupFolder + QStringLiteral("/cgroup.freeze")), frozen ? "1" : "0", owner);
 }
 
 namespace {
@@ -56,8 +55,7 @@ std::vector<QString> cgroupsOfSelfAndParents(const QString& root)
     // Bounded: a chain of parents is short, and a strange tree ends it.
     for (int step = 0; step < 256 && !process.isEmpty(); ++step) {
         const QString folder = QDir(root).filePath(QStringLiteral("proc/") + process);
-        const ProcessCgroups read =
-            parseProcessCgroups(readKernelFile(folder + QStringLiteral("/cgroup")));
+        const ProcessCgroups read = parseProcessCgroups(readKernelFile(folder + QStringLiteral("/cgroup")));
         if (read.unifiedPath)
             cgroups.push_back(*read.unifiedPath);
         const int parent = parentOf(folder + QStringLiteral("/stat"));
