@@ -356,7 +356,7 @@ void DetailsWindow::updatePauseButton()
     if (!row || row->kind != ApplicationUsage::Kind::Application) {
         pauseButton->setText(QCoreApplication::translate("PauseTexts", "Pause"));
         pauseButton->setEnabled(false);
-        pauseButton->setToolTip(row ? ApplicationPause::notAnApplication() : QString());
+        pauseButton->setToolTip(row ? ApplicationPause::whyNotThisRow(list_.root(), list_.uid()) : QString());
         return;
     }
     const ApplicationPause pause(list_.root(), list_.uid(), row->id);

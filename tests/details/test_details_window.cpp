@@ -562,6 +562,17 @@ TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
     EXPECT_EQ(window->pauseButton->text(), QStringLiteral("Pause"));
     EXPECT_EQ(nameShown(), QStringLiteral("firefox"));
     EXPECT_TRUE(PausedUnits::ofThisProgram().empty());
+
+    // cgroup v1: the applications are programs, and none can be paused on this system.
+    system.write(QStringLiteral("proc/self/cgroup"), "4:memory:/user.slice\n1:name=systemd:/user.slice\n");
+    system.write(QStringLiteral("proc/300/comm"), "worker\n");
+    system.write(QStringLiteral("proc/300/statm"), "1000 500 100 1 0 400 0\n");
+    window->refresh();
+    window->selectApplication(QStringLiteral("worker@others"));
+    ASSERT_TRUE(window->applications->currentIndex().isValid());
+    EXPECT_FALSE(window->pauseButton->isEnabled());
+    EXPECT_EQ(window->pauseButton->toolTip(), QStringLiteral("This system cannot pause an application: that needs "
+                                                             "cgroup v2 and its freezer (Linux 5.2 or later)."));
 }
 
 } // namespace

@@ -152,6 +152,16 @@ QString ApplicationPause::notAnApplication()
                                        "Only an application that runs as a unit of its own can be paused.");
 }
 
+QString ApplicationPause::whyNotThisRow(const QString& root, uid_t uid)
+{
+    if (appSliceFolder(root, uid).isEmpty()) {
+        ApplicationPause unavailable(root, uid, QString());
+        unavailable.refusal_ = Refusal::Unavailable;
+        return unavailable.whyNot();
+    }
+    return notAnApplication();
+}
+
 QStringList ApplicationPause::pausedIds(const QString& root, uid_t uid)
 {
     QStringList ids;

@@ -46,6 +46,9 @@ public:
     QString whyNot() const;
     // Why a row that is no application of its own cannot be paused.
     static QString notAnApplication();
+    // Why such a row cannot be paused on this machine: that the system cannot pause
+    // anything (no unified hierarchy or no user manager), else notAnApplication().
+    static QString whyNotThisRow(const QString& root, uid_t uid);
 
     // The ids of the applications whose units under the user's app.slice are frozen
     // now (Kestro's doing or the user's), in the order of the units' names.
