@@ -121,6 +121,18 @@ Try &apos;%1 --help&apos; for more information.
         <source>--app goes with --optimise and names an application.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Pause this application (its id as --top lists it): its processes stop where they are, nothing is killed. Needs no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume an application paused before. Needs no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--pause and --resume go alone and name an application.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>DesignerWindow</name>
@@ -456,6 +468,85 @@ Save them first?</source>
     </message>
     <message>
         <source>The application %1 does not run as a unit of its own: its memory cannot be freed alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PauseTexts</name>
+    <message>
+        <source>kestro: %1 cannot be paused: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>kestro: %1 cannot be resumed: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the system refused it (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 was paused already.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused %1: its processes stay where they are, stopped, until &apos;kestro --resume %1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resumed %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paused applications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>These applications are paused, by Kestro or by you, and stay stopped until resumed: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Click here to resume them.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be paused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This system cannot pause an application: that needs cgroup v2 and its freezer (Linux 5.2 or later).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An application id is a name, not a path.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro never pauses itself, nor the terminal or session that started it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This application belongs to another user.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only an application that runs as a unit of its own can be paused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 (paused)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is paused: %2 of its memory stays where it is until it is resumed.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

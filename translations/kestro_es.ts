@@ -123,6 +123,18 @@ Pruebe &apos;%1 --help&apos; para más información.
         <source>--app goes with --optimise and names an application.</source>
         <translation>--app va con --optimise y nombra una aplicación.</translation>
     </message>
+    <message>
+        <source>Pause this application (its id as --top lists it): its processes stop where they are, nothing is killed. Needs no display.</source>
+        <translation>Pausa esta aplicación (su identificador tal como lo muestra --top): sus procesos se detienen donde están y no se cierra ninguno. No necesita pantalla.</translation>
+    </message>
+    <message>
+        <source>Resume an application paused before. Needs no display.</source>
+        <translation>Reanuda una aplicación pausada antes. No necesita pantalla.</translation>
+    </message>
+    <message>
+        <source>--pause and --resume go alone and name an application.</source>
+        <translation>--pause y --resume van solas y nombran una aplicación.</translation>
+    </message>
 </context>
 <context>
     <name>DesignerWindow</name>
@@ -459,6 +471,85 @@ Save them first?</source>
     <message>
         <source>The application %1 does not run as a unit of its own: its memory cannot be freed alone.</source>
         <translation>La aplicación %1 no se ejecuta como una unidad propia: su memoria no se puede liberar por separado.</translation>
+    </message>
+</context>
+<context>
+    <name>PauseTexts</name>
+    <message>
+        <source>kestro: %1 cannot be paused: %2</source>
+        <translation>kestro: no se puede pausar %1: %2</translation>
+    </message>
+    <message>
+        <source>kestro: %1 cannot be resumed: %2</source>
+        <translation>kestro: no se puede reanudar %1: %2</translation>
+    </message>
+    <message>
+        <source>the system refused it (%1).</source>
+        <translation>el sistema lo rechazó (%1).</translation>
+    </message>
+    <message>
+        <source>%1 was paused already.</source>
+        <translation>%1 ya estaba en pausa.</translation>
+    </message>
+    <message>
+        <source>Paused %1: its processes stay where they are, stopped, until &apos;kestro --resume %1&apos;.</source>
+        <translation>%1 en pausa: sus procesos siguen donde están, detenidos, hasta 'kestro --resume %1'.</translation>
+    </message>
+    <message>
+        <source>Resumed %1.</source>
+        <translation>%1 reanudada.</translation>
+    </message>
+    <message>
+        <source>Paused applications</source>
+        <translation>Aplicaciones en pausa</translation>
+    </message>
+    <message>
+        <source>These applications are paused, by Kestro or by you, and stay stopped until resumed: %1.</source>
+        <translation>Estas aplicaciones están en pausa, por Kestro o por usted, y siguen detenidas hasta que se reanuden: %1.</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reanudar</translation>
+    </message>
+    <message>
+        <source>Click here to resume them.</source>
+        <translation>Haga clic aquí para reanudarlas.</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausar</translation>
+    </message>
+    <message>
+        <source>%1 cannot be paused</source>
+        <translation>No se puede pausar %1</translation>
+    </message>
+    <message>
+        <source>This system cannot pause an application: that needs cgroup v2 and its freezer (Linux 5.2 or later).</source>
+        <translation>Este sistema no puede pausar una aplicación: hace falta cgroup v2 con su congelador (Linux 5.2 o posterior).</translation>
+    </message>
+    <message>
+        <source>An application id is a name, not a path.</source>
+        <translation>El identificador de una aplicación es un nombre, no una ruta.</translation>
+    </message>
+    <message>
+        <source>Kestro never pauses itself, nor the terminal or session that started it.</source>
+        <translation>Kestro nunca se pausa a sí mismo, ni al terminal o la sesión que lo iniciaron.</translation>
+    </message>
+    <message>
+        <source>This application belongs to another user.</source>
+        <translation>Esta aplicación pertenece a otro usuario.</translation>
+    </message>
+    <message>
+        <source>Only an application that runs as a unit of its own can be paused.</source>
+        <translation>Solo se puede pausar una aplicación que funciona como unidad propia.</translation>
+    </message>
+    <message>
+        <source>%1 (paused)</source>
+        <translation>%1 (en pausa)</translation>
+    </message>
+    <message>
+        <source>%1 is paused: %2 of its memory stays where it is until it is resumed.</source>
+        <translation>%1 está en pausa: %2 de su memoria sigue donde está hasta que se reanude.</translation>
     </message>
 </context>
 <context>

@@ -3,8 +3,12 @@
 #include "core/language/Language.h"
 #include "core/language/ReclaimReportText.h"
 
+#include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "platform/os/EscapedText.h"
+
+#include <QCoreApplication>
+#include <cstring>
 
 namespace OptimiseCommand {
 
@@ -69,6 +73,36 @@ int runApplication(const ApplicationReclaim& application, const QString& appId,
     out << reportText(report, english, verbose);
     out.flush();
     return exitCode(report);
+}
+
+int runPause(const ApplicationPause& application, const QString& appId, bool pause, QTextStream& out,
+             QTextStream& errorOut)
+{
+    const auto refuse = [&](const QString& reason) {
+        errorOut << platform::escapedLine(
+            (pause ? QCoreApplication::translate("PauseTexts", "kestro: %1 cannot be paused: %2")
+                   : QCoreApplication::translate("PauseTexts", "kestro: %1 cannot be resumed: %2"))
+                .arg(appId, reason))
+                 << '\n';
+        errorOut.flush();
+        return kPauseRefused;
+    };
+    if (!application.possible())
+        return refuse(application.whyNot());
+    const bool wasPaused = application.paused();
+    if (const int error = pause ? application.pause() : application.resume())
+        return refuse(QCoreApplication::translate("PauseTexts", "the system refused it (%1).")
+                          .arg(QString::fromLocal8Bit(std::strerror(error))));
+    QString done;
+    if (pause)
+        done = wasPaused ? QCoreApplication::translate("PauseTexts", "%1 was paused already.")
+                         : QCoreApplication::translate("PauseTexts", "Paused %1: its processes stay where they are, "
+                                                                     "stopped, until 'kestro --resume %1'.");
+    else
+        done = QCoreApplication::translate("PauseTexts", "Resumed %1.");
+    out << platform::escapedLine(done.arg(appId)) << '\n';
+    out.flush();
+    return kPauseDone;
 }
 
 } // namespace OptimiseCommand

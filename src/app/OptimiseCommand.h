@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <functional>
 
+class ApplicationPause;
 class ApplicationReclaim;
 
 // kestro --optimise: the optimisation's pass and the reclaim stage with no window and
@@ -34,5 +35,13 @@ QString reportText(const platform::ReclaimReport& report, bool english, bool ver
 // with no unit of its own. Otherwise prints the report as run() does.
 int runApplication(const ApplicationReclaim& application, const QString& appId,
                    const std::function<QStringList()>& listedIds, bool english, bool verbose, QTextStream& out);
+
+// kestro --pause APP_ID and --resume APP_ID: the application's units frozen (or
+// thawed) through cgroup.freeze. Prints one line and returns 0 when done (or when it
+// already was so), 1 when refused, with the reason on errorOut. Never kills, never signals.
+constexpr int kPauseDone = 0;
+constexpr int kPauseRefused = 1;
+int runPause(const ApplicationPause& application, const QString& appId, bool pause, QTextStream& out,
+             QTextStream& errorOut);
 
 } // namespace OptimiseCommand

@@ -7,6 +7,7 @@
 #include "platform/os/WorkingSet.h"
 
 #include "MeasurementLog.h"
+#include "PausedApplications.h"
 #include "core/language/MemoryFigures.h"
 #include "core/settings/SettingsFile.h"
 #include "StoredForm.h"
@@ -284,8 +285,9 @@ void frmindex::warnLowMemory(const LowMemoryWarning& warning)
     const QString title = WatchTexts::headline(warning, englishTexts);
     const QString body = WatchTexts::body(warning, englishTexts);
     const QString appId = warning.grewMost ? warning.grewMost->id : warning.largest ? warning.largest->id : QString();
-    const QStringList actions{QStringLiteral("details"), WatchTexts::detailsAction(englishTexts),
-                              QStringLiteral("optimise"), WatchTexts::optimiseAction(englishTexts)};
+    const QStringList actions = QStringList{QStringLiteral("details"), WatchTexts::detailsAction(englishTexts),
+                                            QStringLiteral("optimise"), WatchTexts::optimiseAction(englishTexts)}
+                                + PausedApplications::warningAction(appId);
     QPointer<frmindex> window(this);
     platform::desktopNotifier().showWithActions(
         title, body, actions,
@@ -296,6 +298,8 @@ void frmindex::warnLowMemory(const LowMemoryWarning& warning)
                 window->showDetailsOf(appId);
             else if (key == QLatin1String("optimise"))
                 window->opmitiza();
+            else if (key == QLatin1String("pause"))
+                PausedApplications::pauseFromWarning(appId);
         },
         [window, title, body, appId] {
             if (!window)

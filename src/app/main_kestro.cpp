@@ -3,6 +3,7 @@
 #include "core/language/Language.h"
 #include "MemoryOptimiser.h"
 #include "OptimiseCommand.h"
+#include "PausedApplications.h"
 #include "ReclaimStage.h"
 #include "SessionPlatform.h"
 #include "SingleInstance.h"
@@ -10,6 +11,7 @@
 #include "frmindex.h"
 
 #include "core/applications/ApplicationList.h"
+#include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "details/TopCommand.h"
 #include "details/WatchCommand.h"
@@ -19,8 +21,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +70,16 @@ int optimiseApplication(int argc, char** argv, const QString& appId, bool englis
     return OptimiseCommand::runApplication(application, appId, listedIds, english, verbose, out);
 }
 
+// kestro --pause APP_ID / --resume APP_ID: that application's units frozen or thawed.
+int pauseApplication(int argc, char** argv, const QString& appId, bool pause)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream errorOut(stderr);
+    const ApplicationPause application(WatchCommand::kernelRoot(), ::getuid(), appId);
+    return OptimiseCommand::runPause(application, appId, pause, out, errorOut);
+}
+
 // Read before the application object exists: --help, --version and a wrong option
 // need no display. Whether to start hidden, or nothing when the program ends here
 // with the exit code it gives.
@@ -78,6 +92,10 @@ std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
         return outcome.exitCode;
     }
     minimized = commandLine.isSet(commandLine.minimized);
+    if (commandLine.isSet(commandLine.pause) || commandLine.isSet(commandLine.resume)) {
+        const bool pause = commandLine.isSet(commandLine.pause);
+        return pauseApplication(argc, argv, commandLine.value(pause ? commandLine.pause : commandLine.resume), pause);
+    }
     if (commandLine.isSet(commandLine.optimise) && commandLine.isSet(commandLine.app))
         return optimiseApplication(argc, argv, commandLine.value(commandLine.app), commandLine.speaksEnglish(),
                                    commandLine.isSet(commandLine.verbose));
@@ -139,5 +157,11 @@ int main(int argc, char** argv)
         mainWindow.startHidden();
     else
         mainWindow.showCentred();
-    return app.exec();
+    // What Kestro paused is resumed however it is asked to end, short of kill -9;
+    // what a Kestro so ended left frozen is offered for resuming at the next start.
+    PausedApplications::quitOnStopSignals(app);
+    QTimer::singleShot(0, &app, [] { PausedApplications::offerToResumeFrozen(); });
+    const int exitCode = app.exec();
+    PausedApplications::resumeOnQuit();
+    return exitCode;
 }

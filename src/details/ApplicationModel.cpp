@@ -1,6 +1,7 @@
 #include "details/ApplicationModel.h"
 #include "core/language/DetailsTexts.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QIcon>
 #include <QStringList>
@@ -182,6 +183,20 @@ QVariant ApplicationModel::iconOf(const ApplicationUsage& row) const
     return *icons_.insert(row.icon, icon.isNull() ? QVariant() : QVariant(icon));
 }
 
+void ApplicationModel::setPausedIds(const QStringList& ids)
+{
+    if (ids == pausedIds_)
+        return;
+    pausedIds_ = ids;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, Name), index(rowCount() - 1, Name), {Qt::DisplayRole});
+}
+
+bool ApplicationModel::isPaused(const ApplicationUsage& row) const
+{
+    return row.kind == ApplicationUsage::Kind::Application && pausedIds_.contains(row.id);
+}
+
 QVariant ApplicationModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
@@ -192,7 +207,9 @@ QVariant ApplicationModel::data(const QModelIndex& index, int role) const
     };
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
-        case Name: return nameOf(index.row());
+        case Name:
+            return isPaused(row) ? QCoreApplication::translate("PauseTexts", "%1 (paused)").arg(nameOf(index.row()))
+                                 : nameOf(index.row());
         case Memory: return DetailsTexts::size(row.memory, english_);
         case Anonymous: return size(row.anon);
         case File: return size(row.file);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSortFilterProxyModel>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -31,6 +32,9 @@ public:
     int rowOfKey(const QString& key) const;
     // The row's name as the table shows it: with its folder where two programs share it.
     QString nameOf(int row) const;
+    // The ids of the applications that are paused: their rows say so after the name.
+    void setPausedIds(const QStringList& ids);
+    bool isPaused(const ApplicationUsage& row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -45,6 +49,7 @@ private:
     bool english_;
     std::vector<ApplicationUsage> rows_;
     std::vector<std::optional<int64_t>> changes_;
+    QStringList pausedIds_;
     QSet<QString> sharedNames_; // names of programs that more than one row holds
     mutable QHash<QString, QVariant> icons_;
 };

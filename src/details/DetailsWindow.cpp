@@ -1,6 +1,7 @@
 #include "details/DetailsWindow.h"
 #include "details/DetailsAccessibility.h"
 #include "details/ApplicationModel.h"
+#include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "core/language/DetailsTexts.h"
 #include "details/HistoryPlot.h"
@@ -102,6 +103,8 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     processesTitle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     freeButton = new QPushButton(this);
     freeButton->setObjectName(QStringLiteral("freeButton"));
+    pauseButton = new QPushButton(this);
+    pauseButton->setObjectName(QStringLiteral("pauseButton"));
     freeReport = plainLabel(this);
     freeReport->setObjectName(QStringLiteral("freeReport"));
     freeReport->setWordWrap(true);
@@ -116,6 +119,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     lowerLayout->setContentsMargins(0, 0, 0, 0);
     auto* processesBar = new QHBoxLayout;
     processesBar->addWidget(processesTitle, 1);
+    processesBar->addWidget(pauseButton);
     processesBar->addWidget(freeButton);
     lowerLayout->addLayout(processesBar);
     lowerLayout->addWidget(processes);
@@ -143,6 +147,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     connect(applications->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &DetailsWindow::showProcessesOfSelection);
     connect(freeButton, &QPushButton::clicked, this, &DetailsWindow::freeSelected);
+    connect(pauseButton, &QPushButton::clicked, this, &DetailsWindow::pauseSelected);
     connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
         applicationOrder->setFilterText(text);
         applicationOrder->sortAgain();
@@ -265,6 +270,7 @@ void DetailsWindow::refresh()
         // ended loses it.
         const QSignalBlocker quiet(applications->selectionModel());
         applicationModel->setRows(std::move(rows), std::move(changes));
+        applicationModel->setPausedIds(ApplicationPause::pausedIds(list_.root(), list_.uid()));
         // The order catches up with the figures only while the pointer is elsewhere.
         if (!pointerOverApplications_)
             applicationOrder->sortAgain();
@@ -317,6 +323,7 @@ void DetailsWindow::showProcessesOfSelection()
 {
     const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
     updateFreeButton();
+    updatePauseButton();
     const ApplicationUsage* row = selectedRow();
     if (!row) {
         processesTitle->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
@@ -349,6 +356,39 @@ void DetailsWindow::updateFreeButton()
     freeButton->setToolTip(reclaim.whyNot(english_));
 }
 
+void DetailsWindow::updatePauseButton()
+{
+    const ApplicationUsage* row = selectedRow();
+    // The session's and the system's rows are never paused, whatever a unit may be named.
+    if (!row || row->kind != ApplicationUsage::Kind::Application) {
+        pauseButton->setText(QCoreApplication::translate("PauseTexts", "Pause"));
+        pauseButton->setEnabled(false);
+        pauseButton->setToolTip(row ? ApplicationPause::whyNotThisRow(list_.root(), list_.uid()) : QString());
+        return;
+    }
+    const ApplicationPause pause(list_.root(), list_.uid(), row->id);
+    pauseButton->setText(pause.possible() && pause.paused() ? QCoreApplication::translate("PauseTexts", "Resume")
+                                                            : QCoreApplication::translate("PauseTexts", "Pause"));
+    pauseButton->setEnabled(pause.possible());
+    pauseButton->setToolTip(pause.whyNot());
+}
+
+void DetailsWindow::pauseSelected()
+{
+    const ApplicationUsage* row = selectedRow();
+    if (!row || row->kind != ApplicationUsage::Kind::Application)
+        return;
+    const ApplicationPause pause(list_.root(), list_.uid(), row->id);
+    if (!pause.possible())
+        return;
+    if (pause.paused())
+        pause.resume(*reclaimWriter);
+    else
+        pause.pause(*reclaimWriter);
+    applicationModel->setPausedIds(ApplicationPause::pausedIds(list_.root(), list_.uid()));
+    updatePauseButton();
+}
+
 void DetailsWindow::freeSelected()
 {
     const ApplicationUsage* row = selectedRow();
@@ -358,6 +398,7 @@ void DetailsWindow::freeSelected()
     if (!reclaim.possible())
         return;
     freeingName_ = DetailsTexts::applicationName(*row, english_);
+    freeingPaused_ = ApplicationPause(list_.root(), list_.uid(), row->id).paused();
     freeThread_ = QThread::create(
         [this, reclaim, writer = reclaimWriter, clock = reclaimClock] { freeResult_ = reclaim.run(*writer, clock); });
     connect(freeThread_, &QThread::finished, this, [this] {
@@ -384,6 +425,15 @@ void DetailsWindow::showFreeReport()
                      .arg(DetailsTexts::shortened(unit.path.section(QLatin1Char('/'), -1),
                                                   DetailsTexts::kShownNameLength),
                           size(unit.currentBefore), size(unit.currentAfter));
+    // A paused application's memory stays where it is but for what was freed.
+    if (freeingPaused_ && freeResult_.ran()) {
+        uint64_t left = 0;
+        for (const platform::CgroupReclaim& unit : freeResult_.cgroups)
+            left += unit.currentAfter;
+        lines << QCoreApplication::translate("PauseTexts", "%1 is paused: %2 of its memory stays where it is until it "
+                                                           "is resumed.")
+                     .arg(freeingName_, size(left));
+    }
     freeReport->setText(lines.join(QLatin1Char('\n')));
     freeReport->setToolTip(
         DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, english_, size).trimmed()));

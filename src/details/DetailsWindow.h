@@ -48,6 +48,8 @@ public:
     // Frees the selected application's memory (the button's click), where it can.
     void freeSelected();
     bool isFreeing() const { return freeThread_ != nullptr; }
+    // Pauses the selected application, or resumes it when paused (the button's click).
+    void pauseSelected();
 
     QTimer* refreshTimer = nullptr;
     HistoryPlot* plot = nullptr;
@@ -63,6 +65,8 @@ public:
     ProcessModel* processModel = nullptr;
     QPushButton* freeButton = nullptr;
     QLabel* freeReport = nullptr;
+    // "Pause", or "Resume" on a paused application: its units frozen through cgroup.freeze.
+    QPushButton* pauseButton = nullptr;
     // Where the reclaim writes, and its clock: the kernel's and the monotonic clock.
     platform::ReclaimWriter* reclaimWriter = &platform::kernelReclaimWriter();
     platform::ReclaimClock reclaimClock;
@@ -87,6 +91,7 @@ private:
     QString selectedKey() const;
     const ApplicationUsage* selectedRow() const;
     void updateFreeButton();
+    void updatePauseButton();
     void showFreeReport();
 
     const MemoryHistory& history_;
@@ -97,6 +102,7 @@ private:
     bool english_;
     QThread* freeThread_ = nullptr;
     QString freeingName_; // the application being freed, as its row names it
+    bool freeingPaused_ = false;
     bool pointerOverApplications_ = false;
     platform::ReclaimReport freeResult_;
 };

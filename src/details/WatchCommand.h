@@ -9,8 +9,9 @@ namespace WatchCommand {
 
 // Where /proc/meminfo and /proc/pressure/memory are read from: "/", unless the
 // environment's KESTRO_PROC_ROOT names another folder. That variable is a hook for
-// the tests, which hand the watch a meminfo of their own; the applications are
-// always this machine's.
+// the tests, which hand the watch a meminfo of their own; the watch's applications
+// are always this machine's. kestro --pause and --resume read /proc and /sys/fs/cgroup
+// under it too, so that a test hands them a tree of its own.
 QString kernelRoot();
 
 // Blocks SIGINT and SIGTERM for the whole process and returns a signalfd that

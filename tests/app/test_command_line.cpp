@@ -1,4 +1,5 @@
 #include <core/commandline/CommandLine.h>
+#include <support/FakeCgroupTree.h>
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
 {
@@ -322,4 +325,83 @@ TEST(CommandLine, MistakesAreQuotedEscaped)
     EXPECT_EQ(QString::fromUtf8(kestro.readAllStandardError()),
               QStringLiteral("kestro: Unknown option 'x\\x1b]0;owned\\x07 second'.\n"
                              "Try 'kestro --help' for more information.\n"));
+}
+
+namespace {
+// Runs kestro with arguments on the fake machine under root, as the fake tree's user
+// (4242) where the test runs as root: Kestro never pauses a unit for root.
+struct PauseRun {
+    int exitCode = -1;
+    QString standardOutput;
+    QString standardError;
+};
+PauseRun runPause(const QString& root, const QStringList& arguments)
+{
+    QProcess kestro;
+    kestro.setProcessEnvironment(commandEnvironment(root));
+    kestro.start(QStringLiteral("setpriv"), QStringList{QStringLiteral("--reuid=4242"), QStringLiteral("--regid=4242"),
+                                                        QStringLiteral("--clear-groups"), kKestro}
+                                                + arguments);
+    EXPECT_TRUE(kestro.waitForFinished(60000));
+    return {kestro.exitCode(), QString::fromUtf8(kestro.readAllStandardOutput()),
+            QString::fromUtf8(kestro.readAllStandardError())};
+}
+} // namespace
+
+// kestro --pause and --resume: 0 when done, 1 refused with the reason, 2 for a
+// command line they do not take; on a machine without cgroup v2 they say so.
+TEST(CommandLine, PauseAndResumeSayWhatTheyDidOrWhyNot)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "the fake tree gives files to another user, which needs root";
+    support::FakeSystem system;
+    ASSERT_EQ(::chmod(QFile::encodeName(system.root()).constData(), 0755), 0);
+    const QString editor = QStringLiteral("app.slice/app-gnome-org.example.Editor-41.scope");
+    system.userCgroup(QStringLiteral("app.slice"), 1);
+    system.userUnit(editor);
+    const QString roots = support::kUserService + QStringLiteral("/app.slice/app-org.example.Root-5.scope");
+    system.cgroup(roots, 0, 1);
+    system.freezer(roots, 0);
+    const auto freeze = [&](const QString& cgroup) {
+        QFile file(system.cgroupFile(cgroup, "cgroup.freeze"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    };
+    const QString editorPath = support::kUserService + QLatin1Char('/') + editor;
+
+    PauseRun run = runPause(system.root(), {QStringLiteral("--pause"), QStringLiteral("org.example.Editor")});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(run.standardOutput, QStringLiteral("Paused org.example.Editor: its processes stay where they are, "
+                                                 "stopped, until 'kestro --resume org.example.Editor'.\n"));
+    EXPECT_EQ(freeze(editorPath), "1");
+    run = runPause(system.root(), {QStringLiteral("--resume"), QStringLiteral("org.example.Editor")});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(run.standardOutput, QStringLiteral("Resumed org.example.Editor.\n"));
+    EXPECT_EQ(freeze(editorPath), "0");
+
+    run = runPause(system.root(), {QStringLiteral("--pause"), QStringLiteral("org.example.Root")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardError,
+              QStringLiteral("kestro: org.example.Root cannot be paused: This application belongs to another user.\n"));
+    EXPECT_EQ(freeze(roots), "0");
+    run = runPause(system.root(), {QStringLiteral("--pause"), QStringLiteral("../../app.slice")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardOutput.isEmpty());
+
+    for (const QStringList& wrong :
+         {QStringList{QStringLiteral("--pause")},
+          QStringList{QStringLiteral("--pause"), QStringLiteral("x"), QStringLiteral("--top")},
+          QStringList{QStringLiteral("--pause"), QStringLiteral("x"), QStringLiteral("--resume"),
+                      QStringLiteral("x")}}) {
+        run = runPause(system.root(), wrong);
+        EXPECT_EQ(run.exitCode, 2) << wrong.join(QLatin1Char(' ')).toStdString();
+    }
+
+    // cgroup v1: no unified hierarchy, so nothing to pause, and it says so.
+    system.write(QStringLiteral("proc/self/cgroup"), "4:memory:/user/4242.user\n");
+    run = runPause(system.root(), {QStringLiteral("--pause"), QStringLiteral("org.example.Editor")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.standardError.startsWith(
+        QStringLiteral("kestro: org.example.Editor cannot be paused: This system cannot pause an application")))
+        << run.standardError.toStdString();
+    EXPECT_EQ(freeze(editorPath), "0");
 }

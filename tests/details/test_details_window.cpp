@@ -1,3 +1,4 @@
+#include <core/applications/ApplicationPause.h>
 #include "FakeProcTree.h"
 
 #include <details/ApplicationModel.h>
@@ -501,6 +502,77 @@ TEST_F(FreeButtonTest, FreesTheSelectedUnitOffTheInterfaceThreadAndShowsTheRepor
     EXPECT_TRUE(shownToolTip(window->freeReport->toolTip()).contains(QStringLiteral("300 MB →")))
         << window->freeReport->toolTip().toStdString();
     EXPECT_TRUE(window->freeButton->isEnabled());
+}
+
+// "Pause" beside "Free memory": it freezes the selected application's unit, its row says
+// it is paused and the button resumes it; freeing a paused application says how much of
+// its memory stays. Rows that are not the user's own unit cannot be paused, and say why.
+TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
+{
+    system.freezer(support::kUserService + QStringLiteral("/app.slice/app-gnome-firefox-4021.scope"), support::kUser);
+    system.freezer(support::kUserService + QStringLiteral("/app.slice/app-intruder-5.scope"), getuid());
+    std::unique_ptr<DetailsWindow> window = open();
+    support::FakeFreezer freezer;
+    window->reclaimWriter = &freezer;
+    const auto nameShown = [&] {
+        return window->applications->model()->data(window->applications->currentIndex()).toString();
+    };
+    for (const auto& [id, tooltip] :
+         {std::pair{"intruder", "This application belongs to another user."},
+          std::pair{"session", "Only an application that runs as a unit of its own can be paused."}}) {
+        window->selectApplication(QString::fromLatin1(id));
+        EXPECT_FALSE(window->pauseButton->isEnabled()) << id;
+        EXPECT_EQ(window->pauseButton->toolTip(), QString::fromLatin1(tooltip)) << id;
+    }
+
+    window->selectApplication(QStringLiteral("firefox"));
+    ASSERT_TRUE(window->pauseButton->isEnabled()) << window->pauseButton->toolTip().toStdString();
+    EXPECT_EQ(window->pauseButton->text(), QStringLiteral("Pause"));
+    window->pauseButton->click();
+    const QString freeze = system.cgroupFile(
+        support::kUserService + QStringLiteral("/app.slice/app-gnome-firefox-4021.scope"), "cgroup.freeze");
+    const auto written = [&freeze] {
+        QFile file(freeze);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+    };
+    EXPECT_EQ(written(), "1");
+    EXPECT_EQ(window->pauseButton->text(), QStringLiteral("Resume"));
+    EXPECT_EQ(nameShown(), QStringLiteral("firefox (paused)"));
+    window->refresh();
+    EXPECT_EQ(nameShown(), QStringLiteral("firefox (paused)")) << "read again from cgroup.events";
+
+    support::FakeKernel kernel(system);
+    // Two steps of 64 MB, then the kernel finds only half a step more: 140 of the 300 MB stay.
+    kernel.answers[QFileInfo(freeze).path()] = [](int write) { return write > 2 ? EAGAIN : 0; };
+    window->reclaimWriter = &kernel;
+    window->reclaimClock = [&kernel] { return kernel.now; };
+    QEventLoop loop;
+    QObject::connect(window.get(), &DetailsWindow::freeingFinished, &loop, &QEventLoop::quit);
+    window->freeButton->click();
+    if (window->isFreeing())
+        loop.exec();
+    const QStringList lines = window->freeReport->text().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << window->freeReport->text().toStdString();
+    EXPECT_EQ(lines[2],
+              QStringLiteral("firefox is paused: 140 MB of its memory stays where it is until it is resumed."));
+
+    window->reclaimWriter = &freezer;
+    window->pauseButton->click();
+    EXPECT_EQ(written(), "0");
+    EXPECT_EQ(window->pauseButton->text(), QStringLiteral("Pause"));
+    EXPECT_EQ(nameShown(), QStringLiteral("firefox"));
+    EXPECT_TRUE(PausedUnits::ofThisProgram().empty());
+
+    // cgroup v1: the applications are programs, and none can be paused on this system.
+    system.write(QStringLiteral("proc/self/cgroup"), "4:memory:/user.slice\n1:name=systemd:/user.slice\n");
+    system.write(QStringLiteral("proc/300/comm"), "worker\n");
+    system.write(QStringLiteral("proc/300/statm"), "1000 500 100 1 0 400 0\n");
+    window->refresh();
+    window->selectApplication(QStringLiteral("worker@others"));
+    ASSERT_TRUE(window->applications->currentIndex().isValid());
+    EXPECT_FALSE(window->pauseButton->isEnabled());
+    EXPECT_EQ(window->pauseButton->toolTip(), QStringLiteral("This system cannot pause an application: that needs "
+                                                             "cgroup v2 and its freezer (Linux 5.2 or later)."));
 }
 
 } // namespace

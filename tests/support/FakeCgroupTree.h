@@ -79,6 +79,23 @@ public:
         cgroup(kUserService + QLatin1Char('/') + below, kUser, current);
     }
 
+    // A unit's cgroup.freeze ("0") and cgroup.events ("frozen 0"), as a kernel of
+    // Linux 5.2 or later gives every cgroup v2 folder but the root; owned by owner.
+    void freezer(const QString& path, uid_t owner)
+    {
+        const QString folder = QStringLiteral("sys/fs/cgroup/") + path;
+        write(folder + QStringLiteral("/cgroup.freeze"), "0\n");
+        write(folder + QStringLiteral("/cgroup.events"), "populated 1\nfrozen 0\n");
+        chownOrFail(dir_.filePath(folder + QStringLiteral("/cgroup.freeze")), owner);
+        chownOrFail(dir_.filePath(folder + QStringLiteral("/cgroup.events")), owner);
+    }
+    // A unit of the user's, with memory files and the freezer's.
+    void userUnit(const QString& below, uint64_t current = 10 * MB)
+    {
+        userCgroup(below, current);
+        freezer(kUserService + QLatin1Char('/') + below, kUser);
+    }
+
     void setStall(uint64_t micros)
     {
         write(QStringLiteral("proc/pressure/memory"),
@@ -163,6 +180,25 @@ private:
         file.write(QByteArray::number(static_cast<qulonglong>(current - std::min(current, bytes))));
     }
     FakeSystem& system_;
+};
+
+// The kernel's side of cgroup.freeze: the write goes through the kernel's own writer
+// (no link followed, the owner checked on the open file) and, once it succeeded, the
+// folder's cgroup.events says what the kernel would: "frozen 1" or "frozen 0".
+class FakeFreezer : public platform::ReclaimWriter {
+public:
+    int write(const QByteArray& path, const QByteArray& text, uid_t owner) override
+    {
+        writes.push_back(QFile::decodeName(path));
+        const int error = platform::kernelReclaimWriter().write(path, text, owner);
+        if (error == 0) {
+            QFile events(QFileInfo(QFile::decodeName(path)).path() + QStringLiteral("/cgroup.events"));
+            if (events.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                events.write("populated 1\nfrozen " + text.trimmed() + "\n");
+        }
+        return error;
+    }
+    std::vector<QString> writes;
 };
 
 } // namespace support

@@ -131,6 +131,46 @@ sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/s
 status=$?
 echo "KESTRO-OTHER-REPORT-END"
 echo "KESTRO-OTHER-STATUS $status"
+
+# An application paused and resumed: a busy loop in an app scope of the user's, paused
+# by kestro --pause run as the user from its own scope, then resumed with --resume.
+kestro_as_user() {
+    sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c '/opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro $*' user"
+}
+BUSY='app-org.example.Busy-606.scope'
+mkdir -p "$U/app.slice/$BUSY"
+chown -R 1000:1000 "$U/app.slice/$BUSY"
+sh -c "echo \$\$ > '$U/app.slice/$BUSY/cgroup.procs'; exec su -s /opt/bin/sh -c 'while :; do :; done' user" &
+while [ -z "$(cat "$U/app.slice/$BUSY/cgroup.procs")" ]; do sleep 0.1; done
+busy=$(head -n 1 "$U/app.slice/$BUSY/cgroup.procs")
+utime() { cut -d' ' -f14 /proc/$busy/stat; }
+# Waits up to 10 s for the scope's "frozen" line to read $1.
+frozen_is() {
+    n=0
+    while [ $n -lt 100 ] && ! grep -q "^frozen $1" "$U/app.slice/$BUSY/cgroup.events"; do sleep 0.1; n=$((n + 1)); done
+    grep '^frozen' "$U/app.slice/$BUSY/cgroup.events"
+}
+sleep 1
+kestro_as_user --pause org.example.Busy > /tmp/pause.out 2>&1
+echo "KESTRO-PAUSE-STATUS $?"
+sed 's/^/KESTRO-PAUSE-SAID /' /tmp/pause.out
+echo "KESTRO-PAUSE-EVENTS $(frozen_is 1)"
+first=$(utime); sleep 1; echo "KESTRO-PAUSED-UTIME $first $(utime)"
+kestro_as_user --resume org.example.Busy > /tmp/resume.out 2>&1
+echo "KESTRO-RESUME-STATUS $?"
+echo "KESTRO-RESUME-EVENTS $(frozen_is 0)"
+first=$(utime); sleep 1; echo "KESTRO-RESUMED-UTIME $first $(utime)"
+kill -KILL $busy
+# Root's scope in the user's app.slice, and Kestro's own, are refused.
+ROOTS='app-org.example.RootOwned-707.scope'
+mkdir -p "$U/app.slice/$ROOTS"
+kestro_as_user --pause org.example.RootOwned > /tmp/root.out 2>&1
+echo "KESTRO-ROOT-PAUSE-STATUS $?"
+sed 's/^/KESTRO-ROOT-PAUSE-SAID /' /tmp/root.out
+echo "KESTRO-ROOT-EVENTS $(grep '^frozen' "$U/app.slice/$ROOTS/cgroup.events")"
+kestro_as_user --pause kestro > /tmp/own.out 2>&1
+echo "KESTRO-OWN-PAUSE-STATUS $?"
+sed 's/^/KESTRO-OWN-PAUSE-SAID /' /tmp/own.out
 echo "KESTRO-DONE"
 sync
 poweroff -f

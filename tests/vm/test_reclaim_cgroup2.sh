@@ -142,4 +142,21 @@ other_report=$(sed -n '/KESTRO-OTHER-REPORT-BEGIN/,/KESTRO-OTHER-REPORT-END/p' "
 grep -q '^Nothing could be freed' <<<"$other_report" || fail "root's unit was not refused: $other_report"
 echo "kestro --watch named org.example.Grower ($role) after $seconds s; --app freed $app_freed MB"
 
+# kestro --pause froze the busy scope (the kernel says "frozen 1" and its process's
+# CPU time stood still), --resume thawed it; root's scope and Kestro's own were refused.
+[ "$(value KESTRO-PAUSE-STATUS)" = 0 ] || fail "kestro --pause exited with $(value KESTRO-PAUSE-STATUS): $(value KESTRO-PAUSE-SAID)"
+[ "$(value KESTRO-PAUSE-EVENTS)" = "frozen 1" ] || fail "the paused scope's cgroup.events says $(value KESTRO-PAUSE-EVENTS)"
+read -r paused_from paused_to <<<"$(value KESTRO-PAUSED-UTIME)"
+[ "$paused_to" = "$paused_from" ] || fail "the paused process ran on: utime $paused_from -> $paused_to"
+[ "$(value KESTRO-RESUME-STATUS)" = 0 ] || fail "kestro --resume exited with $(value KESTRO-RESUME-STATUS)"
+[ "$(value KESTRO-RESUME-EVENTS)" = "frozen 0" ] || fail "the resumed scope's cgroup.events says $(value KESTRO-RESUME-EVENTS)"
+read -r resumed_from resumed_to <<<"$(value KESTRO-RESUMED-UTIME)"
+[ "$resumed_to" -gt "$resumed_from" ] || fail "the resumed process did not run: utime $resumed_from -> $resumed_to"
+[ "$(value KESTRO-ROOT-PAUSE-STATUS)" = 1 ] || fail "kestro --pause of root's scope exited with $(value KESTRO-ROOT-PAUSE-STATUS)"
+[ "$(value KESTRO-ROOT-EVENTS)" = "frozen 0" ] || fail "root's scope was frozen"
+grep -q 'KESTRO-ROOT-PAUSE-SAID kestro: org.example.RootOwned cannot be paused: ' "$work/console.txt" ||
+    fail "the refusal gave no reason: $(value KESTRO-ROOT-PAUSE-SAID)"
+[ "$(value KESTRO-OWN-PAUSE-STATUS)" = 1 ] || fail "kestro --pause of its own scope exited with $(value KESTRO-OWN-PAUSE-STATUS)"
+echo "paused: utime stood at $paused_from; resumed: $resumed_from -> $resumed_to"
+
 echo "PASS: freed $freed MB on a cgroup-v2 kernel ($version); kestro --top lists both hand-made units"

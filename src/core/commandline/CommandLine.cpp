@@ -151,6 +151,13 @@ KestroCommandLine::KestroCommandLine(bool english)
           say(QT_TRANSLATE_NOOP("CommandLine", "With --optimise, free the memory of this application alone (its id as "
                                                "--top lists it).")),
           QStringLiteral("APP_ID"))
+    , pause(QStringLiteral("pause"),
+            say(QT_TRANSLATE_NOOP("CommandLine", "Pause this application (its id as --top lists it): its processes "
+                                                 "stop where they are, nothing is killed. Needs no display.")),
+            QStringLiteral("APP_ID"))
+    , resume(QStringLiteral("resume"),
+             say(QT_TRANSLATE_NOOP("CommandLine", "Resume an application paused before. Needs no display.")),
+             QStringLiteral("APP_ID"))
     , platform(hidden(QCommandLineOption(QStringLiteral("platform"), QStringLiteral("Qt's display platform."),
                                          QStringLiteral("name"))))
 {
@@ -161,6 +168,8 @@ KestroCommandLine::KestroCommandLine(bool english)
     parser().addOption(json);
     parser().addOption(watch);
     parser().addOption(app);
+    parser().addOption(pause);
+    parser().addOption(resume);
     parser().addOption(platform);
     parser().addPositionalArgument(QStringLiteral("N"), say(QT_TRANSLATE_NOOP("CommandLine", "With --top, how many applications.")),
                                    QStringLiteral("[N]"));
@@ -198,6 +207,13 @@ QString KestroCommandLine::argumentProblem(const QStringList& arguments) const
 
 QString KestroCommandLine::conflict() const
 {
+    if (isSet(pause) || isSet(resume)) {
+        const bool alone = !(isSet(pause) && isSet(resume)) && !isSet(optimise) && !isSet(minimized) && !isSet(top)
+                           && !isSet(watch) && !isSet(json) && !isSet(verbose) && !isSet(app)
+                           && positionalArguments().isEmpty();
+        if (!alone || value(isSet(pause) ? pause : resume).isEmpty())
+            return say(QT_TRANSLATE_NOOP("CommandLine", "--pause and --resume go alone and name an application."));
+    }
     if (isSet(optimise) && isSet(minimized))
         return say(QT_TRANSLATE_NOOP("CommandLine", "--optimise opens no window, so --minimized cannot go with it."));
     if (isSet(verbose) && !isSet(optimise))

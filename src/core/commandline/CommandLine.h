@@ -92,6 +92,9 @@ public:
     const QCommandLineOption watch;
     // With --optimise: free the memory of this application alone (its id as --top lists it).
     const QCommandLineOption app;
+    // Pause (or resume) this application's units and end; needs no display.
+    const QCommandLineOption pause;
+    const QCommandLineOption resume;
     // The count --top was given, or its default; valid after a parse without conflict.
     int topCount() const;
     // Qt's own choice of display platform, handed on to Qt untouched.
