@@ -67,8 +67,9 @@ private:
 };
 
 // The longest lateness of a 1 ms timer, in milliseconds, while start runs (given a
-// function that ends the measurement) until it ends it, and 100 ms after.
-double longestStall(const std::function<void(std::function<void()>)>& start)
+// function that ends the measurement) until it ends it, and 100 ms after. lasted
+// says how long it ran before it was ended (ms).
+double longestStall(const std::function<void(std::function<void()>)>& start, qint64* lasted = nullptr)
 {
     QElapsedTimer clock;
     qint64 last = -1;
@@ -83,10 +84,18 @@ double longestStall(const std::function<void(std::function<void()>)>& start)
         last = now;
     });
     QEventLoop loop;
-    const auto finish = [&loop] { QTimer::singleShot(100, &loop, &QEventLoop::quit); };
+    qint64 started = 0;
+    const auto finish = [&] {
+        if (lasted)
+            *lasted = clock.elapsed() - started;
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    };
     clock.start();
     tick.start();
-    QTimer::singleShot(50, &loop, [&] { start(finish); });
+    QTimer::singleShot(50, &loop, [&] {
+        started = clock.elapsed();
+        start(finish);
+    });
     loop.exec();
     return double(longest) / 1e6;
 }
@@ -98,6 +107,12 @@ QString rootWithoutUnits(const QTemporaryDir& dir)
     if (::symlink("/proc", QFile::encodeName(dir.filePath(QStringLiteral("proc"))).constData()) != 0)
         std::perror("symlink");
     return dir.path();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // A kernel root whose memory is short: every sample is low.
@@ -126,31 +141,43 @@ int main(int argc, char** argv)
     const QString kernelRoot = lowMemoryRoot(kernelDir);
     const auto makeList = [&] { return ApplicationList(listRoot, ::getuid(), DesktopEntries({}, {})); };
 
-    const double idle = longestStall([](const std::function<void()>& finish) { finish(); });
-
-    // The warning as Kestro gives it: the watch's ticks, the read off this thread.
+    // Each is taken at the median of its runs: this virtual machine's neighbours
+    // delay a thread now and then by tens of milliseconds whatever it does.
+    constexpr int kRuns = 5;
+    std::vector<double> idleRuns, offThreadRuns, onThisThreadRuns;
     size_t rows = 0;
-    const double offThread = longestStall([&](const std::function<void()>& finish) {
-        auto* session = new WatchingSession(kernelRoot, makeList);
-        QObject::connect(session, &WatchingSession::lowMemory, session, [session, finish] {
+    for (int run = 0; run < kRuns; ++run) {
+        // The warning as Kestro gives it: the watch's ticks, the read off this thread.
+        qint64 readMs = 0;
+        offThreadRuns.push_back(longestStall(
+            [&](const std::function<void()>& finish) {
+                auto* session = new WatchingSession(kernelRoot, makeList);
+                QObject::connect(session, &WatchingSession::lowMemory, session, [session, finish] {
+                    finish();
+                    session->deleteLater();
+                });
+                QObject::connect(&session->applications(), &ApplicationReader::rowsRead,
+                                 [&rows](const ApplicationRead& read) { rows = read.rows.size(); });
+                const uint32_t start = 1'700'000'000;
+                for (uint32_t t = 0; t <= LowMemoryWatch::kLastingSeconds; ++t)
+                    session->tick(start + t);
+            },
+            &readMs));
+        // The same loop as long, nothing read.
+        idleRuns.push_back(longestStall([readMs](const std::function<void()>& finish) {
+            QTimer::singleShot(int(readMs), finish);
+        }));
+        // The same read on this thread, as the warning once did.
+        onThisThreadRuns.push_back(longestStall([&](const std::function<void()>& finish) {
+            ApplicationList list = makeList();
+            rows = list.read().size();
             finish();
-            session->deleteLater();
-        });
-        QObject::connect(&session->applications(), &ApplicationReader::rowsRead,
-                         [&rows](const ApplicationRead& read) { rows = read.rows.size(); });
-        const uint32_t start = 1'700'000'000;
-        for (uint32_t t = 0; t <= LowMemoryWatch::kLastingSeconds; ++t)
-            session->tick(start + t);
-    });
+        }));
+    }
     std::printf("the warning's read found %zu rows\n", rows);
-
-    // The same read on this thread, as the warning once did.
-    const double onThisThread = longestStall([&](const std::function<void()>& finish) {
-        ApplicationList list = makeList();
-        rows = list.read().size();
-        finish();
-    });
-
+    const double idle = median(idleRuns);
+    const double offThread = median(offThreadRuns);
+    const double onThisThread = median(onThisThreadRuns);
     std::printf("longest stall of the interface thread: nothing read %.2f ms, the warning's read %.2f ms, "
                 "the same read on the interface thread %.2f ms\n",
                 idle, offThread, onThisThread);
