@@ -6,6 +6,7 @@
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 using namespace details_test;
@@ -96,6 +97,36 @@ TEST_F(WatchingSessionTest, PlentyOfMemoryReadsNoApplications)
     for (uint32_t t = 0; t < 30; ++t)
         tick(t);
     EXPECT_EQ(reads, 0);
+}
+
+// The browser's smaps_rollup is a pipe that gives its figures only when this test
+// writes them: a read on this thread would wait here for ever. The ticks return, and
+// the warning comes once the read it waited for could end.
+TEST_F(WatchingSessionTest, TheTicksWaitForNoReadOfTheApplications)
+{
+    const QString rollup = tree.path(QStringLiteral("proc/100/smaps_rollup"));
+    QFile::remove(rollup);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rollup).constData(), 0600), 0);
+    std::vector<LowMemoryWarning> warnings;
+    QObject::connect(&session, &WatchingSession::lowMemory,
+                     [&warnings](const LowMemoryWarning& warning) { warnings.push_back(warning); });
+    available(4);
+    for (uint32_t t = 0; t <= 10; ++t)
+        session.tick(kStart + t);
+    EXPECT_TRUE(session.applications().isReading()) << "the snapshot's read waits on the pipe";
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(session.history().lastHour().size(), 11u);
+
+    // The snapshot's read opens the pipe; the warning's, folded in after it, keeps what
+    // that one read of the browser.
+    QFile pipe(rollup);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    pipe.write("Pss: 2048000 kB\n");
+    pipe.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !warnings.empty(); }, 10'000));
+    ASSERT_TRUE(warnings[0].largest);
+    EXPECT_EQ(warnings[0].largest->id, QStringLiteral("browser"));
+    EXPECT_EQ(warnings[0].sample.time, kStart + 10);
 }
 
 TEST(ApplicationReader, ReadsOffThisThreadOneReadAtATimeFoldingTheAsksMeanwhile)
