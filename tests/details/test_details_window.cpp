@@ -27,6 +27,7 @@
 #include <QTreeView>
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 using namespace details_test;
@@ -148,6 +149,30 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// The browser's smaps_rollup is a pipe that gives its figures only when this test
+// writes them: shown and refreshed, the window waits for no read of the applications.
+TEST_F(DetailsWindowTest, ShowsTheApplicationsWhenTheirReadEndsWaitingForNone)
+{
+    const QString rollup = tree.path(QStringLiteral("proc/100/smaps_rollup"));
+    QFile::remove(rollup);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rollup).constData(), 0600), 0);
+    std::unique_ptr<DetailsWindow> window(open(true));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    window->refresh();
+    EXPECT_TRUE(reader.isReading());
+    EXPECT_EQ(window->applicationModel->rowCount(), 0);
+    EXPECT_FALSE(window->pressure->text().isEmpty()) << "the pressure is shown at once";
+
+    QFile pipe(rollup);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    pipe.write("Pss: 65536 kB\n");
+    pipe.close();
+    settle();
+    ASSERT_EQ(window->applicationModel->rowCount(), 2);
+    EXPECT_EQ(shownCell(*window, 0, ApplicationModel::Memory), QStringLiteral("96 MB"));
 }
 
 TEST_F(DetailsWindowTest, SaysWhyThePressureIsUnavailable)
