@@ -164,9 +164,8 @@ int main(int argc, char** argv)
             },
             &readMs));
         // The same loop as long, nothing read.
-        idleRuns.push_back(longestStall([readMs](const std::function<void()>& finish) {
-            QTimer::singleShot(int(readMs), finish);
-        }));
+        idleRuns.push_back(
+            longestStall([readMs](const std::function<void()>& finish) { QTimer::singleShot(int(readMs), finish); }));
         // The same read on this thread, as the warning once did.
         onThisThreadRuns.push_back(longestStall([&](const std::function<void()>& finish) {
             ApplicationList list = makeList();

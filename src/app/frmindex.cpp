@@ -235,8 +235,8 @@ void frmindex::showDetails()
     if (!detailsWindow_) {
         if (!applicationHistory_)
             applicationHistory_ = std::make_unique<ApplicationHistory>();
-        detailsWindow_ = new DetailsWindow(watching_->history(), *applicationHistory_, watching_->applications(),
-                                           englishTexts);
+        detailsWindow_ =
+            new DetailsWindow(watching_->history(), *applicationHistory_, watching_->applications(), englishTexts);
         // Closing it, with the main window behind the icon, does not end the program.
         detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
         detailsWindow_->setWindowIcon(programIcon());

@@ -28,10 +28,10 @@ protected:
     void available(int percent)
     {
         const long long total = 10'000'000;
-        tree.write(QStringLiteral("proc/meminfo"), "MemTotal: " + QByteArray::number(total)
-                                                       + " kB\nMemFree: 0 kB\nMemAvailable: "
-                                                       + QByteArray::number(total * percent / 100)
-                                                       + " kB\nCached: 0 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n");
+        tree.write(QStringLiteral("proc/meminfo"),
+                   "MemTotal: " + QByteArray::number(total)
+                       + " kB\nMemFree: 0 kB\nMemAvailable: " + QByteArray::number(total * percent / 100)
+                       + " kB\nCached: 0 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n");
     }
     // The browser holds more: its resident size moves, so it is read again.
     void browserHolds(long pssKb, long residentPages)
@@ -136,9 +136,8 @@ TEST(ApplicationReader, ReadsOffThisThreadOneReadAtATimeFoldingTheAsksMeanwhile)
     tree.process(100, kUser, "/usr/bin/browser", 100 * 1024, 100);
     ApplicationReader reader(ApplicationList(tree.root(), kUser, DesktopEntries({}, {})));
     std::vector<ApplicationRead> reads;
-    QObject::connect(&reader, &ApplicationReader::rowsRead, [&reads](const ApplicationRead& read) {
-        reads.push_back(read);
-    });
+    QObject::connect(&reader, &ApplicationReader::rowsRead,
+                     [&reads](const ApplicationRead& read) { reads.push_back(read); });
     ApplicationUsage browser;
     browser.kind = ApplicationUsage::Kind::Program;
     browser.id = QStringLiteral("browser");

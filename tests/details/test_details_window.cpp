@@ -86,7 +86,10 @@ protected:
         return new DetailsWindow(history, applicationHistory, reader, english, tree.root());
     }
     // The rows asked for have come from the reader's thread.
-    void settle() { EXPECT_TRUE(QTest::qWaitFor([this] { return !reader.isReading(); }, 10'000)); }
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !reader.isReading(); }, 10'000));
+    }
 
     FakeProcTree tree;
     ApplicationReader reader{ApplicationList(tree.root(), kUser, DesktopEntries({}, {}))};
@@ -448,7 +451,10 @@ protected:
         return window;
     }
     // The rows asked for have come from the reader's thread.
-    void settle() { EXPECT_TRUE(QTest::qWaitFor([this] { return !reader.isReading(); }, 10'000)); }
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !reader.isReading(); }, 10'000));
+    }
 
     support::FakeSystem system;
     ApplicationReader reader{ApplicationList(system.root(), support::kUser, DesktopEntries({}, {}))};

@@ -72,8 +72,9 @@ void ApplicationReader::start()
 {
     reading_ = true;
     askedAgain_ = false;
-    QMetaObject::invokeMethod(worker_, [worker = worker_, serial = ++started_, key = followedKey_] { worker->read(serial, key); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_, serial = ++started_, key = followedKey_] { worker->read(serial, key); },
+        Qt::QueuedConnection);
 }
 
 void ApplicationReader::finished(const ApplicationRead& read)
