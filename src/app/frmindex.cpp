@@ -15,13 +15,12 @@
 
 #include <controls/button/ctlButton.h>
 #include <core/applications/ApplicationHistory.h>
-#include <core/watching/LowMemoryMonitor.h>
+#include <core/applications/ApplicationReader.h>
+#include <core/watching/WatchingSession.h>
 #include <details/WatchCommand.h>
 #include <core/language/WatchTexts.h>
 #include <core/language/DetailsTexts.h>
 #include <details/DetailsWindow.h>
-#include <core/watching/MemoryHistory.h>
-#include <core/watching/MemorySampler.h>
 #include <controls/gauge/VistaProg.h>
 #include <tray/TrayFigures.h>
 #include <tray/TrayMenu.h>
@@ -144,9 +143,10 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     , memory_(memory)
     , web_(web)
     , optimiser_(allocator, std::move(limits))
-    , historySampler_(std::make_unique<MemorySampler>(WatchCommand::kernelRoot()))
-    , history_(std::make_unique<MemoryHistory>())
+    , watching_(new WatchingSession(
+          WatchCommand::kernelRoot(), [this] { return ApplicationList::forThisUser(englishTexts); }, this))
 {
+    connect(watching_, &WatchingSession::lowMemory, this, &frmindex::warnLowMemory);
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
     // The window's icon is set by the load, or once the first frame is painted.
@@ -240,8 +240,8 @@ void frmindex::showDetails()
     if (!detailsWindow_) {
         if (!applicationHistory_)
             applicationHistory_ = std::make_unique<ApplicationHistory>();
-        detailsWindow_ = new DetailsWindow(*history_, *applicationHistory_, ApplicationList::forThisUser(englishTexts),
-                                           englishTexts);
+        detailsWindow_ =
+            new DetailsWindow(watching_->history(), *applicationHistory_, watching_->applications(), englishTexts);
         // Closing it, with the main window behind the icon, does not end the program.
         detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
         detailsWindow_->setWindowIcon(programIcon());
@@ -257,27 +257,17 @@ DetailsWindow* frmindex::detailsWindow() const
     return detailsWindow_.data();
 }
 
+const MemoryHistory& frmindex::memoryHistory() const
+{
+    return watching_->history();
+}
+
+// The low-memory watch rides on the history's sample: no reading and no wake-up of its own.
 void frmindex::recordHistory()
 {
-    const auto now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-    const std::optional<MemorySample> sample = historySampler_->sample(now);
-    if (!sample)
-        return;
-    history_->record(*sample);
-    // The low-memory watch rides on the same sample: no reading and no wake-up of its own.
     const frmconfig* settings = settingsWindow_.get();
-    if (settings && !settings->warnWhenLow()) {
-        lowMemory_.reset();
-        lowMemoryTrayLine_.clear();
-        return;
-    }
-    if (!lowMemory_)
-        lowMemory_ =
-            std::make_unique<LowMemoryMonitor>([this] { return ApplicationList::forThisUser(englishTexts).read(); });
-    const WatchSample watched = LowMemoryMonitor::sampleOf(*sample);
-    if (const std::optional<LowMemoryWarning> warning = lowMemory_->observe(watched))
-        warnLowMemory(*warning);
-    lowMemoryTrayLine_ = lowMemory_->conditionLasts() ? WatchTexts::tooltipLine(watched, englishTexts) : QString();
+    watching_->setWarningsOn(!settings || settings->warnWhenLow());
+    watching_->tick(static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()));
 }
 
 void frmindex::warnLowMemory(const LowMemoryWarning& warning)
@@ -494,6 +484,7 @@ void frmindex::apply(const LanguageTexts& texts)
         figure->setToolTip(detailsTip);
     if (detailsWindow_)
         detailsWindow_->setEnglish(englishTexts);
+    watching_->applicationNamesChanged();
     trayFiguresFormat_ = texts.trayInUse;
     trayLocale_ = texts.numberLocale;
     if (frmconfig* settings = settingsWindow_.get())
@@ -525,8 +516,8 @@ void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
         showFigures(totalMB, availMB, freePct);
     const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
     QString trayLine = TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_);
-    if (!lowMemoryTrayLine_.isEmpty())
-        trayLine += QLatin1Char('\n') + lowMemoryTrayLine_;
+    if (const std::optional<WatchSample> low = watching_->lastingLowMemory())
+        trayLine += QLatin1Char('\n') + WatchTexts::tooltipLine(*low, englishTexts);
     modSystray::SetTrayFigures(usedPct, trayLine);
     // Memory in use may start an optimisation, as the settings window says.
     if (frmconfig* settings = settingsWindow_.get()) {

@@ -18,11 +18,10 @@
 #include <memory>
 
 class ApplicationHistory;
-class LowMemoryMonitor;
 struct LowMemoryWarning;
 class DetailsWindow;
 class MemoryHistory;
-class MemorySampler;
+class WatchingSession;
 class QLabel;
 class QTimer;
 class TrayMenu;
@@ -128,7 +127,9 @@ public:
     void warnLowMemory(const LowMemoryWarning& warning);
     DetailsWindow* detailsWindow() const;
     // The memory over the last hour and day, recorded at every refresh from the start.
-    const MemoryHistory& memoryHistory() const { return *history_; }
+    const MemoryHistory& memoryHistory() const;
+    // The history and the low-memory watch, which this window's timer drives.
+    WatchingSession& watching() const { return *watching_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -178,12 +179,8 @@ private:
     TrayMenu* trayMenu_ = nullptr;
     QString trayFiguresFormat_;
     QLocale trayLocale_;
-    std::unique_ptr<MemorySampler> historySampler_;
-    std::unique_ptr<MemoryHistory> history_;
+    WatchingSession* watching_ = nullptr;
     // Made when the details window first opens; kept while it is closed.
     std::unique_ptr<ApplicationHistory> applicationHistory_;
     QPointer<DetailsWindow> detailsWindow_;
-    // The low-memory watch, fed by the history's samples.
-    std::unique_ptr<LowMemoryMonitor> lowMemory_;
-    QString lowMemoryTrayLine_;
 };

@@ -60,12 +60,12 @@ QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
 }
 } // namespace
 
-DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationList list,
-                             bool english, const QString& root, QWidget* parent)
+DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory,
+                             ApplicationReader& reader, bool english, const QString& root, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , history_(history)
     , applicationHistory_(applicationHistory)
-    , list_(std::move(list))
+    , reader_(&reader)
     , pressureFile_(root)
     , english_(english)
 {
@@ -157,6 +157,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     refreshTimer = new QTimer(this);
     refreshTimer->setInterval(kRefreshMs);
     connect(refreshTimer, &QTimer::timeout, this, &DetailsWindow::refresh);
+    connect(&reader, &ApplicationReader::rowsRead, this, &DetailsWindow::showRead);
 
     applyTexts();
     sizeColumns();
@@ -181,6 +182,8 @@ void DetailsWindow::placeOnScreen()
 
 DetailsWindow::~DetailsWindow()
 {
+    if (reader_)
+        reader_->follow(QString());
     if (freeThread_) {
         freeThread_->wait();
         delete freeThread_;
@@ -257,8 +260,16 @@ void DetailsWindow::showPressure(const platform::PressureReading& reading)
 
 void DetailsWindow::refresh()
 {
+    reader_->requestRead();
+    lastPressure_ = pressureFile_.read();
+    applyTexts();
+    plot->update();
+}
+
+void DetailsWindow::showRead(const ApplicationRead& read)
+{
     const QString selected = selectedKey();
-    std::vector<ApplicationUsage> rows = list_.read();
+    std::vector<ApplicationUsage> rows = read.rows;
     const int64_t now = QDateTime::currentSecsSinceEpoch();
     applicationHistory_.record(now, rows);
     std::vector<std::optional<int64_t>> changes;
@@ -270,18 +281,20 @@ void DetailsWindow::refresh()
         // ended loses it.
         const QSignalBlocker quiet(applications->selectionModel());
         applicationModel->setRows(std::move(rows), std::move(changes));
-        applicationModel->setPausedIds(ApplicationPause::pausedIds(list_.root(), list_.uid()));
+        applicationModel->setPausedIds(ApplicationPause::pausedIds(reader_->root(), reader_->uid()));
         // The order catches up with the figures only while the pointer is elsewhere.
         if (!pointerOverApplications_)
             applicationOrder->sortAgain();
     }
-    lastPressure_ = pressureFile_.read();
-    applyTexts();
-    plot->update();
     if (!selected.isEmpty() && selectedKey() != selected)
         selectSourceRow(applicationModel->rowOfKey(selected));
     else
         showProcessesOfSelection();
+    if (!read.followedKey.isEmpty() && read.followedKey == selectedKey()) {
+        processModel->setProcesses(read.processes);
+        reclaim_ = read.reclaim;
+        updateFreeButton();
+    }
 }
 
 void DetailsWindow::selectApplication(const QString& id)
@@ -322,38 +335,39 @@ QString DetailsWindow::selectedKey() const
 void DetailsWindow::showProcessesOfSelection()
 {
     const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const ApplicationUsage* row = selectedRow();
+    // Another row's processes and reclaim are read for it; until they come it shows none.
+    const QString key = row ? row->key() : QString();
+    if (key != reader_->followedKey()) {
+        reader_->follow(key);
+        reclaim_.reset();
+        processModel->setProcesses({});
+        if (row)
+            reader_->requestRead();
+    }
     updateFreeButton();
     updatePauseButton();
-    const ApplicationUsage* row = selectedRow();
     if (!row) {
         processesTitle->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
-        processModel->setProcesses({});
         return;
     }
     const QString name = applicationModel->nameOf(applicationModel->rowOfKey(row->key()));
     processesTitle->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes of %1")).arg(name));
-    processModel->setProcesses(list_.processesOf(*row));
 }
 
 void DetailsWindow::updateFreeButton()
 {
+    // Only an application's row is freed alone: never the session's or the system's,
+    // whatever a unit of the user's may be named (the reader plans those with no app
+    // id: the reason is the system's, or that the row is no unit of its own).
     const ApplicationUsage* row = selectedRow();
-    if (!row || freeThread_) {
+    if (!row || freeThread_ || !reclaim_) {
         freeButton->setEnabled(false);
         freeButton->setToolTip(QString());
         return;
     }
-    // Only an application's row is freed alone: never the session's or the system's,
-    // whatever a unit of the user's may be named. Without an app id, the reason is the
-    // system's, or that the row is no unit of its own.
-    if (row->kind != ApplicationUsage::Kind::Application) {
-        freeButton->setEnabled(false);
-        freeButton->setToolTip(ApplicationReclaim(list_.root(), list_.uid(), QString()).whyNot(english_));
-        return;
-    }
-    const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
-    freeButton->setEnabled(reclaim.possible());
-    freeButton->setToolTip(reclaim.whyNot(english_));
+    freeButton->setEnabled(row->kind == ApplicationUsage::Kind::Application && reclaim_->possible());
+    freeButton->setToolTip(reclaim_->whyNot(english_));
 }
 
 void DetailsWindow::updatePauseButton()
@@ -363,10 +377,10 @@ void DetailsWindow::updatePauseButton()
     if (!row || row->kind != ApplicationUsage::Kind::Application) {
         pauseButton->setText(QCoreApplication::translate("PauseTexts", "Pause"));
         pauseButton->setEnabled(false);
-        pauseButton->setToolTip(row ? ApplicationPause::whyNotThisRow(list_.root(), list_.uid()) : QString());
+        pauseButton->setToolTip(row ? ApplicationPause::whyNotThisRow(reader_->root(), reader_->uid()) : QString());
         return;
     }
-    const ApplicationPause pause(list_.root(), list_.uid(), row->id);
+    const ApplicationPause pause(reader_->root(), reader_->uid(), row->id);
     pauseButton->setText(pause.possible() && pause.paused() ? QCoreApplication::translate("PauseTexts", "Resume")
                                                             : QCoreApplication::translate("PauseTexts", "Pause"));
     pauseButton->setEnabled(pause.possible());
@@ -378,27 +392,25 @@ void DetailsWindow::pauseSelected()
     const ApplicationUsage* row = selectedRow();
     if (!row || row->kind != ApplicationUsage::Kind::Application)
         return;
-    const ApplicationPause pause(list_.root(), list_.uid(), row->id);
+    const ApplicationPause pause(reader_->root(), reader_->uid(), row->id);
     if (!pause.possible())
         return;
     if (pause.paused())
         pause.resume(*reclaimWriter);
     else
         pause.pause(*reclaimWriter);
-    applicationModel->setPausedIds(ApplicationPause::pausedIds(list_.root(), list_.uid()));
+    applicationModel->setPausedIds(ApplicationPause::pausedIds(reader_->root(), reader_->uid()));
     updatePauseButton();
 }
 
 void DetailsWindow::freeSelected()
 {
     const ApplicationUsage* row = selectedRow();
-    if (!row || freeThread_ || row->kind != ApplicationUsage::Kind::Application)
+    if (!row || freeThread_ || row->kind != ApplicationUsage::Kind::Application || !reclaim_ || !reclaim_->possible())
         return;
-    const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
-    if (!reclaim.possible())
-        return;
+    const ApplicationReclaim reclaim = *reclaim_;
     freeingName_ = DetailsTexts::applicationName(*row, english_);
-    freeingPaused_ = ApplicationPause(list_.root(), list_.uid(), row->id).paused();
+    freeingPaused_ = ApplicationPause(reader_->root(), reader_->uid(), row->id).paused();
     freeThread_ = QThread::create(
         [this, reclaim, writer = reclaimWriter, clock = reclaimClock] { freeResult_ = reclaim.run(*writer, clock); });
     connect(freeThread_, &QThread::finished, this, [this] {

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "core/applications/ApplicationHistory.h"
-#include "core/applications/ApplicationList.h"
+#include "core/applications/ApplicationReader.h"
 #include "core/watching/MemoryHistory.h"
 #include "platform/os/MemoryPressure.h"
 #include "platform/os/Reclaimer.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class ApplicationFilter;
@@ -21,9 +22,11 @@ class QTimer;
 class QTreeView;
 
 // "Memory details": the memory history, the pressure, the applications and the
-// processes of the selected one. A plain window in the desktop's own style. It reads
-// the applications once a second while shown and not at all while hidden; it deletes
-// itself when closed (its owner makes a new one the next time).
+// processes of the selected one. A plain window in the desktop's own style. It asks
+// for the applications once a second while shown and not at all while hidden, and
+// shows them when they come from the reader's thread (a read the low-memory warning
+// asked for shows too); it deletes itself when closed (its owner makes a new one the
+// next time).
 //
 // Its "Free memory" button asks the kernel to reclaim the selected application's
 // memory alone, where the system allows it (cgroup v2, a unit of the user's own); where
@@ -32,14 +35,15 @@ class QTreeView;
 class DetailsWindow : public QWidget {
     Q_OBJECT
 public:
-    // history and applicationHistory are the owner's and outlive the window.
-    DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationList list,
+    // history, applicationHistory and reader are the owner's and outlive the window.
+    DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationReader& reader,
                   bool english, const QString& root = QStringLiteral("/"), QWidget* parent = nullptr);
     // Waits for a reclaim under way: the kernel's writes are bounded.
     ~DetailsWindow() override;
 
     void setEnglish(bool english);
-    // Reads the applications and the pressure and shows them (the timer's tick).
+    // Reads the pressure and asks for the applications, shown when they come (the
+    // timer's tick).
     void refresh();
     // Selects the row of the application with this id, where there is one.
     void selectApplication(const QString& id);
@@ -88,6 +92,7 @@ private:
     void sizeColumns();
     void showPressure(const platform::PressureReading& reading);
     void showProcessesOfSelection();
+    void showRead(const ApplicationRead& read);
     QString selectedKey() const;
     const ApplicationUsage* selectedRow() const;
     void updateFreeButton();
@@ -96,7 +101,9 @@ private:
 
     const MemoryHistory& history_;
     ApplicationHistory& applicationHistory_;
-    ApplicationList list_;
+    QPointer<ApplicationReader> reader_;
+    // What the last read said of the selected row (its key is the reader's followed key).
+    std::optional<ApplicationReclaim> reclaim_;
     platform::MemoryPressure pressureFile_;
     platform::PressureReading lastPressure_;
     bool english_;

@@ -52,7 +52,7 @@ int run(int signalFd, bool json, bool english, QTextStream& out)
     std::signal(SIGPIPE, SIG_DFL);
     MemorySampler sampler(kernelRoot());
     ApplicationList applications = ApplicationList::forThisUser(english);
-    LowMemoryMonitor monitor([&applications] { return applications.read(); });
+    LowMemoryMonitor monitor;
 
     // Nothing may be printed for minutes: the reader that went away (kestro --watch |
     // head -n 1) is noticed when it goes, not at the next warning.
@@ -90,7 +90,10 @@ int run(int signalFd, bool json, bool english, QTextStream& out)
         }
         if (!sample)
             return;
-        const std::optional<LowMemoryWarning> warning = monitor.observe(LowMemoryMonitor::sampleOf(*sample));
+        // No window waits on this loop: the applications are read here, when asked for.
+        if (monitor.observe(LowMemoryMonitor::sampleOf(*sample)) == LowMemoryMonitor::Need::Nothing)
+            return;
+        const std::optional<LowMemoryWarning> warning = monitor.applicationsRead(applications.read());
         if (!warning)
             return;
         if (json)

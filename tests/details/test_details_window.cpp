@@ -26,7 +26,9 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTreeView>
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 using namespace details_test;
@@ -82,11 +84,16 @@ protected:
 
     DetailsWindow* open(bool english)
     {
-        return new DetailsWindow(history, applicationHistory,
-                                 ApplicationList(tree.root(), kUser, DesktopEntries({}, {})), english, tree.root());
+        return new DetailsWindow(history, applicationHistory, reader, english, tree.root());
+    }
+    // The rows asked for have come from the reader's thread.
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !reader.isReading(); }, 10'000));
     }
 
     FakeProcTree tree;
+    ApplicationReader reader{ApplicationList(tree.root(), kUser, DesktopEntries({}, {}))};
     MemoryHistory history;
     ApplicationHistory applicationHistory;
 };
@@ -97,6 +104,7 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Detalles de memoria"));
     EXPECT_EQ(window->applicationModel->rowCount(), 0) << "nothing is read before it is shown";
     window->show();
+    settle();
     EXPECT_TRUE(window->refreshTimer->isActive());
     ASSERT_EQ(window->applicationModel->rowCount(), 2);
     const auto cell = [&](int row, int column) { return shownCell(*window, row, column); };
@@ -110,11 +118,13 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
 
     // Selecting a row lists its processes, and the selection stays on it across refreshes.
     window->selectApplication(QStringLiteral("browser"));
+    settle();
     ASSERT_EQ(window->processModel->rowCount(), 2);
     EXPECT_EQ(window->processModel->index(0, ProcessModel::Pid).data().toInt(), 100);
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Procesos de browser"));
     tree.process(300, kUser, "/usr/bin/giant", 512 * 1024, 100);
     window->refresh();
+    settle();
     EXPECT_EQ(cell(0, ApplicationModel::Name), QStringLiteral("giant"));
     EXPECT_EQ(window->applications->currentIndex().row(), 1);
     EXPECT_EQ(window->processModel->rowCount(), 2);
@@ -123,6 +133,7 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     tree.write(QStringLiteral("proc/101/smaps_rollup"), "Pss: 49152 kB\nPss_Anon: 49152 kB\n");
     tree.stat(101, 1101, 200);
     window->refresh();
+    settle();
     EXPECT_EQ(cell(1, ApplicationModel::Memory), QStringLiteral("112 MB"));
     EXPECT_EQ(window->processModel->index(1, ProcessModel::Memory).data().toString(), QStringLiteral("48 MB"));
     EXPECT_EQ(window->processes->currentIndex().row(), 1);
@@ -138,9 +149,34 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     window->hide();
     EXPECT_FALSE(window->refreshTimer->isActive());
     window->show();
+    settle();
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// The browser's smaps_rollup is a pipe that gives its figures only when this test
+// writes them: shown and refreshed, the window waits for no read of the applications.
+TEST_F(DetailsWindowTest, ShowsTheApplicationsWhenTheirReadEndsWaitingForNone)
+{
+    const QString rollup = tree.path(QStringLiteral("proc/100/smaps_rollup"));
+    QFile::remove(rollup);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(rollup).constData(), 0600), 0);
+    std::unique_ptr<DetailsWindow> window(open(true));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    window->refresh();
+    EXPECT_TRUE(reader.isReading());
+    EXPECT_EQ(window->applicationModel->rowCount(), 0);
+    EXPECT_FALSE(window->pressure->text().isEmpty()) << "the pressure is shown at once";
+
+    QFile pipe(rollup);
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    pipe.write("Pss: 65536 kB\n");
+    pipe.close();
+    settle();
+    ASSERT_EQ(window->applicationModel->rowCount(), 2);
+    EXPECT_EQ(shownCell(*window, 0, ApplicationModel::Memory), QStringLiteral("96 MB"));
 }
 
 TEST_F(DetailsWindowTest, SaysWhyThePressureIsUnavailable)
@@ -149,6 +185,7 @@ TEST_F(DetailsWindowTest, SaysWhyThePressureIsUnavailable)
     std::unique_ptr<DetailsWindow> window(open(true));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->refresh();
+    settle();
     EXPECT_EQ(window->pressure->text(),
               QStringLiteral("Memory pressure: unavailable (this kernel gives no pressure information)"));
 }
@@ -172,7 +209,9 @@ TEST_F(DetailsWindowTest, NamesAndCommandLinesFromOutsideAreShownLiterallyAndNev
         std::unique_ptr<DetailsWindow> window(open(true));
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->show();
+        settle();
         window->selectApplication(name);
+        settle();
         ASSERT_TRUE(window->applications->currentIndex().isValid()) << name.left(40).toStdString();
         const QString shown = DetailsTexts::shortened(name, DetailsTexts::kShownNameLength);
         EXPECT_LE(shown.size(), DetailsTexts::kShownNameLength);
@@ -234,8 +273,10 @@ TEST_F(DetailsWindowTest, RowsStayUnderThePointerAndSortOnlyByTheChosenColumn)
     std::unique_ptr<DetailsWindow> window(open(true));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
+    settle();
     ASSERT_EQ(shownNames(*window), (QStringList{"browser", "editor"}));
     window->selectApplication(QStringLiteral("editor"));
+    settle();
 
     pointerOver(*window, true);
     // The editor grows past the browser, and a larger program starts.
@@ -243,14 +284,17 @@ TEST_F(DetailsWindowTest, RowsStayUnderThePointerAndSortOnlyByTheChosenColumn)
     tree.stat(200, 1200, 300);
     tree.process(300, kUser, "/usr/bin/giant", 512 * 1024, 100);
     window->refresh();
+    settle();
     EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"})) << "a new row comes last";
     EXPECT_EQ(shownCell(*window, 1, ApplicationModel::Memory), QStringLiteral("200 MB")) << "figures change in place";
     EXPECT_EQ(window->applications->currentIndex().row(), 1);
     window->refresh();
+    settle();
     EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"}));
 
     pointerOver(*window, false);
     window->refresh();
+    settle();
     EXPECT_EQ(shownNames(*window), (QStringList{"giant", "editor", "browser"})) << "largest first";
     EXPECT_EQ(window->applications->currentIndex().row(), 1) << "the selection follows its row";
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of editor"));
@@ -266,6 +310,7 @@ TEST_F(DetailsWindowTest, RowsStayUnderThePointerAndSortOnlyByTheChosenColumn)
     QCoreApplication::sendEvent(header->viewport(), &release);
     EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"}));
     window->refresh();
+    settle();
     EXPECT_EQ(shownNames(*window), (QStringList{"browser", "editor", "giant"}));
 }
 
@@ -274,6 +319,7 @@ TEST_F(DetailsWindowTest, TheFilterNarrowsTheListByNameOrId)
     std::unique_ptr<DetailsWindow> window(open(true));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
+    settle();
     const struct {
         const char* text;
         QStringList names;
@@ -285,8 +331,10 @@ TEST_F(DetailsWindowTest, TheFilterNarrowsTheListByNameOrId)
     };
     for (const auto& c : cases) {
         window->filter->setText(QString::fromLatin1(c.text));
+        settle();
         EXPECT_EQ(shownNames(*window), c.names) << c.text;
         window->refresh();
+        settle();
         EXPECT_EQ(shownNames(*window), c.names) << c.text << ", refreshed";
     }
 }
@@ -298,6 +346,7 @@ TEST_F(DetailsWindowTest, TwoProgramsOfOneNameShowTheirFolders)
     std::unique_ptr<DetailsWindow> window(open(true));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->show();
+    settle();
     const QStringList names = shownNames(*window);
     EXPECT_TRUE(names.contains(QStringLiteral("kestro (/usr/bin)"))) << names.join(", ").toStdString();
     EXPECT_TRUE(names.contains(QStringLiteral("kestro (/home/me/build/src)"))) << names.join(", ").toStdString();
@@ -305,10 +354,12 @@ TEST_F(DetailsWindowTest, TwoProgramsOfOneNameShowTheirFolders)
     // Each row keeps its own processes and selection.
     const int second = int(names.indexOf(QStringLiteral("kestro (/home/me/build/src)")));
     window->applications->setCurrentIndex(window->applications->model()->index(second, 0));
+    settle();
     ASSERT_EQ(window->processModel->rowCount(), 1);
     EXPECT_EQ(window->processModel->index(0, ProcessModel::Pid).data().toInt(), 501);
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of kestro (/home/me/build/src)"));
     window->refresh();
+    settle();
     EXPECT_EQ(window->processModel->index(0, ProcessModel::Pid).data().toInt(), 501);
 }
 
@@ -393,15 +444,21 @@ protected:
 
     std::unique_ptr<DetailsWindow> open()
     {
-        auto window = std::make_unique<DetailsWindow>(
-            history, applicationHistory, ApplicationList(system.root(), support::kUser, DesktopEntries({}, {})), true,
-            system.root());
+        auto window = std::make_unique<DetailsWindow>(history, applicationHistory, reader, true, system.root());
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->refresh();
+        settle();
+        settle();
         return window;
+    }
+    // The rows asked for have come from the reader's thread.
+    void settle()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !reader.isReading(); }, 10'000));
     }
 
     support::FakeSystem system;
+    ApplicationReader reader{ApplicationList(system.root(), support::kUser, DesktopEntries({}, {}))};
     MemoryHistory history;
     ApplicationHistory applicationHistory;
 };
@@ -423,6 +480,7 @@ TEST_F(FreeButtonTest, EnabledForTheUsersOwnUnitElseDisabledWithTheReason)
     };
     for (const auto& c : cases) {
         window->selectApplication(QString::fromLatin1(c.id));
+        settle();
         ASSERT_EQ(window->applicationModel->rows()[size_t(window->applications->currentIndex().row())].id,
                   QString::fromLatin1(c.id));
         EXPECT_EQ(window->freeButton->isEnabled(), c.enabled) << c.id;
@@ -439,7 +497,9 @@ TEST_F(FreeButtonTest, EnabledForTheUsersOwnUnitElseDisabledWithTheReason)
     system.write(QStringLiteral("proc/300/comm"), "worker\n");
     system.write(QStringLiteral("proc/300/statm"), "1000 500 100 1 0 400 0\n");
     window->refresh();
+    settle();
     window->selectApplication(QStringLiteral("worker@others"));
+    settle();
     ASSERT_TRUE(window->applications->currentIndex().isValid());
     EXPECT_FALSE(window->freeButton->isEnabled());
     EXPECT_EQ(window->freeButton->toolTip(), QStringLiteral("Este sistema no permite a un programa pedir que se "
@@ -457,6 +517,7 @@ TEST_F(FreeButtonTest, TheSessionAndTheSystemAreNeverFreedWhateverAUnitIsNamed)
     int checked = 0;
     for (int row = 0; row < shown->rowCount(); ++row) {
         window->applications->setCurrentIndex(shown->index(row, 0));
+        settle();
         const ApplicationUsage& usage =
             window->applicationModel->rows()[size_t(window->applicationOrder->mapToSource(shown->index(row, 0)).row())];
         if (usage.id != QLatin1String("session") && usage.id != QLatin1String("system"))
@@ -478,6 +539,7 @@ TEST_F(FreeButtonTest, FreesTheSelectedUnitOffTheInterfaceThreadAndShowsTheRepor
     window->reclaimWriter = &kernel;
     window->reclaimClock = [&kernel] { return kernel.now; };
     window->selectApplication(QStringLiteral("firefox"));
+    settle();
     ASSERT_TRUE(window->freeButton->isEnabled());
 
     QEventLoop loop;
@@ -521,11 +583,13 @@ TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
          {std::pair{"intruder", "This application belongs to another user."},
           std::pair{"session", "Only an application that runs as a unit of its own can be paused."}}) {
         window->selectApplication(QString::fromLatin1(id));
+        settle();
         EXPECT_FALSE(window->pauseButton->isEnabled()) << id;
         EXPECT_EQ(window->pauseButton->toolTip(), QString::fromLatin1(tooltip)) << id;
     }
 
     window->selectApplication(QStringLiteral("firefox"));
+    settle();
     ASSERT_TRUE(window->pauseButton->isEnabled()) << window->pauseButton->toolTip().toStdString();
     EXPECT_EQ(window->pauseButton->text(), QStringLiteral("Pause"));
     window->pauseButton->click();
@@ -539,6 +603,7 @@ TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
     EXPECT_EQ(window->pauseButton->text(), QStringLiteral("Resume"));
     EXPECT_EQ(nameShown(), QStringLiteral("firefox (paused)"));
     window->refresh();
+    settle();
     EXPECT_EQ(nameShown(), QStringLiteral("firefox (paused)")) << "read again from cgroup.events";
 
     support::FakeKernel kernel(system);
@@ -546,6 +611,7 @@ TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
     kernel.answers[QFileInfo(freeze).path()] = [](int write) { return write > 2 ? EAGAIN : 0; };
     window->reclaimWriter = &kernel;
     window->reclaimClock = [&kernel] { return kernel.now; };
+    ASSERT_TRUE(window->freeButton->isEnabled());
     QEventLoop loop;
     QObject::connect(window.get(), &DetailsWindow::freeingFinished, &loop, &QEventLoop::quit);
     window->freeButton->click();

@@ -151,12 +151,25 @@ TEST(LowMemoryMonitor, ReadsApplicationsOnlyWhileMemoryIsShortAndComparesWithThe
 {
     int reads = 0;
     uint64_t firefox = 100 * kMiB;
-    LowMemoryMonitor monitor([&] {
+    LowMemoryMonitor watching;
+    // The applications are read whenever the monitor asks, and come back at once.
+    const auto readApplications = [&] {
         ++reads;
         return std::vector<ApplicationUsage>{row(QStringLiteral("firefox"), firefox),
                                              row(QStringLiteral("system"), 9 * kGiB, ApplicationUsage::Kind::System),
                                              row(QStringLiteral("editor"), 1 * kGiB)};
-    });
+    };
+    struct {
+        LowMemoryMonitor& monitor;
+        decltype(readApplications)& read;
+        std::optional<LowMemoryWarning> observe(const WatchSample& sample)
+        {
+            if (monitor.observe(sample) == LowMemoryMonitor::Need::Nothing)
+                return std::nullopt;
+            return monitor.applicationsRead(read());
+        }
+        bool conditionLasts() const { return monitor.conditionLasts(); }
+    } monitor{watching, readApplications};
     for (int64_t t = 0; t < 30; ++t)
         EXPECT_FALSE(monitor.observe(sample(t, 0, 50)));
     EXPECT_EQ(reads, 0) << "plenty of memory: no application is read";
@@ -191,6 +204,42 @@ TEST(LowMemoryMonitor, ReadsApplicationsOnlyWhileMemoryIsShortAndComparesWithThe
     EXPECT_EQ(later[0].sample.time, 910);
     EXPECT_GE(later[0].spanSeconds, LowMemoryWatch::kQuietSeconds - LowMemoryMonitor::kSnapshotSeconds);
     EXPECT_LE(later[0].spanSeconds, LowMemoryWatch::kQuietSeconds);
+}
+
+// The applications come some time after the ask: meanwhile no second snapshot is
+// asked for, a warning due takes the snapshot's place, and what comes belongs to the
+// ask (the warning's sample and span are those of its second, not of the arrival).
+TEST(LowMemoryMonitor, AsksOnceWhileTheApplicationsAreAwaitedAndWarnsWhenTheyCome)
+{
+    using Need = LowMemoryMonitor::Need;
+    LowMemoryMonitor monitor;
+    const std::vector<ApplicationUsage> before{row(QStringLiteral("firefox"), 100 * kMiB)};
+    const std::vector<ApplicationUsage> after{row(QStringLiteral("firefox"), 900 * kMiB)};
+    EXPECT_EQ(monitor.observe(sample(0, 0, 15)), Need::Snapshot);
+    EXPECT_TRUE(monitor.awaitingApplications());
+    for (int64_t t = 1; t < 90; ++t)
+        EXPECT_EQ(monitor.observe(sample(t, 0, 15)), Need::Nothing) << "awaited since t=0; t=" << t;
+    EXPECT_FALSE(monitor.applicationsRead(before));
+    EXPECT_FALSE(monitor.awaitingApplications());
+    EXPECT_FALSE(monitor.applicationsRead(after)) << "rows nobody asked for change nothing";
+
+    EXPECT_EQ(monitor.observe(sample(90, 0, 15)), Need::Snapshot) << "the snapshot asked at t=0 was kept as of t=0";
+    EXPECT_FALSE(monitor.applicationsRead(before));
+    EXPECT_EQ(monitor.observe(sample(149, 0, 15)), Need::Nothing);
+    EXPECT_EQ(monitor.observe(sample(150, 0, 15)), Need::Snapshot);
+    Need need = Need::Nothing;
+    int64_t t = 151;
+    for (; need != Need::Warning && t < 200; ++t)
+        need = monitor.observe(sample(t, 0, 4));
+    ASSERT_EQ(need, Need::Warning) << "a warning due while a snapshot is awaited";
+    EXPECT_EQ(monitor.observe(sample(t + 1, 0, 4)), Need::Nothing);
+    const std::optional<LowMemoryWarning> warning = monitor.applicationsRead(after);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->sample.time, t - 1);
+    EXPECT_EQ(warning->spanSeconds, t - 1);
+    ASSERT_TRUE(warning->grewMost);
+    EXPECT_EQ(warning->grewMost->growth(), 800 * kMiB);
+    EXPECT_FALSE(monitor.awaitingApplications());
 }
 
 } // namespace

@@ -1,16 +1,13 @@
 #include "core/watching/LowMemoryMonitor.h"
 
+#include <utility>
+
 namespace {
 bool isApplication(const ApplicationUsage& row)
 {
     return row.kind == ApplicationUsage::Kind::Application || row.kind == ApplicationUsage::Kind::Program;
 }
 } // namespace
-
-LowMemoryMonitor::LowMemoryMonitor(ReadApplications readApplications)
-    : readApplications_(std::move(readApplications))
-{
-}
 
 WatchSample LowMemoryMonitor::sampleOf(const MemorySample& sample)
 {
@@ -30,31 +27,52 @@ bool LowMemoryMonitor::watchful(const WatchSample& sample)
     return sample.available * 100 < sample.total * kWatchfulAvailablePercent;
 }
 
-std::optional<LowMemoryWarning> LowMemoryMonitor::observe(const WatchSample& sample)
+LowMemoryMonitor::Need LowMemoryMonitor::observe(const WatchSample& sample)
 {
     forgetOutdated(sample.time);
     const LowMemoryWatch::Verdict verdict = watch_.observe(sample);
     if (verdict == LowMemoryWatch::Verdict::Warn) {
-        const std::vector<ApplicationUsage> rows = readApplications_();
-        std::vector<ApplicationGrowth> applications;
-        const Snapshot* then = snapshots_.empty() ? nullptr : &snapshots_.front();
-        for (const ApplicationUsage& row : rows) {
-            if (!isApplication(row))
-                continue;
-            ApplicationGrowth application{row.id, row.name.isEmpty() ? row.id : row.name, row.memory, {}};
-            if (then)
-                // One not there then started since: it grew by all it holds.
-                application.memoryBefore = then->memory.value(row.id, 0);
-            applications.push_back(application);
-        }
-        const int64_t span = then ? sample.time - then->time : 0;
-        keep(sample.time, rows);
-        return describeWarning(sample, applications, span);
+        awaited_ = Awaited{sample, true};
+        return Need::Warning;
     }
+    if (awaited_)
+        return Need::Nothing;
     const bool due = snapshots_.empty() || sample.time - snapshots_.back().time >= kSnapshotSeconds;
-    if (due && (verdict != LowMemoryWatch::Verdict::Normal || watchful(sample)))
-        keep(sample.time, readApplications_());
+    if (due && (verdict != LowMemoryWatch::Verdict::Normal || watchful(sample))) {
+        awaited_ = Awaited{sample, false};
+        return Need::Snapshot;
+    }
+    return Need::Nothing;
+}
+
+std::optional<LowMemoryWarning> LowMemoryMonitor::applicationsRead(const std::vector<ApplicationUsage>& rows)
+{
+    if (!awaited_)
+        return std::nullopt;
+    const Awaited awaited = *std::exchange(awaited_, std::nullopt);
+    if (awaited.warning)
+        return warningOf(awaited.sample, rows);
+    keep(awaited.sample.time, rows);
     return std::nullopt;
+}
+
+LowMemoryWarning LowMemoryMonitor::warningOf(const WatchSample& sample, const std::vector<ApplicationUsage>& rows)
+{
+    forgetOutdated(sample.time);
+    std::vector<ApplicationGrowth> applications;
+    const Snapshot* then = snapshots_.empty() ? nullptr : &snapshots_.front();
+    for (const ApplicationUsage& row : rows) {
+        if (!isApplication(row))
+            continue;
+        ApplicationGrowth application{row.id, row.name.isEmpty() ? row.id : row.name, row.memory, {}};
+        if (then)
+            // One not there then started since: it grew by all it holds.
+            application.memoryBefore = then->memory.value(row.id, 0);
+        applications.push_back(application);
+    }
+    const int64_t span = then ? sample.time - then->time : 0;
+    keep(sample.time, rows);
+    return describeWarning(sample, applications, span);
 }
 
 void LowMemoryMonitor::keep(int64_t time, const std::vector<ApplicationUsage>& rows)

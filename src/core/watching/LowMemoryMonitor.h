@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QString>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,18 +14,27 @@
 // samples, and while memory is getting short (under 20 % available, or any
 // pressure) keeps the applications' memory once a minute, so that a warning can
 // say which one grew. The applications are read only then and at a warning, never
-// while memory is plentiful.
+// while memory is plentiful. It reads nothing itself: it says when it needs the
+// applications, and takes them when they have been read (off the interface thread).
 class LowMemoryMonitor {
 public:
-    using ReadApplications = std::function<std::vector<ApplicationUsage>()>;
-
     static constexpr uint64_t kWatchfulAvailablePercent = 20;
     static constexpr int64_t kSnapshotSeconds = 60;
 
-    explicit LowMemoryMonitor(ReadApplications readApplications);
+    enum class Need {
+        Nothing,  // no applications wanted
+        Snapshot, // the minute's snapshot is due
+        Warning,  // a warning is due: it is made when the applications come
+    };
 
-    // One sample, in time order; the warning when one is due.
-    std::optional<LowMemoryWarning> observe(const WatchSample& sample);
+    // One sample, in time order: whether the applications are wanted now. While they
+    // are awaited no second snapshot is asked for; a warning due meanwhile takes the
+    // place of the snapshot awaited.
+    Need observe(const WatchSample& sample);
+    // Whether applications asked for have not come yet.
+    bool awaitingApplications() const { return awaited_.has_value(); }
+    // The applications read for what was asked: the warning, where one was due.
+    std::optional<LowMemoryWarning> applicationsRead(const std::vector<ApplicationUsage>& rows);
     bool conditionLasts() const { return watch_.conditionLasts(); }
 
     // The watch's view of a history sample.
@@ -41,7 +49,13 @@ private:
     void keep(int64_t time, const std::vector<ApplicationUsage>& rows);
     void forgetOutdated(int64_t now);
 
+    struct Awaited {
+        WatchSample sample; // of the ask
+        bool warning = false;
+    };
+    LowMemoryWarning warningOf(const WatchSample& sample, const std::vector<ApplicationUsage>& rows);
+
     LowMemoryWatch watch_;
-    ReadApplications readApplications_;
+    std::optional<Awaited> awaited_;
     std::deque<Snapshot> snapshots_; // oldest first, none older than 10 minutes
 };
