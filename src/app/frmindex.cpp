@@ -235,8 +235,7 @@ void frmindex::showDetails()
     if (!detailsWindow_) {
         if (!applicationHistory_)
             applicationHistory_ = std::make_unique<ApplicationHistory>();
-        detailsWindow_ = new DetailsWindow(*history_, *applicationHistory_, ApplicationList::forThisUser(englishTexts),
-                                           englishTexts);
+        detailsWindow_ = new DetailsWindow(*history_, *applicationHistory_, ApplicationList::forThisUser());
         // Closing it, with the main window behind the icon, does not end the program.
         detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
         detailsWindow_->setWindowIcon(programIcon());
@@ -268,20 +267,20 @@ void frmindex::recordHistory()
     }
     if (!lowMemory_)
         lowMemory_ =
-            std::make_unique<LowMemoryMonitor>([this] { return ApplicationList::forThisUser(englishTexts).read(); });
+            std::make_unique<LowMemoryMonitor>([this] { return ApplicationList::forThisUser().read(); });
     const WatchSample watched = LowMemoryMonitor::sampleOf(*sample);
     if (const std::optional<LowMemoryWarning> warning = lowMemory_->observe(watched))
         warnLowMemory(*warning);
-    lowMemoryTrayLine_ = lowMemory_->conditionLasts() ? WatchTexts::tooltipLine(watched, englishTexts) : QString();
+    lowMemoryTrayLine_ = lowMemory_->conditionLasts() ? WatchTexts::tooltipLine(watched) : QString();
 }
 
 void frmindex::warnLowMemory(const LowMemoryWarning& warning)
 {
-    const QString title = WatchTexts::headline(warning, englishTexts);
-    const QString body = WatchTexts::body(warning, englishTexts);
+    const QString title = WatchTexts::headline(warning);
+    const QString body = WatchTexts::body(warning);
     const QString appId = warning.grewMost ? warning.grewMost->id : warning.largest ? warning.largest->id : QString();
-    const QStringList actions{QStringLiteral("details"), WatchTexts::detailsAction(englishTexts),
-                              QStringLiteral("optimise"), WatchTexts::optimiseAction(englishTexts)};
+    const QStringList actions{QStringLiteral("details"), WatchTexts::detailsAction(),
+                              QStringLiteral("optimise"), WatchTexts::optimiseAction()};
     QPointer<frmindex> window(this);
     platform::desktopNotifier().showWithActions(
         title, body, actions,
@@ -320,9 +319,11 @@ TrayMenu* frmindex::trayMenu()
 void frmindex::createTrayMenu()
 {
     trayMenu_ = new TrayMenu(this);
-    if (appliedTexts_)
-        trayMenu_->setTexts(appliedTexts_->trayShow, appliedTexts_->trayOptimise, appliedTexts_->trayQuit);
-    trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
+    if (!appliedLanguage_.isEmpty()) {
+        const LanguageTexts texts = Language::texts();
+        trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
+    }
+    trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details")));
     connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreWindow);
     connect(trayMenu_->detailsAction, &QAction::triggered, this, &frmindex::showDetails);
     connect(trayMenu_->optimiseAction, &QAction::triggered, this, &frmindex::opmitiza);
@@ -454,42 +455,35 @@ void frmindex::idioma(const QString& key)
 
 void frmindex::spanish()
 {
-    apply(Language::spanish());
+    Language::use(Language::kSpanishKey);
+    retranslate(); // the language may be in use already: no change to hear then
 }
 void frmindex::english()
 {
-    apply(Language::english());
+    Language::use(Language::kEnglishKey);
+    retranslate();
 }
 
-void frmindex::apply(const LanguageTexts& texts)
+void frmindex::retranslate()
 {
-    // The texts this window shows already need no second setting (the settings
-    // window loaded after the first paint applies the language shown since then).
-    if (appliedTexts_ == &texts) {
-        if (frmconfig* settings = settingsWindow_.get())
-            settings->applyTexts(texts);
+    // The texts this window shows already need no second setting.
+    if (appliedLanguage_ == Language::key())
         return;
-    }
-    appliedTexts_ = &texts;
+    appliedLanguage_ = Language::key();
+    const LanguageTexts texts = Language::texts();
     LabelPrefix = texts.labelPrefix;
-    englishTexts = &texts == &Language::english();
     cmd_optimizar->setCaption(texts.optimise);
     cmd_configuracion->setCaption(texts.settings);
     cmd_acercade->setCaption(texts.website);
     if (trayMenu_) {
         trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
-        trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
+        trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details")));
     }
-    const QString detailsTip =
-        DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"), englishTexts);
+    const QString detailsTip = DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"));
     for (QWidget* figure : detailsFigures())
         figure->setToolTip(detailsTip);
-    if (detailsWindow_)
-        detailsWindow_->setEnglish(englishTexts);
     trayFiguresFormat_ = texts.trayInUse;
     trayLocale_ = texts.numberLocale;
-    if (frmconfig* settings = settingsWindow_.get())
-        settings->applyTexts(texts);
 }
 
 void frmindex::GetMemoryStatus()
@@ -711,8 +705,7 @@ void frmindex::reportNoBrowser()
     platform::messageBox().show(
         this, QStringLiteral("Kestro"),
         Language::text("frmindex",
-                       QT_TRANSLATE_NOOP("frmindex", "No web browser could be started. The address is:\n\n%1"),
-                       englishTexts)
+                       QT_TRANSLATE_NOOP("frmindex", "No web browser could be started. The address is:\n\n%1"))
             .arg(kProductAddress),
         platform::MessageBox::Icon::Information);
 }
@@ -760,11 +753,11 @@ void frmindex::optimise(ReclaimNotices::Run run)
 void frmindex::showReclaimReport(const platform::ReclaimReport& report)
 {
     const bool tell = notices_.shouldTell(run_, report);
-    const QString title = ReclaimReportText::title(report, englishTexts);
+    const QString title = ReclaimReportText::title(report);
     logReport(run_, tell, title);
     if (!tell)
         return;
-    const QString body = ReclaimReportText::body(report, englishTexts);
+    const QString body = ReclaimReportText::body(report);
     platform::desktopNotifier().show(title, body, [title, body] { modSystray::ShowTrayMessage(title, body); });
 }
 
@@ -807,6 +800,8 @@ void frmindex::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void frmindex::mouseMoveEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 #include "details/ApplicationModel.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "core/language/DetailsTexts.h"
+#include "core/language/Language.h"
 #include "details/HistoryPlot.h"
 #include "core/language/WatchTexts.h"
 
@@ -59,13 +60,12 @@ QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
 } // namespace
 
 DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationList list,
-                             bool english, const QString& root, QWidget* parent)
+                             const QString& root, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , history_(history)
     , applicationHistory_(applicationHistory)
     , list_(std::move(list))
     , pressureFile_(root)
-    , english_(english)
 {
     setObjectName(QStringLiteral("DetailsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -76,9 +76,9 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     spanChoice->addItems({QString(), QString()});
     pressure = plainLabel(this);
     pressure->setWordWrap(true);
-    plot = new HistoryPlot(history_, english_, this);
+    plot = new HistoryPlot(history_, this);
 
-    applicationModel = new ApplicationModel(english_, this);
+    applicationModel = new ApplicationModel(this);
     applicationOrder = new ApplicationFilter(applicationModel, this);
     applications = makeTable(applicationOrder, this);
     applications->setObjectName(QStringLiteral("applications"));
@@ -90,7 +90,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     filter = new QLineEdit(this);
     filter->setObjectName(QStringLiteral("filter"));
     filter->setClearButtonEnabled(true);
-    processModel = new ProcessModel(english_, this);
+    processModel = new ProcessModel(this);
     processes = makeTable(processModel, this);
     processes->setObjectName(QStringLiteral("processes"));
     processes->header()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
@@ -180,14 +180,17 @@ DetailsWindow::~DetailsWindow()
     }
 }
 
-void DetailsWindow::setEnglish(bool english)
+void DetailsWindow::changeEvent(QEvent* event)
 {
-    if (english == english_)
-        return;
-    english_ = english;
-    plot->setEnglish(english);
-    applicationModel->setEnglish(english);
-    processModel->setEnglish(english);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void DetailsWindow::retranslate()
+{
+    applicationModel->retranslate();
+    processModel->retranslate();
     applyTexts();
     sizeColumns();
     showProcessesOfSelection();
@@ -206,25 +209,25 @@ void DetailsWindow::sizeColumns()
 
 void DetailsWindow::applyTexts()
 {
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
     setWindowTitle(say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")));
-    freeButton->setText(WatchTexts::freeButton(english_));
+    freeButton->setText(WatchTexts::freeButton());
     spanChoice->setItemText(0, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
     spanChoice->setItemText(1, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
     filter->setPlaceholderText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Filter by name or id")));
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
         summary->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
-                             .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024, english_),
-                                  DetailsTexts::size(now.availableKiB() * 1024, english_)));
+                             .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024),
+                                  DetailsTexts::size(now.availableKiB() * 1024)));
     }
     showPressure(lastPressure_);
 }
 
 void DetailsWindow::showPressure(const platform::PressureReading& reading)
 {
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
-    const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
+    const QLocale locale = Language::locale();
     switch (reading.status) {
     case platform::PressureReading::Status::Known:
         pressure->setText(
@@ -308,7 +311,7 @@ QString DetailsWindow::selectedKey() const
 
 void DetailsWindow::showProcessesOfSelection()
 {
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
     updateFreeButton();
     const ApplicationUsage* row = selectedRow();
     if (!row) {
@@ -334,12 +337,12 @@ void DetailsWindow::updateFreeButton()
     // system's, or that the row is no unit of its own.
     if (row->kind != ApplicationUsage::Kind::Application) {
         freeButton->setEnabled(false);
-        freeButton->setToolTip(ApplicationReclaim(list_.root(), list_.uid(), QString()).whyNot(english_));
+        freeButton->setToolTip(ApplicationReclaim(list_.root(), list_.uid(), QString()).whyNot());
         return;
     }
     const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
     freeButton->setEnabled(reclaim.possible());
-    freeButton->setToolTip(reclaim.whyNot(english_));
+    freeButton->setToolTip(reclaim.whyNot());
 }
 
 void DetailsWindow::freeSelected()
@@ -350,7 +353,7 @@ void DetailsWindow::freeSelected()
     const ApplicationReclaim reclaim(list_.root(), list_.uid(), row->id);
     if (!reclaim.possible())
         return;
-    freeingName_ = DetailsTexts::applicationName(*row, english_);
+    freeingName_ = DetailsTexts::applicationName(*row);
     freeThread_ = QThread::create(
         [this, reclaim, writer = reclaimWriter, clock = reclaimClock] { freeResult_ = reclaim.run(*writer, clock); });
     connect(freeThread_, &QThread::finished, this, [this] {
@@ -368,10 +371,10 @@ void DetailsWindow::freeSelected()
 // its units before and after, in the table's unit; the technical account in the tooltip.
 void DetailsWindow::showFreeReport()
 {
-    const ReclaimReportText::SizeText size = [english = english_](uint64_t bytes) {
-        return DetailsTexts::size(bytes, english);
+    const ReclaimReportText::SizeText size = [](uint64_t bytes) {
+        return DetailsTexts::size(bytes);
     };
-    QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, english_, size)};
+    QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, size)};
     for (const platform::CgroupReclaim& unit : freeResult_.cgroups)
         lines << QStringLiteral("%1: %2 → %3")
                      .arg(DetailsTexts::shortened(unit.path.section(QLatin1Char('/'), -1),
@@ -379,7 +382,7 @@ void DetailsWindow::showFreeReport()
                           size(unit.currentBefore), size(unit.currentAfter));
     freeReport->setText(lines.join(QLatin1Char('\n')));
     freeReport->setToolTip(
-        DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, english_, size).trimmed()));
+        DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, size).trimmed()));
     freeReport->show();
 }
 

@@ -34,11 +34,10 @@ class DetailsWindow : public QWidget {
 public:
     // history and applicationHistory are the owner's and outlive the window.
     DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationList list,
-                  bool english, const QString& root = QStringLiteral("/"), QWidget* parent = nullptr);
+                  const QString& root = QStringLiteral("/"), QWidget* parent = nullptr);
     // Waits for a reclaim under way: the kernel's writes are bounded.
     ~DetailsWindow() override;
 
-    void setEnglish(bool english);
     // Reads the applications and the pressure and shows them (the timer's tick).
     void refresh();
     // Selects the row of the application with this id, where there is one.
@@ -74,6 +73,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,6 +81,8 @@ private:
     void selectSourceRow(int row);
     void placeOnScreen();
     void applyTexts();
+    // Every text in the language in use (its LanguageChange does).
+    void retranslate();
     void sizeColumns();
     void showPressure(const platform::PressureReading& reading);
     void showProcessesOfSelection();
@@ -94,7 +96,6 @@ private:
     ApplicationList list_;
     platform::MemoryPressure pressureFile_;
     platform::PressureReading lastPressure_;
-    bool english_;
     QThread* freeThread_ = nullptr;
     QString freeingName_; // the application being freed, as its row names it
     bool pointerOverApplications_ = false;

@@ -58,7 +58,7 @@ public:
 
     ApplicationList(QString root, uid_t uid, DesktopEntries entries);
     // This machine, this user, the standard data folders, names in English or Spanish.
-    static ApplicationList forThisUser(bool english);
+    static ApplicationList forThisUser();
 
     std::vector<ApplicationUsage> read();
     // How the last read() told applications apart.
