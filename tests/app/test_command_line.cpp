@@ -1,3 +1,4 @@
+#include <core/language/Language.h>
 #include <core/commandline/CommandLine.h>
 
 #include <QDir>
@@ -70,9 +71,10 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
          QStringLiteral("kestro: --top opens no window and frees nothing: it goes alone, or with --json.\n") + hint,
          false},
     };
+    Language::use(Language::kEnglishKey);
     for (const Case& c : cases) {
         const std::string what = c.arguments.join(u' ').toStdString();
-        KestroCommandLine commandLine(true);
+        KestroCommandLine commandLine;
         const CommandLine::Outcome outcome =
             commandLine.parse(QStringList{QStringLiteral("/usr/bin/kestro")} + c.arguments);
         EXPECT_EQ(outcome.exitNow, c.exitNow) << what;
@@ -88,14 +90,15 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
             }
         }
     }
-    KestroCommandLine commandLine(true);
+    KestroCommandLine commandLine;
     EXPECT_FALSE(commandLine.helpText().contains(QStringLiteral("platform")))
         << "Qt's own option is not Kestro's to explain";
 }
 
 TEST(CommandLine, PositionalArgumentsBeyondTheProgramsCountAreMistakes)
 {
-    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral("1"), QStringLiteral("Restyles."), true);
+    Language::use(Language::kEnglishKey);
+    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral("1"), QStringLiteral("Restyles."));
     commandLine.parser().addPositionalArgument(QStringLiteral("form"), QStringLiteral("The form."));
     commandLine.setMaximumPositionalArguments(1);
     EXPECT_FALSE(commandLine.parse({QStringLiteral("kestro-designer"), QStringLiteral("a.kfm")}).exitNow);

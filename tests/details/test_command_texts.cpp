@@ -1,3 +1,4 @@
+#include "support/InLanguage.h"
 #include "FakeProcTree.h"
 
 #include <details/TopCommand.h>
@@ -33,9 +34,9 @@ TEST(TopCommand, PrintsOutsideNamesEscapedWithEachApplicationsId)
     tree.process(100, ::getuid(), "/tmp/" + kCraftedName, 40 * 1024, 10000);
     tree.process(200, ::getuid(), "/usr/bin/editor", 20 * 1024, 5000);
 
-    const TopCommand::Figures figures = TopCommand::readMachine(tree.root(), true);
+    const TopCommand::Figures figures = inLanguage(true, [&] { return TopCommand::readMachine(tree.root()); });
     ASSERT_EQ(figures.apps.size(), 2u);
-    const QString table = TopCommand::table(figures, 10, true);
+    const QString table = inLanguage(true, [&] { return TopCommand::table(figures, 10); });
     EXPECT_EQ(controlsIn(table), QString()) << table.toStdString();
     const QStringList lines = table.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << "the total, the heading and one line an application: " << table.toStdString();
@@ -48,7 +49,7 @@ TEST(TopCommand, PrintsOutsideNamesEscapedWithEachApplicationsId)
 
     // JSON carries the name as it is, every control escaped (QJsonDocument leaves DEL
     // and the C1 controls raw), as valid UTF-8.
-    const QByteArray json = TopCommand::jsonLine(figures, 10, true).toUtf8();
+    const QByteArray json = inLanguage(true, [&] { return TopCommand::jsonLine(figures, 10); }).toUtf8();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8(json);
     EXPECT_FALSE(utf8.hasError()) << json.toStdString();
@@ -70,7 +71,7 @@ TEST(WatchTexts, AWarningIsOneEscapedLineWithLongNamesCut)
     const QString longName = QString(100, u'x');
     warning.largest = ApplicationGrowth{QStringLiteral("long"), longName, 4000 * kMB, {}};
 
-    const QString line = WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC), true);
+    const QString line = inLanguage(true, [&] { return WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)); });
     EXPECT_EQ(controlsIn(line), QString()) << line.toStdString();
     EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
     EXPECT_TRUE(
@@ -79,7 +80,7 @@ TEST(WatchTexts, AWarningIsOneEscapedLineWithLongNamesCut)
     EXPECT_TRUE(line.contains(QStringLiteral("Largest: ") + QString(63, u'x') + QChar(0x2026) + QStringLiteral(" (")))
         << line.toStdString();
     // JSON keeps the whole names, escaped by JSON.
-    const QString json = WatchTexts::jsonLine(warning, QDateTime::currentDateTime(), true);
+    const QString json = inLanguage(true, [&] { return WatchTexts::jsonLine(warning, QDateTime::currentDateTime()); });
     EXPECT_EQ(controlsIn(json), QString()) << json.toStdString();
     const QJsonObject parsed = QJsonDocument::fromJson(json.toUtf8()).object();
     EXPECT_EQ(parsed.value("largest").toObject().value("name").toString(), longName);
@@ -91,14 +92,14 @@ TEST(WatchTexts, TheOpeningSaysTheFiguresAndWhatSetsAWarningOff)
     WatchSample sample;
     sample.total = 10ull << 30;
     sample.available = 6ull << 30;
-    EXPECT_EQ(WatchTexts::opening(sample, true),
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::opening(sample); }),
               QStringLiteral("Watching memory: 6.0 GB available of 10.0 GB (the kernel gives no pressure figures). "
                              "A warning comes when, for 10 s, less than 512 MB is available."));
     sample.pressureSome = 0.5;
-    EXPECT_EQ(WatchTexts::opening(sample, false),
+    EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::opening(sample); }),
               QStringLiteral("Vigilando la memoria: 6,0 GB disponibles de 10,0 GB, presión 0,5 %. Avisa cuando, "
                              "durante 10 s, la presión es del 10 % o más o quedan menos de 512 MB disponibles."));
-    EXPECT_TRUE(WatchTexts::opening(std::nullopt, true).startsWith(QStringLiteral("Watching memory: ")));
+    EXPECT_TRUE(inLanguage(true, [&] { return WatchTexts::opening(std::nullopt); }).startsWith(QStringLiteral("Watching memory: ")));
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "core/language/Language.h"
 #include "FakeProcTree.h"
 
 #include <details/ApplicationModel.h>
@@ -81,8 +82,9 @@ protected:
 
     DetailsWindow* open(bool english)
     {
+        Language::use(english ? Language::kEnglishKey : Language::kSpanishKey);
         return new DetailsWindow(history, applicationHistory,
-                                 ApplicationList(tree.root(), kUser, DesktopEntries({}, {})), english, tree.root());
+                                 ApplicationList(tree.root(), kUser, DesktopEntries({}, {})), tree.root());
     }
 
     FakeProcTree tree;
@@ -126,7 +128,7 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     EXPECT_EQ(window->processModel->index(1, ProcessModel::Memory).data().toString(), QStringLiteral("48 MB"));
     EXPECT_EQ(window->processes->currentIndex().row(), 1);
 
-    window->setEnglish(true);
+    Language::use(Language::kEnglishKey);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Memory details"));
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of browser"));
     EXPECT_EQ(window->spanChoice->itemText(1), QStringLiteral("Last day"));
@@ -313,7 +315,8 @@ TEST_F(DetailsWindowTest, TwoProgramsOfOneNameShowTheirFolders)
 
 TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePointer)
 {
-    HistoryPlot plot(history, true);
+    Language::use(Language::kEnglishKey);
+    HistoryPlot plot(history);
     plot.resize(600, 200);
     const QImage image = plot.grab().toImage();
     int inUse = 0;
@@ -334,7 +337,8 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     EXPECT_TRUE(last.contains(QStringLiteral("Pressure: 11.90 %"))) << last.toStdString();
 
     MemoryHistory empty;
-    HistoryPlot nothing(empty, false);
+    Language::use(Language::kSpanishKey);
+    HistoryPlot nothing(empty);
     nothing.resize(300, 100);
     EXPECT_TRUE(nothing.describeAt(150).isEmpty());
     EXPECT_FALSE(nothing.grab().isNull());
@@ -344,7 +348,8 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
 // the span has been gathered.
 TEST_F(DetailsWindowTest, ThePlotHasItsScalesAndSaysHowMuchItHasGathered)
 {
-    HistoryPlot plot(history, true);
+    Language::use(Language::kEnglishKey);
+    HistoryPlot plot(history);
     EXPECT_EQ(plot.memoryScale(), (QStringList{"0 MB", "2.0 GB", "4.0 GB", "6.0 GB", "8.0 GB"}));
     const QLocale english(QLocale::English);
     const auto clock = [&](uint32_t time) {
@@ -369,7 +374,8 @@ TEST_F(DetailsWindowTest, ThePlotHasItsScalesAndSaysHowMuchItHasGathered)
         sample.totalKiB = 8u << 20;
         young.record(sample);
     }
-    HistoryPlot spanish(young, false);
+    Language::use(Language::kSpanishKey);
+    HistoryPlot spanish(young);
     EXPECT_EQ(spanish.gatheredNote(), QStringLiteral("Reunido hasta ahora: 29 s"));
     spanish.setSpan(HistoryPlot::Span::Day);
     EXPECT_EQ(spanish.gatheredNote(), QStringLiteral("Reuniendo datos: el primer minuto aún no está completo"));
@@ -392,8 +398,9 @@ protected:
 
     std::unique_ptr<DetailsWindow> open()
     {
+        Language::use(Language::kEnglishKey);
         auto window = std::make_unique<DetailsWindow>(
-            history, applicationHistory, ApplicationList(system.root(), support::kUser, DesktopEntries({}, {})), true,
+            history, applicationHistory, ApplicationList(system.root(), support::kUser, DesktopEntries({}, {})),
             system.root());
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->refresh();
@@ -427,7 +434,7 @@ TEST_F(FreeButtonTest, EnabledForTheUsersOwnUnitElseDisabledWithTheReason)
         EXPECT_EQ(window->freeButton->isEnabled(), c.enabled) << c.id;
         EXPECT_EQ(window->freeButton->toolTip(), QString::fromUtf8(c.tooltip)) << c.id;
     }
-    window->setEnglish(false);
+    Language::use(Language::kSpanishKey);
     EXPECT_EQ(window->freeButton->text(), QStringLiteral("Liberar memoria"));
     EXPECT_EQ(window->freeButton->toolTip(), QStringLiteral("Solo se puede liberar por separado una aplicación "
                                                             "iniciada como unidad propia."));
