@@ -166,6 +166,9 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
 frmindex::~frmindex()
 {
     delete detailsWindow_.data(); // it shows this window's history
+    // An unloaded settings window whose deletion never came round (no event loop ran
+    // since) would outlive the window it draws from.
+    delete unloadedSettingsWindow_.data();
     modSystray::SetTrayMenu({});
     modSystray::ClearTrayFigures();
 }
@@ -388,7 +391,8 @@ void frmindex::loadSettingsWindow()
 void frmindex::unloadSettingsWindow()
 {
     settingsWindow_->timer_optimiza->stop();
-    settingsWindow_.release()->deleteLater();
+    unloadedSettingsWindow_ = settingsWindow_.release();
+    unloadedSettingsWindow_->deleteLater();
 }
 
 // Shows the settings window modally; sampling goes on meanwhile.

@@ -183,6 +183,7 @@ private:
     // Made when the details window first opens; kept while it is closed.
     std::unique_ptr<ApplicationHistory> applicationHistory_;
     QPointer<DetailsWindow> detailsWindow_;
+    QPointer<frmconfig> unloadedSettingsWindow_; // closed, its deletion pending
     // The low-memory watch, fed by the history's samples.
     std::unique_ptr<LowMemoryMonitor> lowMemory_;
     QString lowMemoryTrayLine_;
