@@ -165,10 +165,6 @@ Save them first?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 buttons selected. Press a style to give it to all of them.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1[*] - %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -183,6 +179,13 @@ Save them first?</source>
     <message>
         <source>%1 selected. Press a style to give it to the button.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n button(s) selected. Press a style to give it to all of them.</source>
+        <translation>
+            <numerusform>%n button selected. Press a style to give it to the button.</numerusform>
+            <numerusform>%n buttons selected. Press a style to give it to all of them.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -616,14 +619,6 @@ Kestro goes on with the default look of its buttons and gauges.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Low memory: %1 grew by %2 in the last minute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Low memory: %1 grew by %2 in %3 minutes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Low memory: %1 available</source>
         <translation type="unfinished"></translation>
     </message>
@@ -674,6 +669,13 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     <message>
         <source>Watching memory: %1 available of %2 (the kernel gives no pressure figures). A warning comes when, for %3 s, less than %4 is available.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Low memory: %1 grew by %2 in %n minute(s)</source>
+        <translation>
+            <numerusform>Low memory: %1 grew by %2 in the last minute</numerusform>
+            <numerusform>Low memory: %1 grew by %2 in %n minutes</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -96,95 +96,102 @@ Pruebe &apos;%1 --help&apos; para más información.
     <name>DesignerWindow</name>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Archivo</translation>
     </message>
     <message>
         <source>&amp;Open Form...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abrir formulario...</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Salir</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Edición</translation>
     </message>
     <message>
         <source>Select &amp;All Buttons</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar &amp;todos los botones</translation>
     </message>
     <message>
         <source>Select &amp;None</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar &amp;ninguno</translation>
     </message>
     <message>
         <source>The form &quot;%1&quot; cannot be opened.
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede abrir el formulario "%1".
+%2</translation>
     </message>
     <message>
         <source>Opened %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Abierto %1</translation>
     </message>
     <message>
         <source>Open Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir formulario</translation>
     </message>
     <message>
         <source>Kestro forms (*.kfm);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularios de Kestro (*.kfm);;Todos los archivos (*)</translation>
     </message>
     <message>
         <source>The form &quot;%1&quot; cannot be saved.
 %2
 The file on disk is as it was; your changes are still here.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede guardar el formulario "%1".
+%2
+El archivo del disco quedó como estaba; sus cambios siguen aquí.</translation>
     </message>
     <message>
         <source>Saved %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardado %1</translation>
     </message>
     <message>
         <source>The form &quot;%1&quot; has unsaved changes.
 Save them first?</source>
-        <translation type="unfinished"></translation>
+        <translation>El formulario "%1" tiene cambios sin guardar.
+¿Guardarlos primero?</translation>
     </message>
     <message>
         <source>Open a form with File &gt; Open Form...</source>
-        <translation type="unfinished"></translation>
+        <translation>Abra un formulario con Archivo &gt; Abrir formulario...</translation>
     </message>
     <message>
         <source>This form has no skinned buttons.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este formulario no tiene botones con aspecto.</translation>
     </message>
     <message>
         <source>Click a button to select it; Ctrl+click selects more.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 buttons selected. Press a style to give it to all of them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Haga clic en un botón para seleccionarlo; Ctrl+clic selecciona más.</translation>
     </message>
     <message>
         <source>%1[*] - %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1[*] - %2</translation>
     </message>
     <message>
         <source>Save &amp;As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar &amp;como...</translation>
     </message>
     <message>
         <source>Save Form As</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar formulario como</translation>
     </message>
     <message>
         <source>%1 selected. Press a style to give it to the button.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 seleccionado. Pulse un estilo para dárselo al botón.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n button(s) selected. Press a style to give it to all of them.</source>
+        <translation>
+            <numerusform>%n botón seleccionado. Pulse un estilo para dárselo.</numerusform>
+            <numerusform>%n botones seleccionados. Pulse un estilo para dárselo a todos.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -425,35 +432,35 @@ Save them first?</source>
     <name>QCommandLineParser</name>
     <message>
         <source>Usage: %1</source>
-        <translation type="unfinished">Uso: %1</translation>
+        <translation>Uso: %1</translation>
     </message>
     <message>
         <source>[options]</source>
-        <translation type="unfinished">[opciones]</translation>
+        <translation>[opciones]</translation>
     </message>
     <message>
         <source>Options:</source>
-        <translation type="unfinished">Opciones:</translation>
+        <translation>Opciones:</translation>
     </message>
     <message>
         <source>Arguments:</source>
-        <translation type="unfinished">Argumentos:</translation>
+        <translation>Argumentos:</translation>
     </message>
     <message>
         <source>Unknown option &apos;%1&apos;.</source>
-        <translation type="unfinished">Opción desconocida &apos;%1&apos;.</translation>
+        <translation>Opción desconocida &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Unknown options: %1.</source>
-        <translation type="unfinished">Opciones desconocidas: %1.</translation>
+        <translation>Opciones desconocidas: %1.</translation>
     </message>
     <message>
         <source>Missing value after &apos;%1&apos;.</source>
-        <translation type="unfinished">Falta un valor después de &apos;%1&apos;.</translation>
+        <translation>Falta un valor después de &apos;%1&apos;.</translation>
     </message>
     <message>
         <source>Unexpected value after &apos;%1&apos;.</source>
-        <translation type="unfinished">Valor inesperado después de &apos;%1&apos;.</translation>
+        <translation>Valor inesperado después de &apos;%1&apos;.</translation>
     </message>
 </context>
 <context>
@@ -592,7 +599,8 @@ Save them first?</source>
     <message>
         <source>The stored form &quot;%1&quot; cannot be read (%2).
 Kestro goes on with the default look of its buttons and gauges.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede leer el formulario guardado "%1" (%2).
+Kestro sigue con el aspecto predeterminado de sus botones e indicadores.</translation>
     </message>
 </context>
 <context>
@@ -616,14 +624,6 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     <message>
         <source>Only an application started as a unit of its own can be freed alone.</source>
         <translation>Solo se puede liberar por separado una aplicación iniciada como unidad propia.</translation>
-    </message>
-    <message>
-        <source>Low memory: %1 grew by %2 in the last minute</source>
-        <translation>Memoria baja: %1 ha crecido %2 en el último minuto</translation>
-    </message>
-    <message>
-        <source>Low memory: %1 grew by %2 in %3 minutes</source>
-        <translation>Memoria baja: %1 ha crecido %2 en %3 minutos</translation>
     </message>
     <message>
         <source>Low memory: %1 available</source>
@@ -676,6 +676,13 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     <message>
         <source>Watching memory: %1 available of %2 (the kernel gives no pressure figures). A warning comes when, for %3 s, less than %4 is available.</source>
         <translation>Vigilando la memoria: %1 disponibles de %2 (el núcleo no da cifras de presión). Avisa cuando, durante %3 s, quedan menos de %4 disponibles.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Low memory: %1 grew by %2 in %n minute(s)</source>
+        <translation>
+            <numerusform>Memoria baja: %1 ha crecido %2 en el último minuto</numerusform>
+            <numerusform>Memoria baja: %1 ha crecido %2 en %n minutos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -749,99 +756,123 @@ El archivo quedó como estaba y esta ventana conserva sus cambios: puede volver 
 An argument &quot;--&quot; ends the options: what follows is a file name even when it
 starts with &quot;-&quot;.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>uso:
+  kestro-theme list ARCHIVO
+      Lee ARCHIVO como lo lee el programa y escribe una línea por imagen:
+      índice alto_esquina ancho_esquina ancho alto (píxeles), seguido de
+      "@2x" cuando la imagen está dibujada también al doble de densidad.
+  kestro-theme pack SALIDA --corners ALTO,ANCHO IMAGEN... [--corners ALTO,ANCHO IMAGEN...]
+      Escribe un archivo de tema con las imágenes, cada una con los tamaños de esquina
+      (píxeles) del --corners (o -c) que la precede: alto de 1 a 255, ancho de 0 a 255.
+      Tres imágenes seguidas forman un estilo de botón: normal, encima, pulsado. Los
+      píxeles opacos en menos de la mitad pasan a ser el color clave magenta. Una imagen
+      NOMBRE.EXT con un archivo NOMBRE@2x.EXT al lado, del doble de ancho y de alto,
+      toma ese archivo como su dibujo para pantallas a escala 2. El tema se vuelve a
+      leer como lo lee el programa antes de reemplazar SALIDA; un tema que no se
+      podría leer deja SALIDA como estaba.
+  kestro-theme unpack [--force] ARCHIVO CARPETA
+      Escribe cada imagen de ARCHIVO como CARPETA/NNN.png (y su dibujo al doble
+      de densidad como CARPETA/NNN@2x.png) y escribe
+      índice alto_esquina ancho_esquina archivo. No se escribe nada cuando ARCHIVO no
+      se puede leer. Un archivo que ya existe en CARPETA solo se reemplaza con --force;
+      los enlaces simbólicos se reemplazan, nunca se escribe a través de ellos.
+  kestro-theme --help
+      Escribe este texto.
+Un argumento "--" termina las opciones: lo que sigue es un nombre de archivo aunque
+empiece por "-".
+</translation>
     </message>
     <message>
         <source>Try &apos;kestro-theme --help&apos; for more information.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pruebe 'kestro-theme --help' para más información.</translation>
     </message>
     <message>
         <source>%1: no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: no existe el archivo</translation>
     </message>
     <message>
         <source>%1 exists; pass --force to replace it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ya existe; use --force para reemplazarlo</translation>
     </message>
     <message>
         <source>%1 is a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 es una carpeta</translation>
     </message>
     <message>
         <source>cannot make the folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>no se puede crear la carpeta %1</translation>
     </message>
     <message>
         <source>cannot write %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>no se puede escribir %1: %2</translation>
     </message>
     <message>
         <source>--corners needs HEIGHT,WIDTH</source>
-        <translation type="unfinished"></translation>
+        <translation>--corners necesita ALTO,ANCHO</translation>
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>opción desconocida '%1'</translation>
     </message>
     <message>
         <source>--corners HEIGHT,WIDTH must come before the first image</source>
-        <translation type="unfinished"></translation>
+        <translation>--corners ALTO,ANCHO debe ir antes de la primera imagen</translation>
     </message>
     <message>
         <source>%1: not a readable image</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: no es una imagen legible</translation>
     </message>
     <message>
         <source>pack needs at least one image</source>
-        <translation type="unfinished"></translation>
+        <translation>pack necesita al menos una imagen</translation>
     </message>
     <message>
         <source>%1 would not read back: %2; it is left as it was</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no se podría volver a leer: %2; se deja como estaba</translation>
     </message>
     <message>
         <source>%1 would not read back as written; it is left as it was</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no se volvería a leer tal como se escribió; se deja como estaba</translation>
     </message>
     <message>
         <source>%1: %2 pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 imágenes</translation>
     </message>
     <message>
         <source>no command given</source>
-        <translation type="unfinished"></translation>
+        <translation>no se indicó ninguna orden</translation>
     </message>
     <message>
         <source>pack needs OUTPUT first</source>
-        <translation type="unfinished"></translation>
+        <translation>pack necesita primero SALIDA</translation>
     </message>
     <message>
         <source>unknown command &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>orden desconocida '%1'</translation>
     </message>
     <message>
         <source>unpack needs FILE and FOLDER</source>
-        <translation type="unfinished"></translation>
+        <translation>unpack necesita ARCHIVO y CARPETA</translation>
     </message>
     <message>
         <source>list needs FILE</source>
-        <translation type="unfinished"></translation>
+        <translation>list necesita ARCHIVO</translation>
     </message>
     <message>
         <source>%1: %2 x %3 pixels, more than the %4 a picture may have</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 x %3 píxeles, más de los %4 que puede tener una imagen</translation>
     </message>
     <message>
         <source>%1 takes the theme past %2 pixels in all; nothing was written</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lleva el tema por encima de %2 píxeles en total; no se escribió nada</translation>
     </message>
     <message>
         <source>%1: the picture&apos;s compressed rows do not end where its rows end</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: las filas comprimidas de la imagen no acaban donde acaban sus filas</translation>
     </message>
     <message>
         <source>%1: not a readable image (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: no es una imagen legible (%2)</translation>
     </message>
     <message>
         <source>%1: not a theme file: it holds no pictures</source>
@@ -856,31 +887,31 @@ starts with &quot;-&quot;.
     <name>shtStyles</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>Styles Path : (Loads *.Qdl Styles)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruta de estilos : (Carga estilos *.Qdl)</translation>
     </message>
     <message>
         <source>Folder of the theme files</source>
-        <translation type="unfinished"></translation>
+        <translation>Carpeta de los archivos de tema</translation>
     </message>
     <message>
         <source>Select Theme Type :</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccione el tipo de tema :</translation>
     </message>
     <message>
         <source>Buttons Preview / Test :</source>
-        <translation type="unfinished"></translation>
+        <translation>Vista previa / prueba de botones :</translation>
     </message>
     <message>
         <source> - Select Button Style!</source>
-        <translation type="unfinished"></translation>
+        <translation> - ¡Seleccione el estilo del botón!</translation>
     </message>
     <message>
         <source>%1 - Theme File Selected : %2 , Style Selected : %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - Archivo de tema seleccionado : %2 , Estilo seleccionado : %3</translation>
     </message>
 </context>
 </TS>

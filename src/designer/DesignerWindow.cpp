@@ -255,7 +255,7 @@ void DesignerWindow::showSelection()
     else if (selection.size() == 1)
         text = tr("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
     else
-        text = tr("%1 buttons selected. Press a style to give it to all of them.").arg(selection.size());
+        text = tr("%n button(s) selected. Press a style to give it to all of them.", nullptr, int(selection.size()));
     selectionLabel_->setText(text);
     stylePage_->selectionChanged();
 }

@@ -7,7 +7,9 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QCoreApplication>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
 QString percent(double value)
@@ -30,12 +32,10 @@ QString WatchTexts::headline(const LowMemoryWarning& warning)
 {
     if (const auto& grew = warning.grewMost) {
         const QString growth = DetailsTexts::size(grew->growth());
-        const int64_t minutes = (warning.spanSeconds + 30) / 60;
-        if (minutes <= 1)
-            return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 grew by %2 in the last minute"))
-                .arg(platform::shortenedName(grew->name), growth);
-        return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 grew by %2 in %3 minutes"))
-            .arg(platform::shortenedName(grew->name), growth, QString::number(minutes));
+        // A growth within the last minute or so reads as "in the last minute".
+        const int minutes = int(std::clamp<int64_t>((warning.spanSeconds + 30) / 60, 1, 1'000'000));
+        return QCoreApplication::translate("WatchTexts", "Low memory: %1 grew by %2 in %n minute(s)", nullptr, minutes)
+            .arg(platform::shortenedName(grew->name), growth);
     }
     return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 available"))
         .arg(DetailsTexts::size(warning.sample.available));
