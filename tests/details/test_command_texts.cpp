@@ -103,3 +103,53 @@ TEST(WatchTexts, TheOpeningSaysTheFiguresAndWhatSetsAWarningOff)
 }
 
 } // namespace
+
+namespace {
+// The JSON with its texts for people ("text", and the "name" a row is shown by) left
+// out: the keys, the ids and the figures.
+QJsonValue withoutPeoplesTexts(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue& item : value.toArray())
+            array.append(withoutPeoplesTexts(item));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object;
+    const QJsonObject source = value.toObject();
+    for (auto it = source.begin(); it != source.end(); ++it)
+        if (it.key() != QLatin1String("text") && it.key() != QLatin1String("name"))
+            object.insert(it.key(), withoutPeoplesTexts(it.value()));
+    return object;
+}
+} // namespace
+
+// --top --json and --watch --json are read by programs: whatever the language, the
+// keys, the ids and the figures are the same.
+TEST(CommandJson, KeysIdsAndFiguresAreTheSameInBothLanguages)
+{
+    FakeProcTree tree;
+    tree.write(QStringLiteral("proc/self/cgroup"), "12:memory:/user.slice\n");
+    tree.write(QStringLiteral("proc/meminfo"), "MemTotal: 8388608 kB\nMemFree: 1048576 kB\nMemAvailable: 4194304 kB\n");
+    tree.process(200, ::getuid(), "/usr/bin/editor", 20 * 1024, 5000);
+    LowMemoryWarning warning;
+    warning.sample = {0, 12.5, 200 * kMB, 8ull << 30};
+    warning.spanSeconds = 600;
+    warning.grewMost = ApplicationGrowth{QStringLiteral("firefox"), QStringLiteral("Firefox"), 3000 * kMB, 100 * kMB};
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+
+    const auto top = [&](bool english) {
+        return inLanguage(english, [&] { return TopCommand::json(TopCommand::readMachine(tree.root()), 10); });
+    };
+    const auto watch = [&](bool english) { return inLanguage(english, [&] { return WatchTexts::json(warning, time); }); };
+    const QJsonObject topInEnglish = top(true);
+    ASSERT_EQ(topInEnglish.value("apps").toArray().size(), 1);
+    EXPECT_EQ(withoutPeoplesTexts(topInEnglish), withoutPeoplesTexts(top(false)));
+    EXPECT_EQ(topInEnglish.keys(), top(false).keys());
+    const QJsonObject watchInEnglish = watch(true);
+    EXPECT_NE(watchInEnglish.value("text"), watch(false).value("text")) << "the text for people is translated";
+    EXPECT_EQ(withoutPeoplesTexts(watchInEnglish), withoutPeoplesTexts(watch(false)));
+    EXPECT_EQ(watchInEnglish.value("grew_most").toObject().value("id").toString(), QStringLiteral("firefox"));
+}
