@@ -326,3 +326,50 @@ TEST(CommandLine, MistakesAreQuotedEscaped)
               QStringLiteral("kestro: Unknown option 'x\\x1b]0;owned\\x07 second'.\n"
                              "Try 'kestro --help' for more information.\n"));
 }
+
+// kestro-designer and kestro-theme speak the language Kestro's settings file names
+// (else the system's), as kestro does.
+TEST(CommandLine, TheDesignerAndTheThemeToolSpeakTheChosenLanguage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* program : {"kestro-designer", "kestro-theme"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRO_BINARY_DIR "/src/") + QString::fromLatin1(program),
+                                folder.filePath(QString::fromLatin1(program))));
+    const auto run = [&](const char* program, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(folder.filePath(QString::fromLatin1(program)), arguments);
+        if (!process.waitForFinished(60000))
+            return QStringLiteral("(did not finish)");
+        return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    };
+    const struct {
+        const char* settings;
+        const char* designerHelp;
+        const char* designerMistake;
+        const char* themeMistake;
+    } cases[] = {
+        {"0\r\n0\r\nspanish\r\n", "Uso: kestro-designer [opciones] [form]", "kestro-designer: Opción desconocida 'bogus'.",
+         "Pruebe 'kestro-theme --help' para más información."},
+        {"0\r\n0\r\nenglish\r\n", "Usage: kestro-designer [options] [form]", "kestro-designer: Unknown option 'bogus'.",
+         "Try 'kestro-theme --help' for more information."},
+    };
+    for (const auto& c : cases) {
+        QFile settings(folder.filePath(QStringLiteral("config.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(c.settings);
+        settings.close();
+        const QString help = run("kestro-designer", {QStringLiteral("--help")});
+        EXPECT_TRUE(help.startsWith(QString::fromUtf8(c.designerHelp))) << c.settings << help.toStdString();
+        const QString mistake = run("kestro-designer", {QStringLiteral("--bogus")});
+        EXPECT_TRUE(mistake.startsWith(QString::fromUtf8(c.designerMistake))) << c.settings << mistake.toStdString();
+        const QString theme = run("kestro-theme", {QStringLiteral("--bogus")});
+        EXPECT_TRUE(theme.contains(QString::fromUtf8(c.themeMistake))) << c.settings << theme.toStdString();
+    }
+}
