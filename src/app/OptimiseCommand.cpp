@@ -20,8 +20,8 @@ int exitCode(const platform::ReclaimReport& report)
     return ReclaimReportText::reclaimedSomething(report) ? kReclaimed : kNothingFreed;
 }
 
-int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage,
-        bool verbose, QTextStream& out)
+int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage, bool verbose,
+        QTextStream& out)
 {
     pass();
     const platform::ReclaimReport report = stage();

@@ -21,8 +21,8 @@ int exitCode(const platform::ReclaimReport& report);
 // Runs pass, then stage, prints the report to out and returns the exit code. The
 // report says in plain words what was freed, or why nothing was; verbose adds the
 // technical detail.
-int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage,
-        bool verbose, QTextStream& out);
+int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage, bool verbose,
+        QTextStream& out);
 
 // The report as printed: the summary's one line, or with verbose the technical
 // detail too; escaped for a terminal.

@@ -425,7 +425,8 @@ void frmconfig::cmd_aceptar_Click()
 {
     platform::processEvents();
     const QString file = SettingsFile::path();
-    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold(), warnWhenLow());
+    const QByteArray bytes =
+        SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold(), warnWhenLow());
     QString reason;
     if (!SettingsFile::write(file, bytes, &reason)) {
         platform::messageBox().show(

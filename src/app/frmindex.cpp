@@ -269,8 +269,7 @@ void frmindex::recordHistory()
         return;
     }
     if (!lowMemory_)
-        lowMemory_ =
-            std::make_unique<LowMemoryMonitor>([this] { return ApplicationList::forThisUser().read(); });
+        lowMemory_ = std::make_unique<LowMemoryMonitor>([this] { return ApplicationList::forThisUser().read(); });
     const WatchSample watched = LowMemoryMonitor::sampleOf(*sample);
     if (const std::optional<LowMemoryWarning> warning = lowMemory_->observe(watched))
         warnLowMemory(*warning);
@@ -282,8 +281,8 @@ void frmindex::warnLowMemory(const LowMemoryWarning& warning)
     const QString title = WatchTexts::headline(warning);
     const QString body = WatchTexts::body(warning);
     const QString appId = warning.grewMost ? warning.grewMost->id : warning.largest ? warning.largest->id : QString();
-    const QStringList actions{QStringLiteral("details"), WatchTexts::detailsAction(),
-                              QStringLiteral("optimise"), WatchTexts::optimiseAction()};
+    const QStringList actions{QStringLiteral("details"), WatchTexts::detailsAction(), QStringLiteral("optimise"),
+                              WatchTexts::optimiseAction()};
     QPointer<frmindex> window(this);
     platform::desktopNotifier().showWithActions(
         title, body, actions,
@@ -483,7 +482,8 @@ void frmindex::retranslate()
         trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
         trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details")));
     }
-    const QString detailsTip = DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"));
+    const QString detailsTip =
+        DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"));
     for (QWidget* figure : detailsFigures())
         figure->setToolTip(detailsTip);
     trayFiguresFormat_ = texts.trayInUse;

@@ -20,8 +20,9 @@ int main(int argc, char** argv)
     Language::use(Language::chosenKey());
     CommandLine commandLine(
         QStringLiteral("kestro-designer"), QStringLiteral(KESTRO_VERSION),
-        Language::text("kestro-designer",
-                       QT_TRANSLATE_NOOP("kestro-designer", "Restyles the skinned buttons of a Kestro form definition.")));
+        Language::text(
+            "kestro-designer",
+            QT_TRANSLATE_NOOP("kestro-designer", "Restyles the skinned buttons of a Kestro form definition.")));
     commandLine.parser().addPositionalArgument(
         QStringLiteral("form"),
         commandLine.say(QT_TRANSLATE_NOOP("CommandLine", "The form definition (.kfm) to open.")),

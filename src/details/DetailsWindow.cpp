@@ -217,9 +217,9 @@ void DetailsWindow::applyTexts()
     filter->setPlaceholderText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Filter by name or id")));
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
-        summary->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
-                             .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024),
-                                  DetailsTexts::size(now.availableKiB() * 1024)));
+        summary->setText(
+            say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+                .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024), DetailsTexts::size(now.availableKiB() * 1024)));
     }
     showPressure(lastPressure_);
 }
@@ -371,9 +371,7 @@ void DetailsWindow::freeSelected()
 // its units before and after, in the table's unit; the technical account in the tooltip.
 void DetailsWindow::showFreeReport()
 {
-    const ReclaimReportText::SizeText size = [](uint64_t bytes) {
-        return DetailsTexts::size(bytes);
-    };
+    const ReclaimReportText::SizeText size = [](uint64_t bytes) { return DetailsTexts::size(bytes); };
     QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, size)};
     for (const platform::CgroupReclaim& unit : freeResult_.cgroups)
         lines << QStringLiteral("%1: %2 → %3")
@@ -381,8 +379,7 @@ void DetailsWindow::showFreeReport()
                                                   DetailsTexts::kShownNameLength),
                           size(unit.currentBefore), size(unit.currentAfter));
     freeReport->setText(lines.join(QLatin1Char('\n')));
-    freeReport->setToolTip(
-        DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, size).trimmed()));
+    freeReport->setToolTip(DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, size).trimmed()));
     freeReport->show();
 }
 

@@ -78,16 +78,14 @@ QJsonObject json(const Figures& figures, int count)
 
 QString jsonLine(const Figures& figures, int count)
 {
-    return platform::escapedJson(
-        QString::fromUtf8(QJsonDocument(json(figures, count)).toJson(QJsonDocument::Compact)));
+    return platform::escapedJson(QString::fromUtf8(QJsonDocument(json(figures, count)).toJson(QJsonDocument::Compact)));
 }
 
 QString table(const Figures& figures, int count)
 {
     const auto say = [](const char* source) { return DetailsTexts::text(source); };
     QString out = say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
-                      .arg(DetailsTexts::size(figures.memory.total),
-                           DetailsTexts::size(figures.memory.available))
+                      .arg(DetailsTexts::size(figures.memory.total), DetailsTexts::size(figures.memory.available))
                   + QLatin1Char('\n');
     const QStringList heading{
         say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")),
@@ -112,8 +110,8 @@ QString table(const Figures& figures, int count)
     out += line(heading, idHeading, say(QT_TRANSLATE_NOOP("DetailsTexts", "Application")));
     for (size_t i = 0; i < shown; ++i) {
         const ApplicationUsage& app = figures.apps[i];
-        out += line({DetailsTexts::size(app.memory), optionalSize(app.anon),
-                     optionalSize(app.file), optionalSize(app.swap),
+        out += line({DetailsTexts::size(app.memory), optionalSize(app.anon), optionalSize(app.file),
+                     optionalSize(app.swap),
                      app.kind == ApplicationUsage::Kind::Application || app.kind == ApplicationUsage::Kind::Program
                          ? QString::number(app.pids.size())
                          : QStringLiteral("—")},

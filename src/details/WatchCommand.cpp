@@ -79,8 +79,8 @@ int run(int signalFd, bool json, QTextStream& out)
             // What is watched, at once: twenty quiet seconds then never look like a hang.
             // With --json, standard output holds warnings alone.
             first = false;
-            const QString opening = WatchTexts::opening(
-                sample ? std::optional(LowMemoryMonitor::sampleOf(*sample)) : std::nullopt);
+            const QString opening =
+                WatchTexts::opening(sample ? std::optional(LowMemoryMonitor::sampleOf(*sample)) : std::nullopt);
             if (json) {
                 std::fprintf(stderr, "%s\n", qPrintable(opening));
             } else {

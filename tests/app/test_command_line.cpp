@@ -355,8 +355,8 @@ TEST(CommandLine, TheDesignerAndTheThemeToolSpeakTheChosenLanguage)
         const char* designerMistake;
         const char* themeMistake;
     } cases[] = {
-        {"0\r\n0\r\nspanish\r\n", "Uso: kestro-designer [opciones] [form]", "kestro-designer: Opción desconocida 'bogus'.",
-         "Pruebe 'kestro-theme --help' para más información."},
+        {"0\r\n0\r\nspanish\r\n", "Uso: kestro-designer [opciones] [form]",
+         "kestro-designer: Opción desconocida 'bogus'.", "Pruebe 'kestro-theme --help' para más información."},
         {"0\r\n0\r\nenglish\r\n", "Usage: kestro-designer [options] [form]", "kestro-designer: Unknown option 'bogus'.",
          "Try 'kestro-theme --help' for more information."},
     };

@@ -123,8 +123,7 @@ TEST(ReclaimReportText, TheSummarySpeaksPlainWordsWhateverHappened)
     for (const ReclaimReport& report : reports) {
         for (const QString& language : {Language::kEnglishKey, Language::kSpanishKey}) {
             Language::use(language);
-            const QString text =
-                ReclaimReportText::title(report) + u'\n' + ReclaimReportText::summary(report);
+            const QString text = ReclaimReportText::title(report) + u'\n' + ReclaimReportText::summary(report);
             for (const char* jargon : {"cgroup", "/", "swappiness", "memory.", "kernel", "núcleo", "user@"})
                 EXPECT_FALSE(text.contains(QString::fromUtf8(jargon), Qt::CaseInsensitive)) << text.toStdString();
         }

@@ -105,22 +105,14 @@ struct TextCase {
 TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
 {
     using L = LanguageTexts;
-    const auto window = [](QString L::*field) {
-        return [field](bool) { return Language::texts().*field; };
-    };
-    const auto prefix = [](size_t n) {
-        return [n](bool) { return Language::texts().labelPrefix[n]; };
-    };
+    const auto window = [](QString L::*field) { return [field](bool) { return Language::texts().*field; }; };
+    const auto prefix = [](size_t n) { return [n](bool) { return Language::texts().labelPrefix[n]; }; };
     const auto reasonOf = [](ReclaimUnavailable why) { return [why](bool) { return reason(why); }; };
     const auto endOf = [](CgroupReclaim::End end) {
         return [end](bool) { return detailLine(ranAndFreed(40, end), "app.slice", "app.slice"); };
     };
-    const auto details = [](const char* source) {
-        return [source](bool) { return DetailsTexts::text(source); };
-    };
-    const auto watch = [](const char* source) {
-        return [source](bool) { return WatchTexts::text(source); };
-    };
+    const auto details = [](const char* source) { return [source](bool) { return DetailsTexts::text(source); }; };
+    const auto watch = [](const char* source) { return [source](bool) { return WatchTexts::text(source); }; };
     const TextCase cases[] = {
         // The windows, in the order the language operations set them.
         {"total memory prefix", prefix(0), "Total memory RAM of the system ", "Memoria total RAM del sistema "},

@@ -76,7 +76,8 @@ std::multiset<QString> withoutPluralCount(std::multiset<QString> placeholders)
 TEST(TranslationFile, EverySpanishTextIsFinishedAndKeepsItsPlaceholders)
 {
     QString error;
-    const std::vector<Message> messages = messagesOf(QStringLiteral(KESTRO_SOURCE_DIR "/translations/kestro_es.ts"), &error);
+    const std::vector<Message> messages =
+        messagesOf(QStringLiteral(KESTRO_SOURCE_DIR "/translations/kestro_es.ts"), &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_GT(messages.size(), 100u);
     for (const Message& m : messages) {
@@ -86,8 +87,8 @@ TEST(TranslationFile, EverySpanishTextIsFinishedAndKeepsItsPlaceholders)
         for (const QString& translation : m.translations) {
             EXPECT_FALSE(translation.isEmpty()) << what;
             if (!m.plural) {
-                EXPECT_EQ(placeholdersOf(translation), placeholdersOf(m.source)) << what << " -> "
-                                                                                 << translation.toStdString();
+                EXPECT_EQ(placeholdersOf(translation), placeholdersOf(m.source))
+                    << what << " -> " << translation.toStdString();
             } else {
                 // A plural's form may say "one" in words where the count is 1.
                 EXPECT_EQ(withoutPluralCount(placeholdersOf(translation)), withoutPluralCount(placeholdersOf(m.source)))

@@ -71,7 +71,8 @@ TEST(WatchTexts, AWarningIsOneEscapedLineWithLongNamesCut)
     const QString longName = QString(100, u'x');
     warning.largest = ApplicationGrowth{QStringLiteral("long"), longName, 4000 * kMB, {}};
 
-    const QString line = inLanguage(true, [&] { return WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)); });
+    const QString line =
+        inLanguage(true, [&] { return WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)); });
     EXPECT_EQ(controlsIn(line), QString()) << line.toStdString();
     EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
     EXPECT_TRUE(
@@ -99,7 +100,9 @@ TEST(WatchTexts, TheOpeningSaysTheFiguresAndWhatSetsAWarningOff)
     EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::opening(sample); }),
               QStringLiteral("Vigilando la memoria: 6,0 GB disponibles de 10,0 GB, presión 0,5 %. Avisa cuando, "
                              "durante 10 s, la presión es del 10 % o más o quedan menos de 512 MB disponibles."));
-    EXPECT_TRUE(inLanguage(true, [&] { return WatchTexts::opening(std::nullopt); }).startsWith(QStringLiteral("Watching memory: ")));
+    EXPECT_TRUE(inLanguage(true, [&] {
+                    return WatchTexts::opening(std::nullopt);
+                }).startsWith(QStringLiteral("Watching memory: ")));
 }
 
 } // namespace
@@ -143,7 +146,9 @@ TEST(CommandJson, KeysIdsAndFiguresAreTheSameInBothLanguages)
     const auto top = [&](bool english) {
         return inLanguage(english, [&] { return TopCommand::json(TopCommand::readMachine(tree.root()), 10); });
     };
-    const auto watch = [&](bool english) { return inLanguage(english, [&] { return WatchTexts::json(warning, time); }); };
+    const auto watch = [&](bool english) {
+        return inLanguage(english, [&] { return WatchTexts::json(warning, time); });
+    };
     const QJsonObject topInEnglish = top(true);
     ASSERT_EQ(topInEnglish.value("apps").toArray().size(), 1);
     EXPECT_EQ(withoutPeoplesTexts(topInEnglish), withoutPeoplesTexts(top(false)));

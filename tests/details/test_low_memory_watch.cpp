@@ -134,7 +134,8 @@ TEST(LowMemoryWarning, NamesWhatGrewMostAndTheLargest)
     EXPECT_EQ(warning.largest->id, QStringLiteral("editor"));
     EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::headline(warning); }),
               QStringLiteral("Memoria baja: Firefox ha crecido 2,1 GB en 10 minutos"));
-    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(warning); }), QStringLiteral("Low memory: Firefox grew by 2.1 GB in 10 minutes"));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(warning); }),
+              QStringLiteral("Low memory: Firefox grew by 2.1 GB in 10 minutes"));
     EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::body(warning); }),
               QStringLiteral("Memory pressure 23 %, 307 MB available of 10.0 GB. Largest: Editor (3.0 GB)."));
     EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::body(warning); }),
@@ -143,8 +144,10 @@ TEST(LowMemoryWarning, NamesWhatGrewMostAndTheLargest)
     // Nothing grew (or no history yet): the headline gives the memory left.
     const LowMemoryWarning flat = describeWarning(sample(0, kNoPressure, 3), {apps[0]}, 0);
     EXPECT_FALSE(flat.grewMost);
-    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(flat); }), QStringLiteral("Low memory: 307 MB available"));
-    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::body(flat); }), QStringLiteral("307 MB available of 10.0 GB. Largest: Editor (3.0 GB)."));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(flat); }),
+              QStringLiteral("Low memory: 307 MB available"));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::body(flat); }),
+              QStringLiteral("307 MB available of 10.0 GB. Largest: Editor (3.0 GB)."));
     EXPECT_FALSE(describeWarning(sample(0, 20, 50), {}, 0).largest);
 }
 
@@ -181,7 +184,8 @@ TEST(LowMemoryMonitor, ReadsApplicationsOnlyWhileMemoryIsShortAndComparesWithThe
     EXPECT_EQ(warning->largest->id, QStringLiteral("firefox")) << "the system row is no application";
     EXPECT_EQ(warning->largest->name, QStringLiteral("Firefox"));
     EXPECT_TRUE(monitor.conditionLasts());
-    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(*warning); }), QStringLiteral("Low memory: Firefox grew by 2.1 GB in 5 minutes"));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(*warning); }),
+              QStringLiteral("Low memory: Firefox grew by 2.1 GB in 5 minutes"));
 
     // Snapshots older than ten minutes are dropped: the span never passes ten minutes.
     std::vector<LowMemoryWarning> later;

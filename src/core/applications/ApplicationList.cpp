@@ -191,9 +191,8 @@ ApplicationList::ApplicationList(QString root, uid_t uid, DesktopEntries entries
 
 ApplicationList ApplicationList::forThisUser()
 {
-    return ApplicationList(
-        QStringLiteral("/"), ::getuid(),
-        DesktopEntries(DesktopEntries::standardDataFolders(), Language::code()));
+    return ApplicationList(QStringLiteral("/"), ::getuid(),
+                           DesktopEntries(DesktopEntries::standardDataFolders(), Language::code()));
 }
 
 QByteArray ApplicationList::procPath(int pid, const char* file) const

@@ -133,8 +133,7 @@ QString chosenKey()
 {
     const QString settings = SettingsFile::path();
     if (QFileInfo::exists(settings))
-        return SettingsFile::shownLanguageKey(SettingsFile::read(settings)) == kEnglishKey ? kEnglishKey
-                                                                                          : kSpanishKey;
+        return SettingsFile::shownLanguageKey(SettingsFile::read(settings)) == kEnglishKey ? kEnglishKey : kSpanishKey;
     return systemSpeaksSpanish() ? kSpanishKey : kEnglishKey;
 }
 

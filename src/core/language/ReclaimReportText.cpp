@@ -52,8 +52,7 @@ QString technicalReason(const ReclaimReport& report)
     case ReclaimUnavailable::MemoryNotOnV2:
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "the memory controller is not on cgroup v2"));
     case ReclaimUnavailable::NoUserCgroup:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "there is no %1 cgroup delegated to you"))
-            .arg(service);
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "there is no %1 cgroup delegated to you")).arg(service);
     case ReclaimUnavailable::NoOwnedCgroup:
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "no cgroup under %1 belongs to you")).arg(service);
     case ReclaimUnavailable::MemoryNotDelegated:
@@ -70,8 +69,7 @@ QString endText(const CgroupReclaim& cgroup)
 {
     switch (cgroup.end) {
     case CgroupReclaim::End::Bound: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "gave what it held"));
-    case CgroupReclaim::End::Exhausted:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "nothing more to take"));
+    case CgroupReclaim::End::Exhausted: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "nothing more to take"));
     case CgroupReclaim::End::Refused:
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "refused: %1"))
             .arg(QString::fromLocal8Bit(std::strerror(cgroup.error)));
@@ -85,8 +83,7 @@ QString stopText(ReclaimReport::Stop stop)
     switch (stop) {
     case ReclaimReport::Stop::Pressure:
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "memory pressure limit reached"));
-    case ReclaimReport::Stop::TimeLimit:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "time limit reached"));
+    case ReclaimReport::Stop::TimeLimit: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "time limit reached"));
     case ReclaimReport::Stop::Interrupted: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "interrupted"));
     case ReclaimReport::Stop::Finished: break;
     }
@@ -170,8 +167,7 @@ QString details(const ReclaimReport& report, const SizeText& size)
 {
     QStringList lines{summary(report, size)};
     if (!reclaimedSomething(report))
-        lines
-            << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Reason: %1")).arg(technicalReason(report));
+        lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Reason: %1")).arg(technicalReason(report));
     lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Memory, before → after:"));
     lines << row(QStringLiteral("MemAvailable"), report.before.available, report.after.available, size);
     lines << row(QStringLiteral("MemFree"), report.before.free, report.after.free, size);
@@ -187,9 +183,9 @@ QString details(const ReclaimReport& report, const SizeText& size)
     const QString pressure = report.pressurePercent < 0
                                  ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "not measured"))
                                  : QString::number(report.pressurePercent, 'f', 1) + QStringLiteral(" %");
-    const QString order =
-        report.cacheOnlyKey ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "page cache first"))
-                            : say(QT_TRANSLATE_NOOP("ReclaimReportText", "kernel without the swappiness key"));
+    const QString order = report.cacheOnlyKey
+                              ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "page cache first"))
+                              : say(QT_TRANSLATE_NOOP("ReclaimReportText", "kernel without the swappiness key"));
     lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Stage: %1 in %2 ms, memory pressure %3, %4"))
                  .arg(stopText(report.stop))
                  .arg(report.elapsedMs)

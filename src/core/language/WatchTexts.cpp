@@ -79,8 +79,7 @@ QString WatchTexts::opening(const std::optional<WatchSample>& sample)
         return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: its figures cannot be read yet. A warning "
                                                     "comes when, for %1 s, the pressure is %2 % or more or less "
                                                     "than %3 % of the memory is available."))
-            .arg(lasting, percent(LowMemoryWatch::kPressureLimit),
-                 QString::number(LowMemoryWatch::kAvailablePercent));
+            .arg(lasting, percent(LowMemoryWatch::kPressureLimit), QString::number(LowMemoryWatch::kAvailablePercent));
     const QString available = DetailsTexts::size(sample->available);
     const QString total = DetailsTexts::size(sample->total);
     const QString least = DetailsTexts::size(sample->total * LowMemoryWatch::kAvailablePercent / 100);
@@ -88,8 +87,8 @@ QString WatchTexts::opening(const std::optional<WatchSample>& sample)
         return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: %1 available of %2, pressure %3 %. A warning "
                                                     "comes when, for %4 s, the pressure is %5 % or more or less "
                                                     "than %6 is available."))
-            .arg(available, total, percent(*sample->pressureSome), lasting,
-                 percent(LowMemoryWatch::kPressureLimit), least);
+            .arg(available, total, percent(*sample->pressureSome), lasting, percent(LowMemoryWatch::kPressureLimit),
+                 least);
     return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: %1 available of %2 (the kernel gives no "
                                                 "pressure figures). A warning comes when, for %3 s, less than %4 "
                                                 "is available."))
@@ -98,8 +97,7 @@ QString WatchTexts::opening(const std::optional<WatchSample>& sample)
 
 QString WatchTexts::jsonLine(const LowMemoryWarning& warning, const QDateTime& time)
 {
-    return platform::escapedJson(
-        QString::fromUtf8(QJsonDocument(json(warning, time)).toJson(QJsonDocument::Compact)));
+    return platform::escapedJson(QString::fromUtf8(QJsonDocument(json(warning, time)).toJson(QJsonDocument::Compact)));
 }
 
 QJsonObject WatchTexts::json(const LowMemoryWarning& warning, const QDateTime& time)

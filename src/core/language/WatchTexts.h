@@ -44,8 +44,5 @@ public:
     // The details window's button for one application.
     static QString freeButton() { return text(QT_TRANSLATE_NOOP("WatchTexts", "Free memory")); }
     // The settings window's check box.
-    static QString settingText()
-    {
-        return text(QT_TRANSLATE_NOOP("WatchTexts", "Warn when memory runs low"));
-    }
+    static QString settingText() { return text(QT_TRANSLATE_NOOP("WatchTexts", "Warn when memory runs low")); }
 };
