@@ -589,6 +589,100 @@ Save them first?</source>
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no new file can be made in its folder (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>writing failed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the new file could not replace it (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Kestro runs without its single-instance guard: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro is already running (without a session bus it cannot be brought to the front).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of this user&apos;s own with mode 0700</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stands where the lock belongs and cannot be removed (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the object %1 cannot be put on the session bus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name %1 cannot be taken (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name %1 is owned by process %2, which is not Kestro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name %1 changed hands too often</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an answer of signature &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Kestro that owns the name %1 did not answer Activate as Kestro does: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the lock file %1 is held by a process that is not Kestro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be made (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StoredForm</name>
     <message>
         <source>The stored form &quot;%1&quot; cannot be read (%2).

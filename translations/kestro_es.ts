@@ -125,7 +125,7 @@ Pruebe &apos;%1 --help&apos; para más información.
     <message>
         <source>The form &quot;%1&quot; cannot be opened.
 %2</source>
-        <translation>No se puede abrir el formulario "%1".
+        <translation>No se puede abrir el formulario &quot;%1&quot;.
 %2</translation>
     </message>
     <message>
@@ -144,7 +144,7 @@ Pruebe &apos;%1 --help&apos; para más información.
         <source>The form &quot;%1&quot; cannot be saved.
 %2
 The file on disk is as it was; your changes are still here.</source>
-        <translation>No se puede guardar el formulario "%1".
+        <translation>No se puede guardar el formulario &quot;%1&quot;.
 %2
 El archivo del disco quedó como estaba; sus cambios siguen aquí.</translation>
     </message>
@@ -155,7 +155,7 @@ El archivo del disco quedó como estaba; sus cambios siguen aquí.</translation>
     <message>
         <source>The form &quot;%1&quot; has unsaved changes.
 Save them first?</source>
-        <translation>El formulario "%1" tiene cambios sin guardar.
+        <translation>El formulario &quot;%1&quot; tiene cambios sin guardar.
 ¿Guardarlos primero?</translation>
     </message>
     <message>
@@ -595,11 +595,105 @@ Save them first?</source>
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>"%1" no se puede escribir: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not a file</source>
+        <translation>"%1" es una carpeta, no un archivo</translation>
+    </message>
+    <message>
+        <source>no new file can be made in its folder (%1)</source>
+        <translation>no se puede crear un archivo nuevo en su carpeta (%1)</translation>
+    </message>
+    <message>
+        <source>writing failed (%1)</source>
+        <translation>falló la escritura (%1)</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed (%1)</source>
+        <translation>falló el volcado al disco (%1)</translation>
+    </message>
+    <message>
+        <source>the new file could not replace it (%1)</source>
+        <translation>el archivo nuevo no pudo reemplazarlo (%1)</translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes</source>
+        <translation>mayor de %1 bytes</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Kestro runs without its single-instance guard: %1.</source>
+        <translation>Kestro se ejecuta sin su protección de instancia única: %1.</translation>
+    </message>
+    <message>
+        <source>Kestro is already running (without a session bus it cannot be brought to the front).</source>
+        <translation>Kestro ya está en marcha (sin un bus de sesión no se puede traer al frente).</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation>%1 no se puede leer (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of this user&apos;s own with mode 0700</source>
+        <translation>%1 no es una carpeta propia de este usuario con modo 0700</translation>
+    </message>
+    <message>
+        <source>%1 stands where the lock belongs and cannot be removed (%2)</source>
+        <translation>%1 ocupa el lugar del bloqueo y no se puede quitar (%2)</translation>
+    </message>
+    <message>
+        <source>the object %1 cannot be put on the session bus</source>
+        <translation>el objeto %1 no se puede poner en el bus de sesión</translation>
+    </message>
+    <message>
+        <source>the name %1 cannot be taken (%2)</source>
+        <translation>el nombre %1 no se puede tomar (%2)</translation>
+    </message>
+    <message>
+        <source>the name %1 is owned by process %2, which is not Kestro</source>
+        <translation>el nombre %1 es del proceso %2, que no es Kestro</translation>
+    </message>
+    <message>
+        <source>the name %1 changed hands too often</source>
+        <translation>el nombre %1 cambió de dueño demasiadas veces</translation>
+    </message>
+    <message>
+        <source>an answer of signature &quot;%1&quot;</source>
+        <translation>una respuesta de firma "%1"</translation>
+    </message>
+    <message>
+        <source>the Kestro that owns the name %1 did not answer Activate as Kestro does: %2</source>
+        <translation>el Kestro que tiene el nombre %1 no respondió a Activate como lo hace Kestro: %2</translation>
+    </message>
+    <message>
+        <source>the lock file %1 is held by a process that is not Kestro</source>
+        <translation>el archivo de bloqueo %1 lo tiene un proceso que no es Kestro</translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be made</source>
+        <translation>el archivo de bloqueo %1 no se puede crear</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made (%2)</source>
+        <translation>%1 no se puede crear (%2)</translation>
+    </message>
+</context>
+<context>
     <name>StoredForm</name>
     <message>
         <source>The stored form &quot;%1&quot; cannot be read (%2).
 Kestro goes on with the default look of its buttons and gauges.</source>
-        <translation>No se puede leer el formulario guardado "%1" (%2).
+        <translation>No se puede leer el formulario guardado &quot;%1&quot; (%2).
 Kestro sigue con el aspecto predeterminado de sus botones e indicadores.</translation>
     </message>
 </context>
@@ -760,7 +854,7 @@ starts with &quot;-&quot;.
   kestro-theme list ARCHIVO
       Lee ARCHIVO como lo lee el programa y escribe una línea por imagen:
       índice alto_esquina ancho_esquina ancho alto (píxeles), seguido de
-      "@2x" cuando la imagen está dibujada también al doble de densidad.
+      &quot;@2x&quot; cuando la imagen está dibujada también al doble de densidad.
   kestro-theme pack SALIDA --corners ALTO,ANCHO IMAGEN... [--corners ALTO,ANCHO IMAGEN...]
       Escribe un archivo de tema con las imágenes, cada una con los tamaños de esquina
       (píxeles) del --corners (o -c) que la precede: alto de 1 a 255, ancho de 0 a 255.
@@ -778,13 +872,13 @@ starts with &quot;-&quot;.
       los enlaces simbólicos se reemplazan, nunca se escribe a través de ellos.
   kestro-theme --help
       Escribe este texto.
-Un argumento "--" termina las opciones: lo que sigue es un nombre de archivo aunque
-empiece por "-".
+Un argumento &quot;--&quot; termina las opciones: lo que sigue es un nombre de archivo aunque
+empiece por &quot;-&quot;.
 </translation>
     </message>
     <message>
         <source>Try &apos;kestro-theme --help&apos; for more information.</source>
-        <translation>Pruebe 'kestro-theme --help' para más información.</translation>
+        <translation>Pruebe &apos;kestro-theme --help&apos; para más información.</translation>
     </message>
     <message>
         <source>%1: no such file</source>
@@ -812,7 +906,7 @@ empiece por "-".
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation>opción desconocida '%1'</translation>
+        <translation>opción desconocida &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--corners HEIGHT,WIDTH must come before the first image</source>
@@ -848,7 +942,7 @@ empiece por "-".
     </message>
     <message>
         <source>unknown command &apos;%1&apos;</source>
-        <translation>orden desconocida '%1'</translation>
+        <translation>orden desconocida &apos;%1&apos;</translation>
     </message>
     <message>
         <source>unpack needs FILE and FOLDER</source>
