@@ -12,6 +12,8 @@ PROGRAM_PACKAGES=(
   g++ cmake ninja-build pkg-config
   # Qt 6, with its translation tools (the .ts files are compiled at build time)
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
+  # Qt's own texts in Spanish (the command-line parser's, the dialogs')
+  qt6-translations-l10n
   # zlib: the bounded check of how far a picture's compressed stream runs
   zlib1g-dev
   # fonts

@@ -16,38 +16,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Usage: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>[options]</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Options:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Arguments:</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Unknown options: %1.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Missing value after &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Unexpected value after &apos;%1&apos;.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1: %2
 Try &apos;%1 --help&apos; for more information.
 </source>
@@ -209,10 +177,6 @@ Save them first?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>%1 buttons selected. Press a style to give it to all of them.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>%1[*] - %2</source>
         <translation type="unfinished"></translation>
     </message>
@@ -227,6 +191,13 @@ Save them first?</source>
     <message>
         <source>%1 selected. Press a style to give it to the button.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n button(s) selected. Press a style to give it to all of them.</source>
+        <translation>
+            <numerusform>%n button selected. Press a style to give it to the button.</numerusform>
+            <numerusform>%n buttons selected. Press a style to give it to all of them.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -551,6 +522,41 @@ Save them first?</source>
     </message>
 </context>
 <context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Usage: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ReclaimReportText</name>
     <message>
         <source>this system does not let a program ask for memory back; Kestro can only show memory here</source>
@@ -682,6 +688,100 @@ Save them first?</source>
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no new file can be made in its folder (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>writing failed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the new file could not replace it (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Kestro runs without its single-instance guard: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Kestro is already running (without a session bus it cannot be brought to the front).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of this user&apos;s own with mode 0700</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 stands where the lock belongs and cannot be removed (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the object %1 cannot be put on the session bus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name %1 cannot be taken (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name %1 is owned by process %2, which is not Kestro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the name %1 changed hands too often</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an answer of signature &quot;%1&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the Kestro that owns the name %1 did not answer Activate as Kestro does: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the lock file %1 is held by a process that is not Kestro</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cannot be made (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StoredForm</name>
     <message>
         <source>The stored form &quot;%1&quot; cannot be read (%2).
@@ -709,14 +809,6 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     </message>
     <message>
         <source>Only an application started as a unit of its own can be freed alone.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Low memory: %1 grew by %2 in the last minute</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Low memory: %1 grew by %2 in %3 minutes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -770,6 +862,13 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     <message>
         <source>Watching memory: %1 available of %2 (the kernel gives no pressure figures). A warning comes when, for %3 s, less than %4 is available.</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Low memory: %1 grew by %2 in %n minute(s)</source>
+        <translation>
+            <numerusform>Low memory: %1 grew by %2 in the last minute</numerusform>
+            <numerusform>Low memory: %1 grew by %2 in %n minutes</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -16,38 +16,6 @@
         <translation>Argumento inesperado &apos;%1&apos;.</translation>
     </message>
     <message>
-        <source>Usage: %1</source>
-        <translation>Uso: %1</translation>
-    </message>
-    <message>
-        <source>[options]</source>
-        <translation>[opciones]</translation>
-    </message>
-    <message>
-        <source>Options:</source>
-        <translation>Opciones:</translation>
-    </message>
-    <message>
-        <source>Arguments:</source>
-        <translation>Argumentos:</translation>
-    </message>
-    <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>Opción desconocida &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>Unknown options: %1.</source>
-        <translation>Opciones desconocidas: %1.</translation>
-    </message>
-    <message>
-        <source>Missing value after &apos;%1&apos;.</source>
-        <translation>Falta un valor después de &apos;%1&apos;.</translation>
-    </message>
-    <message>
-        <source>Unexpected value after &apos;%1&apos;.</source>
-        <translation>Valor inesperado después de &apos;%1&apos;.</translation>
-    </message>
-    <message>
         <source>%1: %2
 Try &apos;%1 --help&apos; for more information.
 </source>
@@ -140,95 +108,102 @@ Pruebe &apos;%1 --help&apos; para más información.
     <name>DesignerWindow</name>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Archivo</translation>
     </message>
     <message>
         <source>&amp;Open Form...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Abrir formulario...</translation>
     </message>
     <message>
         <source>&amp;Save</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Guardar</translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Salir</translation>
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Edición</translation>
     </message>
     <message>
         <source>Select &amp;All Buttons</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar &amp;todos los botones</translation>
     </message>
     <message>
         <source>Select &amp;None</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccionar &amp;ninguno</translation>
     </message>
     <message>
         <source>The form &quot;%1&quot; cannot be opened.
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede abrir el formulario &quot;%1&quot;.
+%2</translation>
     </message>
     <message>
         <source>Opened %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Abierto %1</translation>
     </message>
     <message>
         <source>Open Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Abrir formulario</translation>
     </message>
     <message>
         <source>Kestro forms (*.kfm);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Formularios de Kestro (*.kfm);;Todos los archivos (*)</translation>
     </message>
     <message>
         <source>The form &quot;%1&quot; cannot be saved.
 %2
 The file on disk is as it was; your changes are still here.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede guardar el formulario &quot;%1&quot;.
+%2
+El archivo del disco quedó como estaba; sus cambios siguen aquí.</translation>
     </message>
     <message>
         <source>Saved %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardado %1</translation>
     </message>
     <message>
         <source>The form &quot;%1&quot; has unsaved changes.
 Save them first?</source>
-        <translation type="unfinished"></translation>
+        <translation>El formulario &quot;%1&quot; tiene cambios sin guardar.
+¿Guardarlos primero?</translation>
     </message>
     <message>
         <source>Open a form with File &gt; Open Form...</source>
-        <translation type="unfinished"></translation>
+        <translation>Abra un formulario con Archivo &gt; Abrir formulario...</translation>
     </message>
     <message>
         <source>This form has no skinned buttons.</source>
-        <translation type="unfinished"></translation>
+        <translation>Este formulario no tiene botones con aspecto.</translation>
     </message>
     <message>
         <source>Click a button to select it; Ctrl+click selects more.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 buttons selected. Press a style to give it to all of them.</source>
-        <translation type="unfinished"></translation>
+        <translation>Haga clic en un botón para seleccionarlo; Ctrl+clic selecciona más.</translation>
     </message>
     <message>
         <source>%1[*] - %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1[*] - %2</translation>
     </message>
     <message>
         <source>Save &amp;As...</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar &amp;como...</translation>
     </message>
     <message>
         <source>Save Form As</source>
-        <translation type="unfinished"></translation>
+        <translation>Guardar formulario como</translation>
     </message>
     <message>
         <source>%1 selected. Press a style to give it to the button.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 seleccionado. Pulse un estilo para dárselo al botón.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n button(s) selected. Press a style to give it to all of them.</source>
+        <translation>
+            <numerusform>%n botón seleccionado. Pulse un estilo para dárselo.</numerusform>
+            <numerusform>%n botones seleccionados. Pulse un estilo para dárselo a todos.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -493,7 +468,7 @@ Save them first?</source>
     </message>
     <message>
         <source>Paused %1: its processes stay where they are, stopped, until &apos;kestro --resume %1&apos;.</source>
-        <translation>%1 en pausa: sus procesos siguen donde están, detenidos, hasta 'kestro --resume %1'.</translation>
+        <translation>%1 en pausa: sus procesos siguen donde están, detenidos, hasta &apos;kestro --resume %1&apos;.</translation>
     </message>
     <message>
         <source>Resumed %1.</source>
@@ -550,6 +525,41 @@ Save them first?</source>
     <message>
         <source>%1 is paused: %2 of its memory stays where it is until it is resumed.</source>
         <translation>%1 está en pausa: %2 de su memoria sigue donde está hasta que se reanude.</translation>
+    </message>
+</context>
+<context>
+    <name>QCommandLineParser</name>
+    <message>
+        <source>Usage: %1</source>
+        <translation>Uso: %1</translation>
+    </message>
+    <message>
+        <source>[options]</source>
+        <translation>[opciones]</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opciones:</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Argumentos:</translation>
+    </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Opción desconocida &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unknown options: %1.</source>
+        <translation>Opciones desconocidas: %1.</translation>
+    </message>
+    <message>
+        <source>Missing value after &apos;%1&apos;.</source>
+        <translation>Falta un valor después de &apos;%1&apos;.</translation>
+    </message>
+    <message>
+        <source>Unexpected value after &apos;%1&apos;.</source>
+        <translation>Valor inesperado después de &apos;%1&apos;.</translation>
     </message>
 </context>
 <context>
@@ -684,11 +694,106 @@ Save them first?</source>
     </message>
 </context>
 <context>
+    <name>SafeFile</name>
+    <message>
+        <source>&quot;%1&quot; cannot be written: %2</source>
+        <translation>&quot;%1&quot; no se puede escribir: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a folder, not a file</source>
+        <translation>&quot;%1&quot; es una carpeta, no un archivo</translation>
+    </message>
+    <message>
+        <source>no new file can be made in its folder (%1)</source>
+        <translation>no se puede crear un archivo nuevo en su carpeta (%1)</translation>
+    </message>
+    <message>
+        <source>writing failed (%1)</source>
+        <translation>falló la escritura (%1)</translation>
+    </message>
+    <message>
+        <source>flushing to the disk failed (%1)</source>
+        <translation>falló el volcado al disco (%1)</translation>
+    </message>
+    <message>
+        <source>the new file could not replace it (%1)</source>
+        <translation>el archivo nuevo no pudo reemplazarlo (%1)</translation>
+    </message>
+    <message>
+        <source>larger than %1 bytes</source>
+        <translation>mayor de %1 bytes</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>Kestro runs without its single-instance guard: %1.</source>
+        <translation>Kestro se ejecuta sin su protección de instancia única: %1.</translation>
+    </message>
+    <message>
+        <source>Kestro is already running (without a session bus it cannot be brought to the front).</source>
+        <translation>Kestro ya está en marcha (sin un bus de sesión no se puede traer al frente).</translation>
+    </message>
+    <message>
+        <source>%1 cannot be read (%2)</source>
+        <translation>%1 no se puede leer (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is not a folder of this user&apos;s own with mode 0700</source>
+        <translation>%1 no es una carpeta propia de este usuario con modo 0700</translation>
+    </message>
+    <message>
+        <source>%1 stands where the lock belongs and cannot be removed (%2)</source>
+        <translation>%1 ocupa el lugar del bloqueo y no se puede quitar (%2)</translation>
+    </message>
+    <message>
+        <source>the object %1 cannot be put on the session bus</source>
+        <translation>el objeto %1 no se puede poner en el bus de sesión</translation>
+    </message>
+    <message>
+        <source>the name %1 cannot be taken (%2)</source>
+        <translation>el nombre %1 no se puede tomar (%2)</translation>
+    </message>
+    <message>
+        <source>the name %1 is owned by process %2, which is not Kestro</source>
+        <translation>el nombre %1 es del proceso %2, que no es Kestro</translation>
+    </message>
+    <message>
+        <source>the name %1 changed hands too often</source>
+        <translation>el nombre %1 cambió de dueño demasiadas veces</translation>
+    </message>
+    <message>
+        <source>an answer of signature &quot;%1&quot;</source>
+        <translation>una respuesta de firma &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the Kestro that owns the name %1 did not answer Activate as Kestro does: %2</source>
+        <translation>el Kestro que tiene el nombre %1 no respondió a Activate como lo hace Kestro: %2</translation>
+    </message>
+    <message>
+        <source>the lock file %1 is held by a process that is not Kestro</source>
+        <translation>el archivo de bloqueo %1 lo tiene un proceso que no es Kestro</translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be made</source>
+        <translation>el archivo de bloqueo %1 no se puede crear</translation>
+    </message>
+    <message>
+        <source>%1 cannot be made (%2)</source>
+        <translation>%1 no se puede crear (%2)</translation>
+    </message>
+</context>
+<context>
     <name>StoredForm</name>
     <message>
         <source>The stored form &quot;%1&quot; cannot be read (%2).
 Kestro goes on with the default look of its buttons and gauges.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se puede leer el formulario guardado &quot;%1&quot; (%2).
+Kestro sigue con el aspecto predeterminado de sus botones e indicadores.</translation>
     </message>
 </context>
 <context>
@@ -712,14 +817,6 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     <message>
         <source>Only an application started as a unit of its own can be freed alone.</source>
         <translation>Solo se puede liberar por separado una aplicación iniciada como unidad propia.</translation>
-    </message>
-    <message>
-        <source>Low memory: %1 grew by %2 in the last minute</source>
-        <translation>Memoria baja: %1 ha crecido %2 en el último minuto</translation>
-    </message>
-    <message>
-        <source>Low memory: %1 grew by %2 in %3 minutes</source>
-        <translation>Memoria baja: %1 ha crecido %2 en %3 minutos</translation>
     </message>
     <message>
         <source>Low memory: %1 available</source>
@@ -772,6 +869,13 @@ Kestro goes on with the default look of its buttons and gauges.</source>
     <message>
         <source>Watching memory: %1 available of %2 (the kernel gives no pressure figures). A warning comes when, for %3 s, less than %4 is available.</source>
         <translation>Vigilando la memoria: %1 disponibles de %2 (el núcleo no da cifras de presión). Avisa cuando, durante %3 s, quedan menos de %4 disponibles.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Low memory: %1 grew by %2 in %n minute(s)</source>
+        <translation>
+            <numerusform>Memoria baja: %1 ha crecido %2 en el último minuto</numerusform>
+            <numerusform>Memoria baja: %1 ha crecido %2 en %n minutos</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -845,99 +949,123 @@ El archivo quedó como estaba y esta ventana conserva sus cambios: puede volver 
 An argument &quot;--&quot; ends the options: what follows is a file name even when it
 starts with &quot;-&quot;.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>uso:
+  kestro-theme list ARCHIVO
+      Lee ARCHIVO como lo lee el programa y escribe una línea por imagen:
+      índice alto_esquina ancho_esquina ancho alto (píxeles), seguido de
+      &quot;@2x&quot; cuando la imagen está dibujada también al doble de densidad.
+  kestro-theme pack SALIDA --corners ALTO,ANCHO IMAGEN... [--corners ALTO,ANCHO IMAGEN...]
+      Escribe un archivo de tema con las imágenes, cada una con los tamaños de esquina
+      (píxeles) del --corners (o -c) que la precede: alto de 1 a 255, ancho de 0 a 255.
+      Tres imágenes seguidas forman un estilo de botón: normal, encima, pulsado. Los
+      píxeles opacos en menos de la mitad pasan a ser el color clave magenta. Una imagen
+      NOMBRE.EXT con un archivo NOMBRE@2x.EXT al lado, del doble de ancho y de alto,
+      toma ese archivo como su dibujo para pantallas a escala 2. El tema se vuelve a
+      leer como lo lee el programa antes de reemplazar SALIDA; un tema que no se
+      podría leer deja SALIDA como estaba.
+  kestro-theme unpack [--force] ARCHIVO CARPETA
+      Escribe cada imagen de ARCHIVO como CARPETA/NNN.png (y su dibujo al doble
+      de densidad como CARPETA/NNN@2x.png) y escribe
+      índice alto_esquina ancho_esquina archivo. No se escribe nada cuando ARCHIVO no
+      se puede leer. Un archivo que ya existe en CARPETA solo se reemplaza con --force;
+      los enlaces simbólicos se reemplazan, nunca se escribe a través de ellos.
+  kestro-theme --help
+      Escribe este texto.
+Un argumento &quot;--&quot; termina las opciones: lo que sigue es un nombre de archivo aunque
+empiece por &quot;-&quot;.
+</translation>
     </message>
     <message>
         <source>Try &apos;kestro-theme --help&apos; for more information.</source>
-        <translation type="unfinished"></translation>
+        <translation>Pruebe &apos;kestro-theme --help&apos; para más información.</translation>
     </message>
     <message>
         <source>%1: no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: no existe el archivo</translation>
     </message>
     <message>
         <source>%1 exists; pass --force to replace it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ya existe; use --force para reemplazarlo</translation>
     </message>
     <message>
         <source>%1 is a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 es una carpeta</translation>
     </message>
     <message>
         <source>cannot make the folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>no se puede crear la carpeta %1</translation>
     </message>
     <message>
         <source>cannot write %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>no se puede escribir %1: %2</translation>
     </message>
     <message>
         <source>--corners needs HEIGHT,WIDTH</source>
-        <translation type="unfinished"></translation>
+        <translation>--corners necesita ALTO,ANCHO</translation>
     </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>opción desconocida &apos;%1&apos;</translation>
     </message>
     <message>
         <source>--corners HEIGHT,WIDTH must come before the first image</source>
-        <translation type="unfinished"></translation>
+        <translation>--corners ALTO,ANCHO debe ir antes de la primera imagen</translation>
     </message>
     <message>
         <source>%1: not a readable image</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: no es una imagen legible</translation>
     </message>
     <message>
         <source>pack needs at least one image</source>
-        <translation type="unfinished"></translation>
+        <translation>pack necesita al menos una imagen</translation>
     </message>
     <message>
         <source>%1 would not read back: %2; it is left as it was</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no se podría volver a leer: %2; se deja como estaba</translation>
     </message>
     <message>
         <source>%1 would not read back as written; it is left as it was</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 no se volvería a leer tal como se escribió; se deja como estaba</translation>
     </message>
     <message>
         <source>%1: %2 pictures</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 imágenes</translation>
     </message>
     <message>
         <source>no command given</source>
-        <translation type="unfinished"></translation>
+        <translation>no se indicó ninguna orden</translation>
     </message>
     <message>
         <source>pack needs OUTPUT first</source>
-        <translation type="unfinished"></translation>
+        <translation>pack necesita primero SALIDA</translation>
     </message>
     <message>
         <source>unknown command &apos;%1&apos;</source>
-        <translation type="unfinished"></translation>
+        <translation>orden desconocida &apos;%1&apos;</translation>
     </message>
     <message>
         <source>unpack needs FILE and FOLDER</source>
-        <translation type="unfinished"></translation>
+        <translation>unpack necesita ARCHIVO y CARPETA</translation>
     </message>
     <message>
         <source>list needs FILE</source>
-        <translation type="unfinished"></translation>
+        <translation>list necesita ARCHIVO</translation>
     </message>
     <message>
         <source>%1: %2 x %3 pixels, more than the %4 a picture may have</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 x %3 píxeles, más de los %4 que puede tener una imagen</translation>
     </message>
     <message>
         <source>%1 takes the theme past %2 pixels in all; nothing was written</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 lleva el tema por encima de %2 píxeles en total; no se escribió nada</translation>
     </message>
     <message>
         <source>%1: the picture&apos;s compressed rows do not end where its rows end</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: las filas comprimidas de la imagen no acaban donde acaban sus filas</translation>
     </message>
     <message>
         <source>%1: not a readable image (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: no es una imagen legible (%2)</translation>
     </message>
     <message>
         <source>%1: not a theme file: it holds no pictures</source>
@@ -952,31 +1080,31 @@ starts with &quot;-&quot;.
     <name>shtStyles</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>General</translation>
     </message>
     <message>
         <source>Styles Path : (Loads *.Qdl Styles)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ruta de estilos : (Carga estilos *.Qdl)</translation>
     </message>
     <message>
         <source>Folder of the theme files</source>
-        <translation type="unfinished"></translation>
+        <translation>Carpeta de los archivos de tema</translation>
     </message>
     <message>
         <source>Select Theme Type :</source>
-        <translation type="unfinished"></translation>
+        <translation>Seleccione el tipo de tema :</translation>
     </message>
     <message>
         <source>Buttons Preview / Test :</source>
-        <translation type="unfinished"></translation>
+        <translation>Vista previa / prueba de botones :</translation>
     </message>
     <message>
         <source> - Select Button Style!</source>
-        <translation type="unfinished"></translation>
+        <translation> - ¡Seleccione el estilo del botón!</translation>
     </message>
     <message>
         <source>%1 - Theme File Selected : %2 , Style Selected : %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - Archivo de tema seleccionado : %2 , Estilo seleccionado : %3</translation>
     </message>
 </context>
 </TS>

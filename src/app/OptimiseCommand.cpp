@@ -13,9 +13,9 @@
 namespace OptimiseCommand {
 
 namespace {
-QString say(const char* source, bool english)
+QString say(const char* source)
 {
-    return Language::text("OptimiseCommand", source, english);
+    return Language::text("OptimiseCommand", source);
 }
 } // namespace
 
@@ -24,35 +24,34 @@ int exitCode(const platform::ReclaimReport& report)
     return ReclaimReportText::reclaimedSomething(report) ? kReclaimed : kNothingFreed;
 }
 
-int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage, bool english,
-        bool verbose, QTextStream& out)
+int run(const std::function<void()>& pass, const std::function<platform::ReclaimReport()>& stage, bool verbose,
+        QTextStream& out)
 {
     pass();
     const platform::ReclaimReport report = stage();
-    out << reportText(report, english, verbose);
+    out << reportText(report, verbose);
     out.flush();
     return exitCode(report);
 }
 
-QString reportText(const platform::ReclaimReport& report, bool english, bool verbose)
+QString reportText(const platform::ReclaimReport& report, bool verbose)
 {
-    return platform::escapedLines(verbose ? ReclaimReportText::details(report, english)
-                                          : ReclaimReportText::summary(report, english) + QLatin1Char('\n'));
+    return platform::escapedLines(verbose ? ReclaimReportText::details(report)
+                                          : ReclaimReportText::summary(report) + QLatin1Char('\n'));
 }
 
-QString notRunning(const QString& appId, bool english)
+QString notRunning(const QString& appId)
 {
     return platform::escapedLine(
                say(QT_TRANSLATE_NOOP("OptimiseCommand",
                                      "No running application has the id %1. 'kestro --top' lists the running "
-                                     "applications and their ids."),
-                   english)
+                                     "applications and their ids."))
                    .arg(appId))
            + QLatin1Char('\n');
 }
 
 int runApplication(const ApplicationReclaim& application, const QString& appId,
-                   const std::function<QStringList()>& listedIds, bool english, bool verbose, QTextStream& out)
+                   const std::function<QStringList()>& listedIds, bool verbose, QTextStream& out)
 {
     if (!application.found()) {
         const bool listed = listedIds().contains(appId);
@@ -60,17 +59,16 @@ int runApplication(const ApplicationReclaim& application, const QString& appId,
             out << (listed ? platform::escapedLine(
                                  say(QT_TRANSLATE_NOOP("OptimiseCommand",
                                                        "The application %1 does not run as a unit of its own: "
-                                                       "its memory cannot be freed alone."),
-                                     english)
+                                                       "its memory cannot be freed alone."))
                                      .arg(appId))
                                  + QLatin1Char('\n')
-                           : notRunning(appId, english));
+                           : notRunning(appId));
             out.flush();
             return kNothingFreed;
         }
     }
     const platform::ReclaimReport report = application.run();
-    out << reportText(report, english, verbose);
+    out << reportText(report, verbose);
     out.flush();
     return exitCode(report);
 }

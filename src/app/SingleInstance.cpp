@@ -2,6 +2,7 @@
 
 #include "platform/os/ProgramProcess.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
@@ -38,9 +39,22 @@ constexpr unsigned long kPauseBetweenLooksMs = 50;
 // A lock file holds a few short lines; more than this is not one.
 constexpr qsizetype kMostLockFileBytes = 4096;
 
-const QString kUnguarded = QStringLiteral("Kestro runs without its single-instance guard: %1.");
-const QString kAlreadyRunningWithoutBus =
-    QStringLiteral("Kestro is already running (without a session bus it cannot be brought to the front).");
+// The notices, in the language in use when they are given.
+QString say(const char* source)
+{
+    return QCoreApplication::translate("SingleInstance", source);
+}
+
+QString unguarded(const QString& why)
+{
+    return say(QT_TRANSLATE_NOOP("SingleInstance", "Kestro runs without its single-instance guard: %1.")).arg(why);
+}
+
+QString alreadyRunningWithoutBus()
+{
+    return say(QT_TRANSLATE_NOOP(
+        "SingleInstance", "Kestro is already running (without a session bus it cannot be brought to the front)."));
+}
 
 QString systemError(int error)
 {
@@ -53,11 +67,12 @@ bool isPrivateFolder(const QString& path, QString* problem)
 {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
-        *problem = QStringLiteral("%1 cannot be read (%2)").arg(path, systemError(errno));
+        *problem = say(QT_TRANSLATE_NOOP("SingleInstance", "%1 cannot be read (%2)")).arg(path, systemError(errno));
         return false;
     }
     if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 0777) != 0700) {
-        *problem = QStringLiteral("%1 is not a folder of this user's own with mode 0700").arg(path);
+        *problem =
+            say(QT_TRANSLATE_NOOP("SingleInstance", "%1 is not a folder of this user's own with mode 0700")).arg(path);
         return false;
     }
     return true;
@@ -143,8 +158,9 @@ LockPlace removeFromLockPlace(const QString& folder, const QByteArray& path, con
         return place;
     }
     place.holds = LockPlace::Holds::NotRemovable;
-    place.problem = QStringLiteral("%1 stands where the lock belongs and cannot be removed (%2)")
-                        .arg(QFile::decodeName(path), systemError(error));
+    place.problem =
+        say(QT_TRANSLATE_NOOP("SingleInstance", "%1 stands where the lock belongs and cannot be removed (%2)"))
+            .arg(QFile::decodeName(path), systemError(error));
     return place;
 }
 
@@ -161,7 +177,8 @@ LockPlace lookAtLockPlace(const QString& folder, const QString& lockPath, const 
     if (::lstat(path.constData(), &place.file) != 0) {
         const int error = errno;
         place.holds = error == ENOENT ? LockPlace::Holds::Nothing : LockPlace::Holds::NotRemovable;
-        place.problem = QStringLiteral("%1 cannot be read (%2)").arg(lockPath, systemError(error));
+        place.problem =
+            say(QT_TRANSLATE_NOOP("SingleInstance", "%1 cannot be read (%2)")).arg(lockPath, systemError(error));
         return place;
     }
     if (!S_ISREG(place.file.st_mode))
@@ -312,7 +329,9 @@ SingleInstance::Start SingleInstance::startOnBus(Request request)
         auto* application = new ApplicationInterface(this);
         if (!bus_.registerVirtualObject(kObjectPath, application, QDBusConnection::SingleNode)) {
             delete application;
-            notice_ = kUnguarded.arg(QStringLiteral("the object %1 cannot be put on the session bus").arg(kObjectPath));
+            notice_ =
+                unguarded(say(QT_TRANSLATE_NOOP("SingleInstance", "the object %1 cannot be put on the session bus"))
+                              .arg(kObjectPath));
             return Start::Unguarded;
         }
         exported_ = application;
@@ -322,8 +341,8 @@ SingleInstance::Start SingleInstance::startOnBus(Request request)
         const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> owned = daemon->registerService(
             kServiceName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
         if (!owned.isValid()) {
-            notice_ = kUnguarded.arg(
-                QStringLiteral("the name %1 cannot be taken (%2)").arg(kServiceName, owned.error().message()));
+            notice_ = unguarded(say(QT_TRANSLATE_NOOP("SingleInstance", "the name %1 cannot be taken (%2)"))
+                                    .arg(kServiceName, owned.error().message()));
             return Start::Unguarded;
         }
         if (owned.value() == QDBusConnectionInterface::ServiceRegistered) {
@@ -336,9 +355,10 @@ SingleInstance::Start SingleInstance::startOnBus(Request request)
         if (!owner.isValid())
             continue; // it has ended meanwhile: try to take the name
         if (!platform::runsThisProgram(owner.value())) {
-            notice_ = kUnguarded.arg(QStringLiteral("the name %1 is owned by process %2, which is not Kestro")
-                                         .arg(kServiceName)
-                                         .arg(owner.value()));
+            notice_ = unguarded(
+                say(QT_TRANSLATE_NOOP("SingleInstance", "the name %1 is owned by process %2, which is not Kestro"))
+                    .arg(kServiceName)
+                    .arg(owner.value()));
             return Start::Unguarded;
         }
         if (request == Request::Nothing)
@@ -347,7 +367,8 @@ SingleInstance::Start SingleInstance::startOnBus(Request request)
         if (activated)
             return *activated;
     }
-    notice_ = kUnguarded.arg(QStringLiteral("the name %1 changed hands too often").arg(kServiceName));
+    notice_ =
+        unguarded(say(QT_TRANSLATE_NOOP("SingleInstance", "the name %1 changed hands too often")).arg(kServiceName));
     return Start::Unguarded;
 }
 
@@ -369,12 +390,14 @@ std::optional<SingleInstance::Start> SingleInstance::activateRunning()
         || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
         return std::nullopt;
     // Only what the bus itself checks is repeated: an error's name, a signature.
-    const QString why = answer.type() == QDBusMessage::ErrorMessage
-                            ? error
-                            : QStringLiteral("an answer of signature \"%1\"").arg(answer.signature());
+    const QString why =
+        answer.type() == QDBusMessage::ErrorMessage
+            ? error
+            : say(QT_TRANSLATE_NOOP("SingleInstance", "an answer of signature \"%1\"")).arg(answer.signature());
     notice_ =
-        kUnguarded.arg(QStringLiteral("the Kestro that owns the name %1 did not answer Activate as Kestro does: %2")
-                           .arg(kServiceName, why));
+        unguarded(say(QT_TRANSLATE_NOOP("SingleInstance",
+                                        "the Kestro that owns the name %1 did not answer Activate as Kestro does: %2"))
+                      .arg(kServiceName, why));
     return Start::Unguarded;
 }
 
@@ -383,7 +406,7 @@ SingleInstance::Start SingleInstance::startWithLock()
     QString problem;
     const QString folder = lockFolder_.isEmpty() ? lockFolderForUser(&problem) : lockFolder_;
     if (folder.isEmpty()) {
-        notice_ = kUnguarded.arg(problem);
+        notice_ = unguarded(problem);
         return Start::Unguarded;
     }
     const QString path = folder + u'/' + kLockFileName;
@@ -391,8 +414,8 @@ SingleInstance::Start SingleInstance::startWithLock()
     for (int look = 0; look < kLooksAtTheLock; ++look) {
         const LockPlace place = lookAtLockPlace(folder, path, unreadable ? &*unreadable : nullptr);
         switch (place.holds) {
-        case LockPlace::Holds::Kestro: notice_ = kAlreadyRunningWithoutBus; return Start::AlreadyRunning;
-        case LockPlace::Holds::NotRemovable: notice_ = kUnguarded.arg(place.problem); return Start::Unguarded;
+        case LockPlace::Holds::Kestro: notice_ = alreadyRunningWithoutBus(); return Start::AlreadyRunning;
+        case LockPlace::Holds::NotRemovable: notice_ = unguarded(place.problem); return Start::Unguarded;
         case LockPlace::Holds::Unreadable:
             unreadable = place.file;
             QThread::msleep(kPauseBetweenLooksMs);
@@ -405,7 +428,8 @@ SingleInstance::Start SingleInstance::startWithLock()
             return *locked;
         // Another start made its lock meanwhile: look at it.
     }
-    notice_ = kUnguarded.arg(QStringLiteral("the lock file %1 is held by a process that is not Kestro").arg(path));
+    notice_ = unguarded(
+        say(QT_TRANSLATE_NOOP("SingleInstance", "the lock file %1 is held by a process that is not Kestro")).arg(path));
     return Start::Unguarded;
 }
 
@@ -422,7 +446,7 @@ std::optional<SingleInstance::Start> SingleInstance::takeLock(const QString& pat
     lock_.reset();
     if (error == QLockFile::LockFailedError)
         return std::nullopt;
-    notice_ = kUnguarded.arg(QStringLiteral("the lock file %1 cannot be made").arg(path));
+    notice_ = unguarded(say(QT_TRANSLATE_NOOP("SingleInstance", "the lock file %1 cannot be made")).arg(path));
     return Start::Unguarded;
 }
 
@@ -438,7 +462,7 @@ QString SingleInstance::lockFolderForUser(QString* problem)
     // of the user's own in the temporary folder, which nobody else may have made.
     const QString folder = QDir::tempPath() + QStringLiteral("/kestro-%1").arg(::getuid());
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST) {
-        why = QStringLiteral("%1 cannot be made (%2)").arg(folder, systemError(errno));
+        why = say(QT_TRANSLATE_NOOP("SingleInstance", "%1 cannot be made (%2)")).arg(folder, systemError(errno));
         return QString();
     }
     if (!isPrivateFolder(folder, &why))

@@ -334,8 +334,7 @@ void frmconfig::createControls()
     connect(c.cmd_aceptar, &ctlButton::Click, this, &frmconfig::cmd_aceptar_Click);
     // Connected once the box shows the loaded value: building it runs no handler.
     connect(c.check_iniciarconwindows, &QCheckBox::stateChanged, this, &frmconfig::check_iniciarconwindows_Click);
-    if (settings_.texts)
-        applyTexts(*settings_.texts);
+    retranslate();
 }
 
 // The accept button's look and settings come from the window's stored form.
@@ -431,7 +430,8 @@ void frmconfig::cmd_aceptar_Click()
 {
     platform::processEvents();
     const QString file = SettingsFile::path();
-    const QByteArray bytes = SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold(), warnWhenLow());
+    const QByteArray bytes =
+        SettingsFile::compose(checkBoxValue(), minutesText(), LanguageKey, usageThreshold(), warnWhenLow());
     QString reason;
     if (!SettingsFile::write(file, bytes, &reason)) {
         platform::messageBox().show(
@@ -448,14 +448,14 @@ void frmconfig::cmd_aceptar_Click()
 
 QString frmconfig::say(const char* source) const
 {
-    return Language::text("frmconfig", source, settings_.texts == &Language::english());
+    return Language::text("frmconfig", source);
 }
 
-void frmconfig::applyTexts(const LanguageTexts& texts)
+void frmconfig::retranslate()
 {
-    settings_.texts = &texts;
     if (!controls_)
         return;
+    const LanguageTexts texts = Language::texts();
     Controls& c = *controls_;
     c.lblconfiguracion_title->setText(texts.settingsTitle);
     // Measuring the title loads its bold face; a window not shown yet leaves that
@@ -468,9 +468,9 @@ void frmconfig::applyTexts(const LanguageTexts& texts)
     c.cmd_aceptar->setCaption(texts.accept);
     c.check_umbral->setText(texts.usageThreshold);
     c.txt_umbral->setAccessibleName(texts.usageThreshold);
-    c.lbl_english->setChosen(&texts == &Language::english());
-    c.lbl_spanish->setChosen(&texts != &Language::english());
-    c.check_avisar->setText(WatchTexts::settingText(&texts == &Language::english()));
+    c.lbl_english->setChosen(Language::key() == Language::kEnglishKey);
+    c.lbl_spanish->setChosen(Language::key() == Language::kSpanishKey);
+    c.check_avisar->setText(WatchTexts::settingText());
     // The percentage follows the text, whose length depends on the language.
     c.check_umbral->adjustSize();
     c.txt_umbral->move(c.check_umbral->geometry().right() + 4, c.txt_umbral->y());
@@ -528,6 +528,8 @@ void frmconfig::showEvent(QShowEvent* event)
 void frmconfig::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
     if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized) || !isVisible())
         return;
     QTimer::singleShot(0, this, [this] {

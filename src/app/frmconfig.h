@@ -74,7 +74,8 @@ public:
     void runAutomaticOptimisation();
 
     // Sets the window's language-dependent texts.
-    void applyTexts(const LanguageTexts& texts);
+    // Puts the window's texts in the language in use (its LanguageChange does).
+    void retranslate();
 
     // The check box value as the settings file stores it: 0 clear, 1 ticked, 2 greyed.
     int checkBoxValue() const;
@@ -105,7 +106,6 @@ private:
         QString minutes = QStringLiteral("0");
         int usageThreshold = 0;
         bool warnWhenLow = true;
-        const LanguageTexts* texts = nullptr;
     };
 
     Controls& controls();

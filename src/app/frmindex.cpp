@@ -144,7 +144,7 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     , web_(web)
     , optimiser_(allocator, std::move(limits))
     , watching_(new WatchingSession(
-          WatchCommand::kernelRoot(), [this] { return ApplicationList::forThisUser(englishTexts); }, this))
+          WatchCommand::kernelRoot(), [] { return ApplicationList::forThisUser(); }, this))
 {
     connect(watching_, &WatchingSession::lowMemory, this, &frmindex::warnLowMemory);
     setObjectName(QStringLiteral("frmindex"));
@@ -167,6 +167,9 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
 frmindex::~frmindex()
 {
     delete detailsWindow_.data(); // it shows this window's history
+    // An unloaded settings window whose deletion never came round (no event loop ran
+    // since) would outlive the window it draws from.
+    delete unloadedSettingsWindow_.data();
     modSystray::SetTrayMenu({});
     modSystray::ClearTrayFigures();
 }
@@ -240,8 +243,7 @@ void frmindex::showDetails()
     if (!detailsWindow_) {
         if (!applicationHistory_)
             applicationHistory_ = std::make_unique<ApplicationHistory>();
-        detailsWindow_ =
-            new DetailsWindow(watching_->history(), *applicationHistory_, watching_->applications(), englishTexts);
+        detailsWindow_ = new DetailsWindow(watching_->history(), *applicationHistory_, watching_->applications());
         // Closing it, with the main window behind the icon, does not end the program.
         detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
         detailsWindow_->setWindowIcon(programIcon());
@@ -272,11 +274,11 @@ void frmindex::recordHistory()
 
 void frmindex::warnLowMemory(const LowMemoryWarning& warning)
 {
-    const QString title = WatchTexts::headline(warning, englishTexts);
-    const QString body = WatchTexts::body(warning, englishTexts);
+    const QString title = WatchTexts::headline(warning);
+    const QString body = WatchTexts::body(warning);
     const QString appId = warning.grewMost ? warning.grewMost->id : warning.largest ? warning.largest->id : QString();
-    const QStringList actions = QStringList{QStringLiteral("details"), WatchTexts::detailsAction(englishTexts),
-                                            QStringLiteral("optimise"), WatchTexts::optimiseAction(englishTexts)}
+    const QStringList actions = QStringList{QStringLiteral("details"), WatchTexts::detailsAction(),
+                                            QStringLiteral("optimise"), WatchTexts::optimiseAction()}
                                 + PausedApplications::warningAction(appId);
     QPointer<frmindex> window(this);
     platform::desktopNotifier().showWithActions(
@@ -318,9 +320,11 @@ TrayMenu* frmindex::trayMenu()
 void frmindex::createTrayMenu()
 {
     trayMenu_ = new TrayMenu(this);
-    if (appliedTexts_)
-        trayMenu_->setTexts(appliedTexts_->trayShow, appliedTexts_->trayOptimise, appliedTexts_->trayQuit);
-    trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
+    if (!appliedLanguage_.isEmpty()) {
+        const LanguageTexts texts = Language::texts();
+        trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
+    }
+    trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details")));
     connect(trayMenu_->showAction, &QAction::triggered, this, &frmindex::restoreWindow);
     connect(trayMenu_->detailsAction, &QAction::triggered, this, &frmindex::showDetails);
     connect(trayMenu_->optimiseAction, &QAction::triggered, this, &frmindex::opmitiza);
@@ -385,7 +389,8 @@ void frmindex::loadSettingsWindow()
 void frmindex::unloadSettingsWindow()
 {
     settingsWindow_->timer_optimiza->stop();
-    settingsWindow_.release()->deleteLater();
+    unloadedSettingsWindow_ = settingsWindow_.release();
+    unloadedSettingsWindow_->deleteLater();
 }
 
 // Shows the settings window modally; sampling goes on meanwhile.
@@ -452,43 +457,38 @@ void frmindex::idioma(const QString& key)
 
 void frmindex::spanish()
 {
-    apply(Language::spanish());
+    Language::use(Language::kSpanishKey);
+    retranslate(); // the language may be in use already: no change to hear then
 }
 void frmindex::english()
 {
-    apply(Language::english());
+    Language::use(Language::kEnglishKey);
+    retranslate();
 }
 
-void frmindex::apply(const LanguageTexts& texts)
+void frmindex::retranslate()
 {
-    // The texts this window shows already need no second setting (the settings
-    // window loaded after the first paint applies the language shown since then).
-    if (appliedTexts_ == &texts) {
-        if (frmconfig* settings = settingsWindow_.get())
-            settings->applyTexts(texts);
+    // The texts this window shows already need no second setting.
+    if (appliedLanguage_ == Language::key())
         return;
-    }
-    appliedTexts_ = &texts;
+    appliedLanguage_ = Language::key();
+    const LanguageTexts texts = Language::texts();
     LabelPrefix = texts.labelPrefix;
-    englishTexts = &texts == &Language::english();
     cmd_optimizar->setCaption(texts.optimise);
     cmd_configuracion->setCaption(texts.settings);
     cmd_acercade->setCaption(texts.website);
     if (trayMenu_) {
         trayMenu_->setTexts(texts.trayShow, texts.trayOptimise, texts.trayQuit);
-        trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details"), englishTexts));
+        trayMenu_->setDetailsText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Details")));
     }
     const QString detailsTip =
-        DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"), englishTexts);
+        DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Click for the memory details (F2)"));
     for (QWidget* figure : detailsFigures())
         figure->setToolTip(detailsTip);
-    if (detailsWindow_)
-        detailsWindow_->setEnglish(englishTexts);
+    // The applications' names are the desktop entries' in the language now in use.
     watching_->applicationNamesChanged();
     trayFiguresFormat_ = texts.trayInUse;
     trayLocale_ = texts.numberLocale;
-    if (frmconfig* settings = settingsWindow_.get())
-        settings->applyTexts(texts);
 }
 
 void frmindex::GetMemoryStatus()
@@ -517,7 +517,7 @@ void frmindex::refreshDisplay(double totalMB, double availMB, int freePct)
     const int usedPct = MemoryFigures::usedPercent(totalMB, availMB);
     QString trayLine = TrayFigures::line(trayFiguresFormat_, totalMB, availMB, usedPct, trayLocale_);
     if (const std::optional<WatchSample> low = watching_->lastingLowMemory())
-        trayLine += QLatin1Char('\n') + WatchTexts::tooltipLine(*low, englishTexts);
+        trayLine += QLatin1Char('\n') + WatchTexts::tooltipLine(*low);
     modSystray::SetTrayFigures(usedPct, trayLine);
     // Memory in use may start an optimisation, as the settings window says.
     if (frmconfig* settings = settingsWindow_.get()) {
@@ -710,8 +710,7 @@ void frmindex::reportNoBrowser()
     platform::messageBox().show(
         this, QStringLiteral("Kestro"),
         Language::text("frmindex",
-                       QT_TRANSLATE_NOOP("frmindex", "No web browser could be started. The address is:\n\n%1"),
-                       englishTexts)
+                       QT_TRANSLATE_NOOP("frmindex", "No web browser could be started. The address is:\n\n%1"))
             .arg(kProductAddress),
         platform::MessageBox::Icon::Information);
 }
@@ -759,11 +758,11 @@ void frmindex::optimise(ReclaimNotices::Run run)
 void frmindex::showReclaimReport(const platform::ReclaimReport& report)
 {
     const bool tell = notices_.shouldTell(run_, report);
-    const QString title = ReclaimReportText::title(report, englishTexts);
+    const QString title = ReclaimReportText::title(report);
     logReport(run_, tell, title);
     if (!tell)
         return;
-    const QString body = ReclaimReportText::body(report, englishTexts);
+    const QString body = ReclaimReportText::body(report);
     platform::desktopNotifier().show(title, body, [title, body] { modSystray::ShowTrayMessage(title, body); });
 }
 
@@ -806,6 +805,8 @@ void frmindex::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange)
         Form_Resize();
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
 }
 
 void frmindex::mouseMoveEvent(QMouseEvent* event)

@@ -99,7 +99,6 @@ public:
     platform::MemoryStatus memoryStatus;
     qint16 SampleCount = 0;
     std::array<QString, 3> LabelPrefix;
-    bool englishTexts = false; // the interface language last applied is English
 
     // Hidden (behind the tray icon or minimised): sampling runs once a second, each
     // tick a refresh, and the texts and gauges wait until the window is shown.
@@ -143,7 +142,8 @@ protected:
 private:
     void createControls();
     void applyStoredForm();
-    void apply(const LanguageTexts& texts);
+    // Puts this window's texts in the language in use (its LanguageChange does).
+    void retranslate();
     void refreshDisplay(double totalMB, double availMB, int freePct);
     void showFigures(double totalMB, double availMB, int freePct);
     void refreshNow();
@@ -170,7 +170,7 @@ private:
     UsageThresholdTrigger usageTrigger_;
     std::unique_ptr<frmconfig> settingsWindow_;
     bool settingsWindowDeferred_ = false;
-    const LanguageTexts* appliedTexts_ = nullptr;
+    QString appliedLanguage_; // the key of the language the texts are in
     bool sleeping_ = false;
     QPixmap background_;
     int backgroundTopRows_ = 0; // of background_, the header band's; the footer's follow
@@ -183,4 +183,5 @@ private:
     // Made when the details window first opens; kept while it is closed.
     std::unique_ptr<ApplicationHistory> applicationHistory_;
     QPointer<DetailsWindow> detailsWindow_;
+    QPointer<frmconfig> unloadedSettingsWindow_; // closed, its deletion pending
 };

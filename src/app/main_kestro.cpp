@@ -29,83 +29,124 @@
 namespace {
 
 // kestro --optimise needs no display: a core application, no platform plugin.
-int optimiseWithoutWindow(int argc, char** argv, bool english, bool verbose)
+int optimiseWithoutWindow(int argc, char** argv, bool verbose)
 {
     QCoreApplication app(argc, argv);
+    Language::use(Language::key());
     QTextStream out(stdout);
     // The same bounded pass as the window's button, with nothing to run between pairs.
     auto pass = [] { MemoryOptimiser(platform::systemAllocator(), platform::MemoryLimits()).run({}); };
-    return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, english, verbose, out);
+    return OptimiseCommand::run(pass, ReclaimStage::runOnSystem, verbose, out);
 }
 
 // kestro --top needs no display either.
-int topWithoutWindow(int argc, char** argv, int count, bool json, bool english)
+int topWithoutWindow(int argc, char** argv, int count, bool json)
 {
     QCoreApplication app(argc, argv);
+    Language::use(Language::key());
     QTextStream out(stdout);
-    return TopCommand::run(count, json, english, out);
+    return TopCommand::run(count, json, out);
 }
 
 // kestro --watch [--json]: no display; runs until SIGINT or SIGTERM, then exits 0.
-int watchWithoutWindow(int argc, char** argv, bool json, bool english)
+int watchWithoutWindow(int argc, char** argv, bool json)
 {
     const int stopSignals = WatchCommand::takeStopSignals(); // before any thread starts
     QCoreApplication app(argc, argv);
+    Language::use(Language::key());
     QTextStream out(stdout);
-    return WatchCommand::run(stopSignals, json, english, out);
+    return WatchCommand::run(stopSignals, json, out);
 }
 
 // kestro --optimise --app APP_ID: the reclaim of that application's units alone.
-int optimiseApplication(int argc, char** argv, const QString& appId, bool english, bool verbose)
+int optimiseApplication(int argc, char** argv, const QString& appId, bool verbose)
 {
     QCoreApplication app(argc, argv);
+    Language::use(Language::key());
     QTextStream out(stdout);
     const ApplicationReclaim application(appId);
-    const auto listedIds = [english] {
+    const auto listedIds = [] {
         QStringList ids;
-        for (const ApplicationUsage& usage : ApplicationList::forThisUser(english).read())
+        for (const ApplicationUsage& usage : ApplicationList::forThisUser().read())
             ids << usage.id;
         return ids;
     };
-    return OptimiseCommand::runApplication(application, appId, listedIds, english, verbose, out);
+    return OptimiseCommand::runApplication(application, appId, listedIds, verbose, out);
 }
 
 // kestro --pause APP_ID / --resume APP_ID: that application's units frozen or thawed.
 int pauseApplication(int argc, char** argv, const QString& appId, bool pause)
 {
     QCoreApplication app(argc, argv);
+    Language::use(Language::key());
     QTextStream out(stdout);
     QTextStream errorOut(stderr);
     const ApplicationPause application(WatchCommand::kernelRoot(), ::getuid(), appId);
     return OptimiseCommand::runPause(application, appId, pause, out, errorOut);
 }
 
-// Read before the application object exists: --help, --version and a wrong option
-// need no display. Whether to start hidden, or nothing when the program ends here
-// with the exit code it gives.
-std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
+// What the command line asked for, read with a core application of its own (a
+// translator needs one) before the window's exists: --help, --version and a wrong
+// option need no display.
+struct Request {
+    std::optional<int> exitCode; // the command line has been answered
+    bool minimized = false;
+    bool optimise = false;
+    bool verbose = false;
+    bool top = false;
+    bool watch = false;
+    bool json = false;
+    int topCount = 0;
+    QString app;
+    std::optional<bool> pause; // --pause (true) or --resume (false)
+    QString paused;            // the application it names
+};
+
+Request readRequest(int argc, char** argv)
 {
-    KestroCommandLine commandLine(Language::commandLineSpeaksEnglish());
+    QCoreApplication parsing(argc, argv);
+    Language::use(Language::chosenKey());
+    KestroCommandLine commandLine;
     const CommandLine::Outcome outcome = commandLine.parse(CommandLine::argumentsOf(argc, argv));
+    Request request;
     if (outcome.exitNow) {
         CommandLine::print(outcome);
-        return outcome.exitCode;
+        request.exitCode = outcome.exitCode;
+        return request;
     }
-    minimized = commandLine.isSet(commandLine.minimized);
+    request.minimized = commandLine.isSet(commandLine.minimized);
+    request.optimise = commandLine.isSet(commandLine.optimise);
+    request.verbose = commandLine.isSet(commandLine.verbose);
+    request.top = commandLine.isSet(commandLine.top);
+    request.watch = commandLine.isSet(commandLine.watch);
+    request.json = commandLine.isSet(commandLine.json);
+    request.topCount = request.top ? commandLine.topCount() : 0;
+    request.app = commandLine.isSet(commandLine.app) ? commandLine.value(commandLine.app) : QString();
     if (commandLine.isSet(commandLine.pause) || commandLine.isSet(commandLine.resume)) {
-        const bool pause = commandLine.isSet(commandLine.pause);
-        return pauseApplication(argc, argv, commandLine.value(pause ? commandLine.pause : commandLine.resume), pause);
+        request.pause = commandLine.isSet(commandLine.pause);
+        request.paused = commandLine.value(*request.pause ? commandLine.pause : commandLine.resume);
     }
-    if (commandLine.isSet(commandLine.optimise) && commandLine.isSet(commandLine.app))
-        return optimiseApplication(argc, argv, commandLine.value(commandLine.app), commandLine.speaksEnglish(),
-                                   commandLine.isSet(commandLine.verbose));
-    if (commandLine.isSet(commandLine.optimise))
-        return optimiseWithoutWindow(argc, argv, commandLine.speaksEnglish(), commandLine.isSet(commandLine.verbose));
-    if (commandLine.isSet(commandLine.watch))
-        return watchWithoutWindow(argc, argv, commandLine.isSet(commandLine.json), commandLine.speaksEnglish());
-    if (commandLine.isSet(commandLine.top))
-        return topWithoutWindow(argc, argv, commandLine.topCount(), commandLine.isSet(commandLine.json),
-                                commandLine.speaksEnglish());
+    return request;
+}
+
+// Whether to start hidden, or nothing when the program ends here with the exit code
+// it gives.
+std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
+{
+    const Request request = readRequest(argc, argv);
+    if (request.exitCode)
+        return request.exitCode;
+    minimized = request.minimized;
+    if (request.pause)
+        return pauseApplication(argc, argv, request.paused, *request.pause);
+    if (request.optimise && !request.app.isEmpty())
+        return optimiseApplication(argc, argv, request.app, request.verbose);
+    if (request.optimise)
+        return optimiseWithoutWindow(argc, argv, request.verbose);
+    if (request.watch)
+        return watchWithoutWindow(argc, argv, request.json);
+    if (request.top)
+        return topWithoutWindow(argc, argv, request.topCount, request.json);
     return std::nullopt;
 }
 
@@ -126,6 +167,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationDisplayName(QStringLiteral("Kestro"));
     QApplication::setApplicationVersion(QStringLiteral(KESTRO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.kestro.Kestro"));
+    // The language the settings file names (the window applies it again as it loads).
+    Language::use(Language::chosenKey());
 
     // A Kestro already running for this user shows itself instead; a second start
     // asked to stay hidden leaves it as it is.

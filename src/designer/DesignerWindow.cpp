@@ -97,21 +97,44 @@ DesignerWindow::~DesignerWindow() = default;
 
 void DesignerWindow::createMenus()
 {
-    QMenu* file = menuBar()->addMenu(tr("&File"));
-    QAction* open = file->addAction(tr("&Open Form..."), this, &DesignerWindow::chooseForm);
-    open->setShortcut(QKeySequence::Open);
-    QAction* saveAction = file->addAction(tr("&Save"), this, [this] { save(); });
-    saveAction->setShortcut(QKeySequence::Save);
-    QAction* saveAsAction = file->addAction(tr("Save &As..."), this, &DesignerWindow::chooseSavePlace);
-    saveAsAction->setShortcut(QKeySequence::SaveAs);
-    file->addSeparator();
-    QAction* quit = file->addAction(tr("&Quit"), this, &QWidget::close);
-    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    menus_.file = menuBar()->addMenu(QString());
+    menus_.open = menus_.file->addAction(QString(), this, &DesignerWindow::chooseForm);
+    menus_.open->setShortcut(QKeySequence::Open);
+    menus_.save = menus_.file->addAction(QString(), this, [this] { save(); });
+    menus_.save->setShortcut(QKeySequence::Save);
+    menus_.saveAs = menus_.file->addAction(QString(), this, &DesignerWindow::chooseSavePlace);
+    menus_.saveAs->setShortcut(QKeySequence::SaveAs);
+    menus_.file->addSeparator();
+    menus_.quit = menus_.file->addAction(QString(), this, &QWidget::close);
+    menus_.quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    QAction* all = edit->addAction(tr("Select &All Buttons"), preview_, &FormPreview::selectAll);
-    all->setShortcut(QKeySequence::SelectAll);
-    edit->addAction(tr("Select &None"), this, [this] { preview_->select({}); });
+    menus_.edit = menuBar()->addMenu(QString());
+    menus_.selectAll = menus_.edit->addAction(QString(), preview_, &FormPreview::selectAll);
+    menus_.selectAll->setShortcut(QKeySequence::SelectAll);
+    menus_.selectNone = menus_.edit->addAction(QString(), this, [this] { preview_->select({}); });
+    nameMenus();
+}
+
+void DesignerWindow::nameMenus()
+{
+    menus_.file->setTitle(tr("&File"));
+    menus_.open->setText(tr("&Open Form..."));
+    menus_.save->setText(tr("&Save"));
+    menus_.saveAs->setText(tr("Save &As..."));
+    menus_.quit->setText(tr("&Quit"));
+    menus_.edit->setTitle(tr("&Edit"));
+    menus_.selectAll->setText(tr("Select &All Buttons"));
+    menus_.selectNone->setText(tr("Select &None"));
+}
+
+void DesignerWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    nameMenus();
+    showSelection();
+    updateTitle();
 }
 
 bool DesignerWindow::openForm(const QString& path)
@@ -255,7 +278,7 @@ void DesignerWindow::showSelection()
     else if (selection.size() == 1)
         text = tr("%1 selected. Press a style to give it to the button.").arg(selection.first()->objectName());
     else
-        text = tr("%1 buttons selected. Press a style to give it to all of them.").arg(selection.size());
+        text = tr("%n button(s) selected. Press a style to give it to all of them.", nullptr, int(selection.size()));
     selectionLabel_->setText(text);
     stylePage_->selectionChanged();
 }

@@ -7,6 +7,8 @@
 #include <optional>
 
 class FormPreview;
+class QAction;
+class QMenu;
 class QLabel;
 class QScrollArea;
 class shtStyles;
@@ -55,9 +57,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // A change of language names the menus, the selection and the title anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     void createMenus();
+    void nameMenus();
     // Writes the form to formPath_; a failure is reported.
     bool writeForm();
     // Asks whether to save unsaved changes; true when the caller may go on.
@@ -74,4 +79,14 @@ private:
     std::optional<platform::FormDefinition> form_;
     QString formPath_;
     QString programFolder_;
+    struct Menus {
+        QMenu* file = nullptr;
+        QAction* open = nullptr;
+        QAction* save = nullptr;
+        QAction* saveAs = nullptr;
+        QAction* quit = nullptr;
+        QMenu* edit = nullptr;
+        QAction* selectAll = nullptr;
+        QAction* selectNone = nullptr;
+    } menus_;
 };

@@ -202,6 +202,18 @@ void shtStyles::Initialize()
     setFile1Folder(Text1->text());
 }
 
+void shtStyles::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    Label2->setText(tr("Styles Path : (Loads *.Qdl Styles)"));
+    Text1->setPlaceholderText(tr("Folder of the theme files"));
+    Label1->setText(tr("Select Theme Type :"));
+    Label6->setText(tr("Buttons Preview / Test :"));
+    setWindowTitle(kProgramTitle + tr(" - Select Button Style!"));
+}
+
 void shtStyles::selectionChanged()
 {
     Timer1.start();

@@ -111,6 +111,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A change of language names the labels anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();

@@ -9,9 +9,8 @@
 #include <limits>
 #include <utility>
 
-ApplicationModel::ApplicationModel(bool english, QObject* parent)
+ApplicationModel::ApplicationModel(QObject* parent)
     : QAbstractTableModel(parent)
-    , english_(english)
 {
 }
 
@@ -127,7 +126,7 @@ QString ApplicationModel::nameOf(int row) const
     if (row < 0 || row >= rowCount())
         return {};
     const ApplicationUsage& usage = rows_[size_t(row)];
-    const QString name = DetailsTexts::applicationName(usage, english_);
+    const QString name = DetailsTexts::applicationName(usage);
     const QString shared = usage.name + (usage.otherUsers ? QStringLiteral("\n@others") : QString());
     if (usage.kind != ApplicationUsage::Kind::Program || usage.folder.isEmpty() || !sharedNames_.contains(shared))
         return name;
@@ -138,9 +137,8 @@ QString ApplicationModel::nameOf(int row) const
     return QStringLiteral("%1 (%2)").arg(name, shown);
 }
 
-void ApplicationModel::setEnglish(bool english)
+void ApplicationModel::retranslate()
 {
-    english_ = english;
     if (!rows_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
@@ -203,18 +201,18 @@ QVariant ApplicationModel::data(const QModelIndex& index, int role) const
         return {};
     const ApplicationUsage& row = rows_[size_t(index.row())];
     const auto size = [this](const std::optional<uint64_t>& bytes) {
-        return bytes ? DetailsTexts::size(*bytes, english_) : QStringLiteral("—");
+        return bytes ? DetailsTexts::size(*bytes) : QStringLiteral("—");
     };
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Name:
             return isPaused(row) ? QCoreApplication::translate("PauseTexts", "%1 (paused)").arg(nameOf(index.row()))
                                  : nameOf(index.row());
-        case Memory: return DetailsTexts::size(row.memory, english_);
+        case Memory: return DetailsTexts::size(row.memory);
         case Anonymous: return size(row.anon);
         case File: return size(row.file);
         case Swap: return size(row.swap);
-        case Change: return DetailsTexts::change(changes_[size_t(index.row())], english_);
+        case Change: return DetailsTexts::change(changes_[size_t(index.row())]);
         default: return {};
         }
     }
@@ -232,8 +230,7 @@ QVariant ApplicationModel::data(const QModelIndex& index, int role) const
         if (row.otherUsers)
             lines << DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Other users' processes are measured by "
                                                                           "their resident memory: pages they share "
-                                                                          "are counted once for each."),
-                                        english_);
+                                                                          "are counted once for each."));
         return lines.isEmpty() ? QVariant() : QVariant(DetailsTexts::plainToolTip(lines.join(QLatin1Char('\n'))));
     }
     return {};
@@ -275,9 +272,9 @@ QVariant ApplicationModel::headerData(int section, Qt::Orientation orientation, 
         QT_TRANSLATE_NOOP("DetailsTexts", "How much its memory grew or shrank in the last 10 minutes"),
     };
     if (role == Qt::DisplayRole)
-        return DetailsTexts::text(kHeadings[section], english_);
+        return DetailsTexts::text(kHeadings[section]);
     if (role == Qt::ToolTipRole && kExplained[section])
-        return DetailsTexts::text(kExplained[section], english_);
+        return DetailsTexts::text(kExplained[section]);
     // A first click on a figure's header puts the largest first; on the name, A first.
     if (role == Qt::InitialSortOrderRole)
         return int(section == Name ? Qt::AscendingOrder : Qt::DescendingOrder);
@@ -311,9 +308,8 @@ bool ApplicationFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) cons
     return number && std::find(row.pids.begin(), row.pids.end(), pid) != row.pids.end();
 }
 
-ProcessModel::ProcessModel(bool english, QObject* parent)
+ProcessModel::ProcessModel(QObject* parent)
     : QAbstractTableModel(parent)
-    , english_(english)
 {
 }
 
@@ -334,9 +330,8 @@ void ProcessModel::setProcesses(std::vector<ProcessUsage> processes)
         emit dataChanged(index(from, 0), index(to, ColumnCount - 1));
 }
 
-void ProcessModel::setEnglish(bool english)
+void ProcessModel::retranslate()
 {
-    english_ = english;
     if (!processes_.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
     emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
@@ -360,7 +355,7 @@ QVariant ProcessModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole) {
         switch (index.column()) {
         case Pid: return process.pid;
-        case Memory: return DetailsTexts::size(process.memory, english_);
+        case Memory: return DetailsTexts::size(process.memory);
         case CommandLine: return DetailsTexts::shortened(process.commandLine, DetailsTexts::kShownLineLength);
         default: return {};
         }
@@ -379,5 +374,5 @@ QVariant ProcessModel::headerData(int section, Qt::Orientation orientation, int 
     static const char* const kHeadings[] = {QT_TRANSLATE_NOOP("DetailsTexts", "PID"),
                                             QT_TRANSLATE_NOOP("DetailsTexts", "Memory"),
                                             QT_TRANSLATE_NOOP("DetailsTexts", "Command line")};
-    return section >= 0 && section < ColumnCount ? DetailsTexts::text(kHeadings[section], english_) : QVariant();
+    return section >= 0 && section < ColumnCount ? DetailsTexts::text(kHeadings[section]) : QVariant();
 }

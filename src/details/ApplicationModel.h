@@ -21,11 +21,12 @@ public:
     // The value a column sorts by: a number for the figures, the name in lower case.
     static constexpr int SortRole = Qt::UserRole;
 
-    explicit ApplicationModel(bool english, QObject* parent = nullptr);
+    explicit ApplicationModel(QObject* parent = nullptr);
 
     // changes: by row, the change over 10 minutes where known.
     void setRows(std::vector<ApplicationUsage> rows, std::vector<std::optional<int64_t>> changes);
-    void setEnglish(bool english);
+    // Tells the views that every text is now in the language in use.
+    void retranslate();
     const std::vector<ApplicationUsage>& rows() const { return rows_; }
     // The first row with this id, and the row with this key(); -1 for none.
     int rowOf(const QString& id) const;
@@ -46,7 +47,6 @@ private:
     QVariant sortValue(int row, int column) const;
     void findSharedNames();
 
-    bool english_;
     std::vector<ApplicationUsage> rows_;
     std::vector<std::optional<int64_t>> changes_;
     QStringList pausedIds_;
@@ -80,9 +80,10 @@ class ProcessModel : public QAbstractTableModel {
 public:
     enum Column { Pid, Memory, CommandLine, ColumnCount };
 
-    explicit ProcessModel(bool english, QObject* parent = nullptr);
+    explicit ProcessModel(QObject* parent = nullptr);
     void setProcesses(std::vector<ProcessUsage> processes);
-    void setEnglish(bool english);
+    // Tells the views that every text is now in the language in use.
+    void retranslate();
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -90,6 +91,5 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    bool english_;
     std::vector<ProcessUsage> processes_;
 };

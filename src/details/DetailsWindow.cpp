@@ -4,6 +4,7 @@
 #include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "core/language/DetailsTexts.h"
+#include "core/language/Language.h"
 #include "details/HistoryPlot.h"
 #include "core/language/WatchTexts.h"
 
@@ -61,13 +62,12 @@ QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
 } // namespace
 
 DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory,
-                             ApplicationReader& reader, bool english, const QString& root, QWidget* parent)
+                             ApplicationReader& reader, const QString& root, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , history_(history)
     , applicationHistory_(applicationHistory)
     , reader_(&reader)
     , pressureFile_(root)
-    , english_(english)
 {
     setObjectName(QStringLiteral("DetailsWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -78,10 +78,10 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     spanChoice->addItems({QString(), QString()});
     pressure = plainLabel(this);
     pressure->setWordWrap(true);
-    plot = new HistoryPlot(history_, english_, this);
+    plot = new HistoryPlot(history_, this);
 
     DetailsAccessibility::install();
-    applicationModel = new ApplicationModel(english_, this);
+    applicationModel = new ApplicationModel(this);
     applicationOrder = new ApplicationFilter(applicationModel, this);
     applications = makeTable(applicationOrder, this);
     applications->setObjectName(QStringLiteral("applications"));
@@ -93,7 +93,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     filter = new QLineEdit(this);
     filter->setObjectName(QStringLiteral("filter"));
     filter->setClearButtonEnabled(true);
-    processModel = new ProcessModel(english_, this);
+    processModel = new ProcessModel(this);
     processes = makeTable(processModel, this);
     processes->setObjectName(QStringLiteral("processes"));
     processes->header()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
@@ -190,14 +190,17 @@ DetailsWindow::~DetailsWindow()
     }
 }
 
-void DetailsWindow::setEnglish(bool english)
+void DetailsWindow::changeEvent(QEvent* event)
 {
-    if (english == english_)
-        return;
-    english_ = english;
-    plot->setEnglish(english);
-    applicationModel->setEnglish(english);
-    processModel->setEnglish(english);
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+}
+
+void DetailsWindow::retranslate()
+{
+    applicationModel->retranslate();
+    processModel->retranslate();
     applyTexts();
     sizeColumns();
     showProcessesOfSelection();
@@ -216,9 +219,9 @@ void DetailsWindow::sizeColumns()
 
 void DetailsWindow::applyTexts()
 {
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
     setWindowTitle(say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory details")));
-    freeButton->setText(WatchTexts::freeButton(english_));
+    freeButton->setText(WatchTexts::freeButton());
     spanChoice->setItemText(0, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last hour")));
     spanChoice->setItemText(1, say(QT_TRANSLATE_NOOP("DetailsTexts", "Last day")));
     filter->setPlaceholderText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Filter by name or id")));
@@ -229,17 +232,17 @@ void DetailsWindow::applyTexts()
     plot->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory over time")));
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
-        summary->setText(say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
-                             .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024, english_),
-                                  DetailsTexts::size(now.availableKiB() * 1024, english_)));
+        summary->setText(
+            say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+                .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024), DetailsTexts::size(now.availableKiB() * 1024)));
     }
     showPressure(lastPressure_);
 }
 
 void DetailsWindow::showPressure(const platform::PressureReading& reading)
 {
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
-    const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
+    const QLocale locale = Language::locale();
     switch (reading.status) {
     case platform::PressureReading::Status::Known:
         pressure->setText(
@@ -334,7 +337,7 @@ QString DetailsWindow::selectedKey() const
 
 void DetailsWindow::showProcessesOfSelection()
 {
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
     const ApplicationUsage* row = selectedRow();
     // Another row's processes and reclaim are read for it; until they come it shows none.
     const QString key = row ? row->key() : QString();
@@ -367,7 +370,7 @@ void DetailsWindow::updateFreeButton()
         return;
     }
     freeButton->setEnabled(row->kind == ApplicationUsage::Kind::Application && reclaim_->possible());
-    freeButton->setToolTip(reclaim_->whyNot(english_));
+    freeButton->setToolTip(reclaim_->whyNot());
 }
 
 void DetailsWindow::updatePauseButton()
@@ -409,7 +412,7 @@ void DetailsWindow::freeSelected()
     if (!row || freeThread_ || row->kind != ApplicationUsage::Kind::Application || !reclaim_ || !reclaim_->possible())
         return;
     const ApplicationReclaim reclaim = *reclaim_;
-    freeingName_ = DetailsTexts::applicationName(*row, english_);
+    freeingName_ = DetailsTexts::applicationName(*row);
     freeingPaused_ = ApplicationPause(reader_->root(), reader_->uid(), row->id).paused();
     freeThread_ = QThread::create(
         [this, reclaim, writer = reclaimWriter, clock = reclaimClock] { freeResult_ = reclaim.run(*writer, clock); });
@@ -428,10 +431,8 @@ void DetailsWindow::freeSelected()
 // its units before and after, in the table's unit; the technical account in the tooltip.
 void DetailsWindow::showFreeReport()
 {
-    const ReclaimReportText::SizeText size = [english = english_](uint64_t bytes) {
-        return DetailsTexts::size(bytes, english);
-    };
-    QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, english_, size)};
+    const ReclaimReportText::SizeText size = [](uint64_t bytes) { return DetailsTexts::size(bytes); };
+    QStringList lines{freeingName_ + QStringLiteral(": ") + ReclaimReportText::summary(freeResult_, size)};
     for (const platform::CgroupReclaim& unit : freeResult_.cgroups)
         lines << QStringLiteral("%1: %2 → %3")
                      .arg(DetailsTexts::shortened(unit.path.section(QLatin1Char('/'), -1),
@@ -447,8 +448,7 @@ void DetailsWindow::showFreeReport()
                      .arg(freeingName_, size(left));
     }
     freeReport->setText(lines.join(QLatin1Char('\n')));
-    freeReport->setToolTip(
-        DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, english_, size).trimmed()));
+    freeReport->setToolTip(DetailsTexts::plainToolTip(ReclaimReportText::details(freeResult_, size).trimmed()));
     freeReport->show();
 }
 

@@ -37,11 +37,10 @@ class DetailsWindow : public QWidget {
 public:
     // history, applicationHistory and reader are the owner's and outlive the window.
     DetailsWindow(const MemoryHistory& history, ApplicationHistory& applicationHistory, ApplicationReader& reader,
-                  bool english, const QString& root = QStringLiteral("/"), QWidget* parent = nullptr);
+                  const QString& root = QStringLiteral("/"), QWidget* parent = nullptr);
     // Waits for a reclaim under way: the kernel's writes are bounded.
     ~DetailsWindow() override;
 
-    void setEnglish(bool english);
     // Reads the pressure and asks for the applications, shown when they come (the
     // timer's tick).
     void refresh();
@@ -82,6 +81,7 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -89,6 +89,8 @@ private:
     void selectSourceRow(int row);
     void placeOnScreen();
     void applyTexts();
+    // Every text in the language in use (its LanguageChange does).
+    void retranslate();
     void sizeColumns();
     void showPressure(const platform::PressureReading& reading);
     void showProcessesOfSelection();
@@ -106,7 +108,6 @@ private:
     std::optional<ApplicationReclaim> reclaim_;
     platform::MemoryPressure pressureFile_;
     platform::PressureReading lastPressure_;
-    bool english_;
     QThread* freeThread_ = nullptr;
     QString freeingName_; // the application being freed, as its row names it
     bool freeingPaused_ = false;

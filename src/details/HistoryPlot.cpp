@@ -1,5 +1,6 @@
 #include "details/HistoryPlot.h"
 #include "core/language/DetailsTexts.h"
+#include "core/language/Language.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -14,10 +15,9 @@ const QColor HistoryPlot::kCache(0x2e, 0x9e, 0x4f);
 const QColor HistoryPlot::kSwap(0xc8, 0x3a, 0x3a);
 const QColor HistoryPlot::kPressure(0xe0, 0x8c, 0x00);
 
-HistoryPlot::HistoryPlot(const MemoryHistory& history, bool english, QWidget* parent)
+HistoryPlot::HistoryPlot(const MemoryHistory& history, QWidget* parent)
     : QWidget(parent)
     , history_(history)
-    , english_(english)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,10 +30,11 @@ void HistoryPlot::setSpan(Span span)
     update();
 }
 
-void HistoryPlot::setEnglish(bool english)
+void HistoryPlot::changeEvent(QEvent* event)
 {
-    english_ = english;
-    update();
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        update(); // the axis and the legend are drawn in the language in use
 }
 
 uint32_t HistoryPlot::endTime() const
@@ -94,7 +95,7 @@ template <typename Ring> QStringList HistoryPlot::memoryScaleOf(const Ring& ring
         return labels;
     const uint64_t top = topKiB(ring);
     for (int i = 0; i <= kGridLines; ++i)
-        labels << DetailsTexts::size(top * 1024 * uint64_t(i) / kGridLines, english_);
+        labels << DetailsTexts::size(top * 1024 * uint64_t(i) / kGridLines);
     return labels;
 }
 
@@ -105,7 +106,7 @@ template <typename Ring> QStringList HistoryPlot::timeScaleOf(const Ring& ring) 
         return labels;
     const uint32_t end = endTime();
     const uint32_t start = startTime(ring);
-    const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
+    const QLocale locale = Language::locale();
     // Seconds too while the span is a few minutes, or the times would repeat.
     const QString format = end - start < 600 ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
     for (int i = 0; i <= kGridLines; ++i) {
@@ -127,7 +128,7 @@ QStringList HistoryPlot::timeScale() const
 
 QString HistoryPlot::gatheredNote() const
 {
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
     const auto gathered = [&](const auto& ring) {
         const uint32_t seconds = ring.size() < 2 ? 0 : endTime() - ring.at(0).time;
         return say(QT_TRANSLATE_NOOP("DetailsTexts", "Gathered so far: %1")).arg(durationText(seconds));
@@ -190,7 +191,7 @@ void HistoryPlot::paintEvent(QPaintEvent*)
     // The legend along the top.
     qreal x = area.left() + 2;
     const int swatch = fontMetrics().height() / 2;
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
     for (const auto& [colour, label] : {std::pair{kInUse, say(QT_TRANSLATE_NOOP("DetailsTexts", "In use"))},
                                         std::pair{kCache, say(QT_TRANSLATE_NOOP("DetailsTexts", "Cache"))},
                                         std::pair{kSwap, say(QT_TRANSLATE_NOOP("DetailsTexts", "Swap"))},
@@ -288,9 +289,9 @@ template <typename Ring> int HistoryPlot::nearestIndex(const Ring& ring, int x) 
 template <typename Ring> QString HistoryPlot::describe(const Ring& ring, int index) const
 {
     const MemorySample& s = ring.at(static_cast<std::size_t>(index));
-    const QLocale locale(english_ ? QLocale::English : QLocale::Spanish);
-    const auto say = [this](const char* source) { return DetailsTexts::text(source, english_); };
-    const auto size = [this](uint64_t kib) { return DetailsTexts::size(kib * 1024, english_); };
+    const QLocale locale = Language::locale();
+    const auto say = [this](const char* source) { return DetailsTexts::text(source); };
+    const auto size = [this](uint64_t kib) { return DetailsTexts::size(kib * 1024); };
     QString text = locale.toString(QDateTime::fromSecsSinceEpoch(s.time), QStringLiteral("HH:mm:ss"));
     text +=
         QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("DetailsTexts", "In use")) + QStringLiteral(": ") + size(s.usedKiB);

@@ -21,11 +21,10 @@ public:
     static const QColor kSwap;
     static const QColor kPressure;
 
-    HistoryPlot(const MemoryHistory& history, bool english, QWidget* parent = nullptr);
+    HistoryPlot(const MemoryHistory& history, QWidget* parent = nullptr);
 
     void setSpan(Span span);
     Span span() const { return span_; }
-    void setEnglish(bool english);
 
     // The tooltip text for the sample nearest to x (in the widget), empty where none.
     QString describeAt(int x) const;
@@ -45,6 +44,7 @@ public:
     QSize minimumSizeHint() const override { return {240, 80}; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
 
@@ -64,6 +64,5 @@ private:
     uint32_t endTime() const;
 
     const MemoryHistory& history_;
-    bool english_;
     Span span_ = Span::Hour;
 };

@@ -21,26 +21,26 @@ QJsonValue bytesOrNull(const std::optional<uint64_t>& bytes)
     return bytes ? QJsonValue(double(*bytes)) : QJsonValue(QJsonValue::Null);
 }
 
-QString optionalSize(const std::optional<uint64_t>& bytes, bool english)
+QString optionalSize(const std::optional<uint64_t>& bytes)
 {
-    return bytes ? DetailsTexts::size(*bytes, english) : QStringLiteral("—");
+    return bytes ? DetailsTexts::size(*bytes) : QStringLiteral("—");
 }
 } // namespace
 
-Figures readMachine(const QString& root, bool english)
+Figures readMachine(const QString& root)
 {
     Figures figures;
     const QByteArray meminfo = platform::readKernelFile(QDir(root).filePath(QStringLiteral("proc/meminfo")));
     if (const std::optional<platform::MemInfoFigures> reading = platform::parseShownFigures(meminfo))
         figures.memory = *reading;
     figures.pressure = platform::MemoryPressure(root).read();
-    ApplicationList list = root == QLatin1String("/") ? ApplicationList::forThisUser(english)
+    ApplicationList list = root == QLatin1String("/") ? ApplicationList::forThisUser()
                                                       : ApplicationList(root, ::getuid(), DesktopEntries({}, {}));
     figures.apps = list.read();
     return figures;
 }
 
-QJsonObject json(const Figures& figures, int count, bool english)
+QJsonObject json(const Figures& figures, int count)
 {
     QJsonObject object;
     object.insert(QStringLiteral("total"), double(figures.memory.total));
@@ -58,7 +58,7 @@ QJsonObject json(const Figures& figures, int count, bool english)
         const ApplicationUsage& app = figures.apps[i];
         apps.append(QJsonObject{
             {QStringLiteral("id"), app.id},
-            {QStringLiteral("name"), DetailsTexts::applicationName(app, english)},
+            {QStringLiteral("name"), DetailsTexts::applicationName(app)},
             {QStringLiteral("memory"), double(app.memory)},
             {QStringLiteral("anon"), bytesOrNull(app.anon)},
             {QStringLiteral("file"), bytesOrNull(app.file)},
@@ -76,18 +76,16 @@ QJsonObject json(const Figures& figures, int count, bool english)
     return object;
 }
 
-QString jsonLine(const Figures& figures, int count, bool english)
+QString jsonLine(const Figures& figures, int count)
 {
-    return platform::escapedJson(
-        QString::fromUtf8(QJsonDocument(json(figures, count, english)).toJson(QJsonDocument::Compact)));
+    return platform::escapedJson(QString::fromUtf8(QJsonDocument(json(figures, count)).toJson(QJsonDocument::Compact)));
 }
 
-QString table(const Figures& figures, int count, bool english)
+QString table(const Figures& figures, int count)
 {
-    const auto say = [english](const char* source) { return DetailsTexts::text(source, english); };
+    const auto say = [](const char* source) { return DetailsTexts::text(source); };
     QString out = say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
-                      .arg(DetailsTexts::size(figures.memory.total, english),
-                           DetailsTexts::size(figures.memory.available, english))
+                      .arg(DetailsTexts::size(figures.memory.total), DetailsTexts::size(figures.memory.available))
                   + QLatin1Char('\n');
     const QStringList heading{
         say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")),
@@ -112,23 +110,23 @@ QString table(const Figures& figures, int count, bool english)
     out += line(heading, idHeading, say(QT_TRANSLATE_NOOP("DetailsTexts", "Application")));
     for (size_t i = 0; i < shown; ++i) {
         const ApplicationUsage& app = figures.apps[i];
-        out += line({DetailsTexts::size(app.memory, english), optionalSize(app.anon, english),
-                     optionalSize(app.file, english), optionalSize(app.swap, english),
+        out += line({DetailsTexts::size(app.memory), optionalSize(app.anon), optionalSize(app.file),
+                     optionalSize(app.swap),
                      app.kind == ApplicationUsage::Kind::Application || app.kind == ApplicationUsage::Kind::Program
                          ? QString::number(app.pids.size())
                          : QStringLiteral("—")},
-                    ids.at(qsizetype(i)), platform::escapedLine(DetailsTexts::applicationName(app, english)));
+                    ids.at(qsizetype(i)), platform::escapedLine(DetailsTexts::applicationName(app)));
     }
     return out;
 }
 
-int run(int count, bool asJson, bool english, QTextStream& out)
+int run(int count, bool asJson, QTextStream& out)
 {
-    const Figures figures = readMachine(QStringLiteral("/"), english);
+    const Figures figures = readMachine(QStringLiteral("/"));
     if (asJson)
-        out << jsonLine(figures, count, english) << '\n';
+        out << jsonLine(figures, count) << '\n';
     else
-        out << table(figures, count, english);
+        out << table(figures, count);
     out.flush();
     return 0;
 }

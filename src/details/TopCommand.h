@@ -22,20 +22,20 @@ struct Figures {
 };
 
 // Reads this machine (root "/" in use) as this user sees it.
-Figures readMachine(const QString& root, bool english);
+Figures readMachine(const QString& root);
 
 // {"total", "available", "pressure": {"some_avg10", "full_avg10"} or null,
 //  "apps": [{"id", "name", "memory", "anon", "file", "swap", "processes", "change_10min"}]}
 // with the first count applications; unknown sizes are null.
-QJsonObject json(const Figures& figures, int count, bool english);
+QJsonObject json(const Figures& figures, int count);
 // That object as printed: compact JSON on one line, escaped for a terminal
 // (platform::escapedJson).
-QString jsonLine(const Figures& figures, int count, bool english);
+QString jsonLine(const Figures& figures, int count);
 // The same as a table with a heading line: the figures, each application's id (what
 // --optimise --app takes) and its name, the id and the name escaped for a terminal.
-QString table(const Figures& figures, int count, bool english);
+QString table(const Figures& figures, int count);
 
 // Prints and returns the exit code (0).
-int run(int count, bool asJson, bool english, QTextStream& out);
+int run(int count, bool asJson, QTextStream& out);
 
 } // namespace TopCommand

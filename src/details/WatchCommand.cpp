@@ -45,13 +45,13 @@ bool outputClosed(int fd)
     return ::poll(&output, 1, 0) == 1 && (output.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0;
 }
 
-int run(int signalFd, bool json, bool english, QTextStream& out)
+int run(int signalFd, bool json, QTextStream& out)
 {
     // A write into a pipe nobody reads ends the program quietly, as it ends any
     // command-line tool, even where the parent left SIGPIPE ignored.
     std::signal(SIGPIPE, SIG_DFL);
     MemorySampler sampler(kernelRoot());
-    ApplicationList applications = ApplicationList::forThisUser(english);
+    ApplicationList applications = ApplicationList::forThisUser();
     LowMemoryMonitor monitor;
 
     // Nothing may be printed for minutes: the reader that went away (kestro --watch |
@@ -79,8 +79,8 @@ int run(int signalFd, bool json, bool english, QTextStream& out)
             // What is watched, at once: twenty quiet seconds then never look like a hang.
             // With --json, standard output holds warnings alone.
             first = false;
-            const QString opening = WatchTexts::opening(
-                sample ? std::optional(LowMemoryMonitor::sampleOf(*sample)) : std::nullopt, english);
+            const QString opening =
+                WatchTexts::opening(sample ? std::optional(LowMemoryMonitor::sampleOf(*sample)) : std::nullopt);
             if (json) {
                 std::fprintf(stderr, "%s\n", qPrintable(opening));
             } else {
@@ -97,9 +97,9 @@ int run(int signalFd, bool json, bool english, QTextStream& out)
         if (!warning)
             return;
         if (json)
-            out << WatchTexts::jsonLine(*warning, now, english) << '\n';
+            out << WatchTexts::jsonLine(*warning, now) << '\n';
         else
-            out << WatchTexts::line(*warning, now, english) << '\n';
+            out << WatchTexts::line(*warning, now) << '\n';
         out.flush();
     };
     QTimer timer;

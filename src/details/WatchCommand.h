@@ -24,6 +24,6 @@ bool outputClosed(int fd);
 // Runs the watch in the running QCoreApplication until a stop signal arrives on
 // signalFd or standard output closes; first says what it watches (on standard
 // output, or standard error with json). Returns the exit code (0).
-int run(int signalFd, bool json, bool english, QTextStream& out);
+int run(int signalFd, bool json, QTextStream& out);
 
 } // namespace WatchCommand

@@ -12,6 +12,8 @@
 #include "platform/os/SafeFile.h"
 
 #include <QBuffer>
+#include "core/language/Language.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -56,8 +58,8 @@ const char* const kUsage = QT_TRANSLATE_NOOP(
                     "An argument \"--\" ends the options: what follows is a file name even when it\n"
                     "starts with \"-\".\n");
 
-// The tool's texts go through Qt's translation system; with no translator installed
-// they are the English ones.
+// The tool's texts go through Qt's translation system, in the language Kestro's
+// settings name, else the system's.
 QString say(const char* source)
 {
     return QCoreApplication::translate("kestro-theme", source);
@@ -526,5 +528,6 @@ int run(const QStringList& arguments)
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
+    Language::use(Language::chosenKey());
     return run(application.arguments().mid(1));
 }

@@ -1,3 +1,4 @@
+#include <core/language/Language.h>
 #include <core/commandline/CommandLine.h>
 #include <support/FakeCgroupTree.h>
 
@@ -73,9 +74,10 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
          QStringLiteral("kestro: --top opens no window and frees nothing: it goes alone, or with --json.\n") + hint,
          false},
     };
+    Language::use(Language::kEnglishKey);
     for (const Case& c : cases) {
         const std::string what = c.arguments.join(u' ').toStdString();
-        KestroCommandLine commandLine(true);
+        KestroCommandLine commandLine;
         const CommandLine::Outcome outcome =
             commandLine.parse(QStringList{QStringLiteral("/usr/bin/kestro")} + c.arguments);
         EXPECT_EQ(outcome.exitNow, c.exitNow) << what;
@@ -91,14 +93,15 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
             }
         }
     }
-    KestroCommandLine commandLine(true);
+    KestroCommandLine commandLine;
     EXPECT_FALSE(commandLine.helpText().contains(QStringLiteral("platform")))
         << "Qt's own option is not Kestro's to explain";
 }
 
 TEST(CommandLine, PositionalArgumentsBeyondTheProgramsCountAreMistakes)
 {
-    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral("1"), QStringLiteral("Restyles."), true);
+    Language::use(Language::kEnglishKey);
+    CommandLine commandLine(QStringLiteral("kestro-designer"), QStringLiteral("1"), QStringLiteral("Restyles."));
     commandLine.parser().addPositionalArgument(QStringLiteral("form"), QStringLiteral("The form."));
     commandLine.setMaximumPositionalArguments(1);
     EXPECT_FALSE(commandLine.parse({QStringLiteral("kestro-designer"), QStringLiteral("a.kfm")}).exitNow);
@@ -404,4 +407,51 @@ TEST(CommandLine, PauseAndResumeSayWhatTheyDidOrWhyNot)
         QStringLiteral("kestro: org.example.Editor cannot be paused: This system cannot pause an application")))
         << run.standardError.toStdString();
     EXPECT_EQ(freeze(editorPath), "0");
+}
+
+// kestro-designer and kestro-theme speak the language Kestro's settings file names
+// (else the system's), as kestro does.
+TEST(CommandLine, TheDesignerAndTheThemeToolSpeakTheChosenLanguage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* program : {"kestro-designer", "kestro-theme"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(KESTRO_BINARY_DIR "/src/") + QString::fromLatin1(program),
+                                folder.filePath(QString::fromLatin1(program))));
+    const auto run = [&](const char* program, const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(variable));
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(folder.filePath(QString::fromLatin1(program)), arguments);
+        if (!process.waitForFinished(60000))
+            return QStringLiteral("(did not finish)");
+        return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+    };
+    const struct {
+        const char* settings;
+        const char* designerHelp;
+        const char* designerMistake;
+        const char* themeMistake;
+    } cases[] = {
+        {"0\r\n0\r\nspanish\r\n", "Uso: kestro-designer [opciones] [form]",
+         "kestro-designer: Opción desconocida 'bogus'.", "Pruebe 'kestro-theme --help' para más información."},
+        {"0\r\n0\r\nenglish\r\n", "Usage: kestro-designer [options] [form]", "kestro-designer: Unknown option 'bogus'.",
+         "Try 'kestro-theme --help' for more information."},
+    };
+    for (const auto& c : cases) {
+        QFile settings(folder.filePath(QStringLiteral("config.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        settings.write(c.settings);
+        settings.close();
+        const QString help = run("kestro-designer", {QStringLiteral("--help")});
+        EXPECT_TRUE(help.startsWith(QString::fromUtf8(c.designerHelp))) << c.settings << help.toStdString();
+        const QString mistake = run("kestro-designer", {QStringLiteral("--bogus")});
+        EXPECT_TRUE(mistake.startsWith(QString::fromUtf8(c.designerMistake))) << c.settings << mistake.toStdString();
+        const QString theme = run("kestro-theme", {QStringLiteral("--bogus")});
+        EXPECT_TRUE(theme.contains(QString::fromUtf8(c.themeMistake))) << c.settings << theme.toStdString();
+    }
 }

@@ -1,6 +1,7 @@
 #include <app/PausedApplications.h>
 
 #include <core/applications/ApplicationPause.h>
+#include <core/language/Language.h>
 #include <platform/os/DesktopNotifier.h>
 #include <support/FakeCgroupTree.h>
 
@@ -79,6 +80,7 @@ TEST(PausedApplications, ASigtermQuitsAndWhatWasPausedIsResumed)
 // paused it) is offered for resuming; "Resume" resumes it. Nothing frozen, nothing said.
 TEST(PausedApplications, AtStartOffersToResumeWhatIsStillFrozen)
 {
+    Language::use(Language::kEnglishKey);
     FakeSystem system;
     system.userCgroup(QStringLiteral("app.slice"), 1);
     system.userUnit(kEditor);

@@ -1,3 +1,4 @@
+#include "core/language/Language.h"
 #include <app/OptimiseCommand.h>
 #include <core/language/ReclaimReportText.h>
 #include <app/ReclaimStage.h>
@@ -103,8 +104,9 @@ TEST(ReclaimReportText, OnlyAWholeMegabyteFreedCountsAndTheTitleSaysWhatHappened
         {reclaimed(kDisplayMB / 3), "Nothing could be freed", 1},
         {unavailable(ReclaimUnavailable::MemoryNotOnV2), "Nothing could be freed", 1},
     };
+    Language::use(Language::kEnglishKey);
     for (const auto& c : cases) {
-        EXPECT_EQ(ReclaimReportText::title(c.report, true), QString::fromUtf8(c.title));
+        EXPECT_EQ(ReclaimReportText::title(c.report), QString::fromUtf8(c.title));
         EXPECT_EQ(OptimiseCommand::exitCode(c.report), c.exitCode) << c.title;
     }
 }
@@ -119,9 +121,9 @@ TEST(ReclaimReportText, TheSummarySpeaksPlainWordsWhateverHappened)
                                    ReclaimUnavailable::MemoryNotDelegated, ReclaimUnavailable::NoMemoryReclaim})
         reports.push_back(unavailable(why));
     for (const ReclaimReport& report : reports) {
-        for (const bool english : {true, false}) {
-            const QString text =
-                ReclaimReportText::title(report, english) + u'\n' + ReclaimReportText::summary(report, english);
+        for (const QString& language : {Language::kEnglishKey, Language::kSpanishKey}) {
+            Language::use(language);
+            const QString text = ReclaimReportText::title(report) + u'\n' + ReclaimReportText::summary(report);
             for (const char* jargon : {"cgroup", "/", "swappiness", "memory.", "kernel", "núcleo", "user@"})
                 EXPECT_FALSE(text.contains(QString::fromUtf8(jargon), Qt::CaseInsensitive)) << text.toStdString();
         }
@@ -130,7 +132,8 @@ TEST(ReclaimReportText, TheSummarySpeaksPlainWordsWhateverHappened)
 
 TEST(ReclaimReportText, DetailsGiveEveryFigureInMegabytes)
 {
-    const QString text = ReclaimReportText::details(reclaimed(40 * kDisplayMB), true);
+    Language::use(Language::kEnglishKey);
+    const QString text = ReclaimReportText::details(reclaimed(40 * kDisplayMB));
     EXPECT_TRUE(text.startsWith(QStringLiteral("Freed 40 MB"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("MemAvailable      3000 MB →    3040 MB"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("MemFree            300 MB →     340 MB"))) << text.toStdString();
@@ -138,13 +141,14 @@ TEST(ReclaimReportText, DetailsGiveEveryFigureInMegabytes)
     EXPECT_TRUE(text.contains(QStringLiteral("app.slice          100 MB →      60 MB (nothing more to take)")))
         << text.toStdString();
     // Where it could not run there are no cgroups to list, only the memory figures.
-    const QString none = ReclaimReportText::details(unavailable(ReclaimUnavailable::MemoryNotOnV2), true);
+    const QString none = ReclaimReportText::details(unavailable(ReclaimUnavailable::MemoryNotOnV2));
     EXPECT_FALSE(none.contains(QStringLiteral("memory.current")));
     EXPECT_TRUE(none.contains(QStringLiteral("MemFree")));
 }
 
 TEST(OptimiseCommand, RunsThePassThenTheStageAndPrintsTheReport)
 {
+    Language::use(Language::kEnglishKey);
     QStringList order;
     QString printed;
     QTextStream out(&printed);
@@ -153,16 +157,16 @@ TEST(OptimiseCommand, RunsThePassThenTheStageAndPrintsTheReport)
                                                 order << QStringLiteral("stage");
                                                 return reclaimed(40 * kDisplayMB);
                                             },
-                                            true, true, out);
+                                            true, out);
     EXPECT_EQ(order, (QStringList{"pass", "stage"}));
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(printed, ReclaimReportText::details(reclaimed(40 * kDisplayMB), true));
+    EXPECT_EQ(printed, ReclaimReportText::details(reclaimed(40 * kDisplayMB)));
 
     // Without --verbose, the plain summary alone.
     QString plain;
     QTextStream plainOut(&plain);
-    OptimiseCommand::run([] {}, [] { return unavailable(ReclaimUnavailable::MemoryNotOnV2); }, false, false, plainOut);
-    EXPECT_EQ(plain, ReclaimReportText::summary(unavailable(ReclaimUnavailable::MemoryNotOnV2), false) + u'\n');
+    OptimiseCommand::run([] {}, [] { return unavailable(ReclaimUnavailable::MemoryNotOnV2); }, false, plainOut);
+    EXPECT_EQ(plain, ReclaimReportText::summary(unavailable(ReclaimUnavailable::MemoryNotOnV2)) + u'\n');
 }
 
 // The real program on this machine's kernel: a measured reclaim where the kernel lets

@@ -1,3 +1,4 @@
+#include <core/language/Language.h>
 #include <app/SingleInstance.h>
 
 #include <QCoreApplication>
@@ -234,6 +235,7 @@ private:
 // as Kestro does holds no start back: Kestro says so and runs, unguarded.
 TEST(SingleInstanceOnTheBus, AnOwnerThatDoesNotAnswerAsKestroDoesLetsKestroStart)
 {
+    Language::use(Language::kEnglishKey); // the reasons are checked as they read in English
     for (const auto answer : {NameSquatter::Answer::Error, NameSquatter::Answer::Never}) {
         PrivateBus bus;
         ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
@@ -261,6 +263,7 @@ TEST(SingleInstanceOnTheBus, AnOwnerThatDoesNotAnswerAsKestroDoesLetsKestroStart
 // start and a hidden one both run at once and say why.
 TEST(SingleInstanceOnTheBus, AnOwnerThatIsNotKestroLetsKestroStart)
 {
+    Language::use(Language::kEnglishKey); // the reasons are checked as they read in English
     PrivateBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
     QProcess blackHole; // owns the name and answers nothing (the dbus-tests package)
@@ -299,6 +302,7 @@ TEST(SingleInstanceOnTheBus, TheNameIsFreeOnceTheFirstHasEnded)
 
 TEST(SingleInstanceWithoutABus, ALockKeepsOneInstanceHoweverLongItRuns)
 {
+    Language::use(Language::kEnglishKey); // the reasons are checked as they read in English
     QTemporaryDir runtime;
     SingleInstance first(noBus(), runtime.path());
     ASSERT_EQ(first.start(SingleInstance::Request::Show), SingleInstance::Start::First) << first.notice().toStdString();

@@ -1,3 +1,4 @@
+#include <core/language/Language.h>
 #include <app/StoredForm.h>
 
 #include <controls/button/ctlButton.h>
@@ -123,6 +124,7 @@ TEST(StoredForm, AFormTheUserSavedReplacesTheBuiltInOneWhenItReadsCleanly)
 
 TEST(StoredForm, AUserFormWithAnErrorLeavesTheBuiltInOneAndNamesTheFileAndTheError)
 {
+    Language::use(Language::kEnglishKey); // the reasons are checked as they read in English
     UserFormsFolder user;
     const QString userPath = user.folder() + QStringLiteral("/frmindex.kfm");
     const struct {
@@ -159,6 +161,7 @@ TEST(StoredForm, AUserFormWithAnErrorLeavesTheBuiltInOneAndNamesTheFileAndTheErr
 // that blocks fails the test rather than hanging it.
 TEST(StoredForm, AUserFormThatIsNoRegularFileIsPassedOverAtOnce)
 {
+    Language::use(Language::kEnglishKey); // the reasons are checked as they read in English
     UserFormsFolder user;
     for (const QString& name : {QStringLiteral("frmindex"), QStringLiteral("frmconfig")}) {
         const QString userPath = user.folder() + u'/' + name + QStringLiteral(".kfm");

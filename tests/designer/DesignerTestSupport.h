@@ -1,5 +1,6 @@
 #pragma once
 
+#include <core/language/Language.h>
 #include "support/Recorders.h"
 
 #include <controls/button/ctlButton.h>
@@ -104,11 +105,13 @@ inline int faceInFront(const shtStyles& page, int k)
 }
 
 // Every page test: 15 twips per pixel, clear busy flags, a pump that runs
-// nothing, recorded message boxes, settings in memory and a temporary folder.
+// nothing, recorded message boxes, settings in memory, a temporary folder, and the
+// designer speaking English (its texts are checked as they read in the code).
 class PageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Language::use(Language::kEnglishKey);
         platform::setTwipsPerPixelForTesting(15, 15);
         basGeneral::SubBusy = false;
         basGeneral::GeneralBusy = false;

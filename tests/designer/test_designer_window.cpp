@@ -1,5 +1,9 @@
 // The designer: a stored form shown for selection, styles given through the page,
 // and the form saved back with everything else kept.
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <core/language/Language.h>
 #include "DesignerTestSupport.h"
 
 #include <designer/DesignerWindow.h>
@@ -76,6 +80,41 @@ TEST_F(DesignerTest, ShowsTheFormsButtonsAsTheyAreStoredAndTheOtherControlsAsBox
     EXPECT_TRUE(preview->selectedButtons().isEmpty());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("frmindex.kfm[*] - Kestro Designer"));
+}
+
+// The designer speaks the language in use, and a change of language renames its
+// menus, its selection line and its style page at once; the style page's English
+// captions stay as they have always read.
+TEST_F(DesignerTest, MenusAndThePageSpeakTheLanguageInUseAndFollowAChange)
+{
+    Language::use(Language::kSpanishKey);
+    auto window = openDesigner(copyOfForm(QStringLiteral("frmindex")));
+    const auto menuTitles = [&] {
+        QStringList titles;
+        for (QAction* action : window->menuBar()->actions())
+            titles << action->text();
+        return titles;
+    };
+    const auto captions = [&] {
+        QStringList texts;
+        for (const QLabel* label : window->stylePage()->findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    };
+    EXPECT_EQ(menuTitles(), (QStringList{QStringLiteral("&Archivo"), QStringLiteral("&Edición")}));
+    EXPECT_TRUE(captions().contains(QStringLiteral("Ruta de estilos : (Carga estilos *.Qdl)")));
+
+    Language::use(Language::kEnglishKey);
+    EXPECT_EQ(menuTitles(), (QStringList{QStringLiteral("&File"), QStringLiteral("&Edit")}));
+    EXPECT_TRUE(captions().contains(QStringLiteral("Styles Path : (Loads *.Qdl Styles)")));
+    EXPECT_TRUE(captions().contains(QStringLiteral("Select Theme Type :")));
+    EXPECT_EQ(window->stylePage()->windowTitle(), QStringLiteral("Kestro - Select Button Style!"));
+    QStringList fileActions;
+    for (QAction* action : window->menuBar()->actions().first()->menu()->actions())
+        if (!action->isSeparator())
+            fileActions << action->text();
+    EXPECT_EQ(fileActions, (QStringList{QStringLiteral("&Open Form..."), QStringLiteral("&Save"),
+                                        QStringLiteral("Save &As..."), QStringLiteral("&Quit")}));
 }
 
 TEST_F(DesignerTest, ClicksSelectButtonsAndCtrlClicksAddOrRemoveThem)

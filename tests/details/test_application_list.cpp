@@ -1,3 +1,4 @@
+#include "support/InLanguage.h"
 #include "FakeProcTree.h"
 
 #include <core/applications/ApplicationHistory.h>
@@ -377,7 +378,7 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     figures.apps[2].id = QStringLiteral("small");
     figures.apps[2].memory = kMB;
 
-    QJsonObject json = TopCommand::json(figures, 2, true);
+    QJsonObject json = inLanguage(true, [&] { return TopCommand::json(figures, 2); });
     EXPECT_EQ(json.value("total").toDouble(), double(8ull << 30));
     EXPECT_EQ(json.value("available").toDouble(), double(5ull << 30));
     EXPECT_TRUE(json.value("pressure").isNull());
@@ -396,16 +397,16 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
 
     figures.pressure.status = platform::PressureReading::Status::Known;
     figures.pressure.someAvg10 = 1.5;
-    json = TopCommand::json(figures, 10, false);
+    json = inLanguage(false, [&] { return TopCommand::json(figures, 10); });
     EXPECT_EQ(json.value("pressure").toObject().value("some_avg10").toDouble(), 1.5);
     EXPECT_EQ(json.value("apps").toArray().size(), 3);
     EXPECT_EQ(json.value("apps").toArray()[1].toObject().value("name").toString(), QStringLiteral("Sesión"));
 
-    const QString english = TopCommand::table(figures, 2, true);
+    const QString english = inLanguage(true, [&] { return TopCommand::table(figures, 2); });
     EXPECT_TRUE(english.startsWith(QStringLiteral("Total 8.0 GB, available 5.0 GB\n"))) << english.toStdString();
     EXPECT_EQ(english.count(QLatin1Char('\n')), 4) << "the total, the heading and two rows";
     EXPECT_TRUE(english.contains(QStringLiteral("700 MB"))) << english.toStdString();
-    const QString spanish = TopCommand::table(figures, 2, false);
+    const QString spanish = inLanguage(false, [&] { return TopCommand::table(figures, 2); });
     EXPECT_TRUE(spanish.startsWith(QStringLiteral("Total 8,0 GB, disponible 5,0 GB\n"))) << spanish.toStdString();
     EXPECT_TRUE(spanish.contains(QStringLiteral("Aplicación")));
 }

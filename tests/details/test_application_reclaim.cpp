@@ -1,3 +1,4 @@
+#include "support/InLanguage.h"
 #include <core/applications/ApplicationReclaim.h>
 
 #include <support/FakeCgroupTree.h>
@@ -31,7 +32,7 @@ TEST(ApplicationReclaim, AsksTheApplicationsUnitsAloneAndReportsTheirFigures)
     FakeSystem system;
     addApplications(system);
     const ApplicationReclaim firefox(system.root(), kUser, QStringLiteral("firefox"));
-    ASSERT_TRUE(firefox.possible()) << firefox.whyNot(true).toStdString();
+    ASSERT_TRUE(firefox.possible()) << inLanguage(true, [&] { return firefox.whyNot(); }).toStdString();
     EXPECT_EQ(firefox.units(),
               (std::vector<QString>{QStringLiteral("app.slice/app-gnome-firefox-4021.scope"),
                                     QStringLiteral("app.slice/browsers.slice/app-firefox@9.service")}));
@@ -75,7 +76,7 @@ TEST(ApplicationReclaim, SaysWhyItCannot)
         EXPECT_FALSE(application.possible()) << c.appId;
         EXPECT_EQ(int(application.unavailable()), int(c.unavailable)) << c.appId;
         EXPECT_EQ(application.found(), c.found) << c.appId;
-        EXPECT_EQ(application.whyNot(true), QString::fromLatin1(c.why)) << c.appId;
+        EXPECT_EQ(inLanguage(true, [&] { return application.whyNot(); }), QString::fromLatin1(c.why)) << c.appId;
         FakeKernel kernel(system);
         EXPECT_FALSE(application.run(kernel).ran()) << c.appId;
         EXPECT_TRUE(kernel.writes.empty()) << c.appId;
@@ -86,6 +87,6 @@ TEST(ApplicationReclaim, SaysWhyItCannot)
     const ApplicationReclaim onV1(system.root(), kUser, QStringLiteral("firefox"));
     EXPECT_EQ(onV1.unavailable(), ReclaimUnavailable::MemoryNotOnV2);
     EXPECT_EQ(
-        onV1.whyNot(false),
+        inLanguage(false, [&] { return onV1.whyNot(); }),
         QStringLiteral("Este sistema no permite a un programa pedir que se libere la memoria de una aplicación."));
 }

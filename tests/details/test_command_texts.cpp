@@ -1,3 +1,4 @@
+#include "support/InLanguage.h"
 #include "FakeProcTree.h"
 
 #include <details/TopCommand.h>
@@ -33,9 +34,9 @@ TEST(TopCommand, PrintsOutsideNamesEscapedWithEachApplicationsId)
     tree.process(100, ::getuid(), "/tmp/" + kCraftedName, 40 * 1024, 10000);
     tree.process(200, ::getuid(), "/usr/bin/editor", 20 * 1024, 5000);
 
-    const TopCommand::Figures figures = TopCommand::readMachine(tree.root(), true);
+    const TopCommand::Figures figures = inLanguage(true, [&] { return TopCommand::readMachine(tree.root()); });
     ASSERT_EQ(figures.apps.size(), 2u);
-    const QString table = TopCommand::table(figures, 10, true);
+    const QString table = inLanguage(true, [&] { return TopCommand::table(figures, 10); });
     EXPECT_EQ(controlsIn(table), QString()) << table.toStdString();
     const QStringList lines = table.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 4) << "the total, the heading and one line an application: " << table.toStdString();
@@ -48,7 +49,7 @@ TEST(TopCommand, PrintsOutsideNamesEscapedWithEachApplicationsId)
 
     // JSON carries the name as it is, every control escaped (QJsonDocument leaves DEL
     // and the C1 controls raw), as valid UTF-8.
-    const QByteArray json = TopCommand::jsonLine(figures, 10, true).toUtf8();
+    const QByteArray json = inLanguage(true, [&] { return TopCommand::jsonLine(figures, 10); }).toUtf8();
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString decoded = utf8(json);
     EXPECT_FALSE(utf8.hasError()) << json.toStdString();
@@ -70,7 +71,8 @@ TEST(WatchTexts, AWarningIsOneEscapedLineWithLongNamesCut)
     const QString longName = QString(100, u'x');
     warning.largest = ApplicationGrowth{QStringLiteral("long"), longName, 4000 * kMB, {}};
 
-    const QString line = WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC), true);
+    const QString line =
+        inLanguage(true, [&] { return WatchTexts::line(warning, QDateTime::fromSecsSinceEpoch(0, Qt::UTC)); });
     EXPECT_EQ(controlsIn(line), QString()) << line.toStdString();
     EXPECT_FALSE(line.contains(u'\n')) << line.toStdString();
     EXPECT_TRUE(
@@ -79,7 +81,7 @@ TEST(WatchTexts, AWarningIsOneEscapedLineWithLongNamesCut)
     EXPECT_TRUE(line.contains(QStringLiteral("Largest: ") + QString(63, u'x') + QChar(0x2026) + QStringLiteral(" (")))
         << line.toStdString();
     // JSON keeps the whole names, escaped by JSON.
-    const QString json = WatchTexts::jsonLine(warning, QDateTime::currentDateTime(), true);
+    const QString json = inLanguage(true, [&] { return WatchTexts::jsonLine(warning, QDateTime::currentDateTime()); });
     EXPECT_EQ(controlsIn(json), QString()) << json.toStdString();
     const QJsonObject parsed = QJsonDocument::fromJson(json.toUtf8()).object();
     EXPECT_EQ(parsed.value("largest").toObject().value("name").toString(), longName);
@@ -91,14 +93,68 @@ TEST(WatchTexts, TheOpeningSaysTheFiguresAndWhatSetsAWarningOff)
     WatchSample sample;
     sample.total = 10ull << 30;
     sample.available = 6ull << 30;
-    EXPECT_EQ(WatchTexts::opening(sample, true),
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::opening(sample); }),
               QStringLiteral("Watching memory: 6.0 GB available of 10.0 GB (the kernel gives no pressure figures). "
                              "A warning comes when, for 10 s, less than 512 MB is available."));
     sample.pressureSome = 0.5;
-    EXPECT_EQ(WatchTexts::opening(sample, false),
+    EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::opening(sample); }),
               QStringLiteral("Vigilando la memoria: 6,0 GB disponibles de 10,0 GB, presión 0,5 %. Avisa cuando, "
                              "durante 10 s, la presión es del 10 % o más o quedan menos de 512 MB disponibles."));
-    EXPECT_TRUE(WatchTexts::opening(std::nullopt, true).startsWith(QStringLiteral("Watching memory: ")));
+    EXPECT_TRUE(inLanguage(true, [&] {
+                    return WatchTexts::opening(std::nullopt);
+                }).startsWith(QStringLiteral("Watching memory: ")));
 }
 
 } // namespace
+
+namespace {
+// The JSON with its texts for people ("text", and the "name" a row is shown by) left
+// out: the keys, the ids and the figures.
+QJsonValue withoutPeoplesTexts(const QJsonValue& value)
+{
+    if (value.isArray()) {
+        QJsonArray array;
+        for (const QJsonValue& item : value.toArray())
+            array.append(withoutPeoplesTexts(item));
+        return array;
+    }
+    if (!value.isObject())
+        return value;
+    QJsonObject object;
+    const QJsonObject source = value.toObject();
+    for (auto it = source.begin(); it != source.end(); ++it)
+        if (it.key() != QLatin1String("text") && it.key() != QLatin1String("name"))
+            object.insert(it.key(), withoutPeoplesTexts(it.value()));
+    return object;
+}
+} // namespace
+
+// --top --json and --watch --json are read by programs: whatever the language, the
+// keys, the ids and the figures are the same.
+TEST(CommandJson, KeysIdsAndFiguresAreTheSameInBothLanguages)
+{
+    FakeProcTree tree;
+    tree.write(QStringLiteral("proc/self/cgroup"), "12:memory:/user.slice\n");
+    tree.write(QStringLiteral("proc/meminfo"), "MemTotal: 8388608 kB\nMemFree: 1048576 kB\nMemAvailable: 4194304 kB\n");
+    tree.process(200, ::getuid(), "/usr/bin/editor", 20 * 1024, 5000);
+    LowMemoryWarning warning;
+    warning.sample = {0, 12.5, 200 * kMB, 8ull << 30};
+    warning.spanSeconds = 600;
+    warning.grewMost = ApplicationGrowth{QStringLiteral("firefox"), QStringLiteral("Firefox"), 3000 * kMB, 100 * kMB};
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+
+    const auto top = [&](bool english) {
+        return inLanguage(english, [&] { return TopCommand::json(TopCommand::readMachine(tree.root()), 10); });
+    };
+    const auto watch = [&](bool english) {
+        return inLanguage(english, [&] { return WatchTexts::json(warning, time); });
+    };
+    const QJsonObject topInEnglish = top(true);
+    ASSERT_EQ(topInEnglish.value("apps").toArray().size(), 1);
+    EXPECT_EQ(withoutPeoplesTexts(topInEnglish), withoutPeoplesTexts(top(false)));
+    EXPECT_EQ(topInEnglish.keys(), top(false).keys());
+    const QJsonObject watchInEnglish = watch(true);
+    EXPECT_NE(watchInEnglish.value("text"), watch(false).value("text")) << "the text for people is translated";
+    EXPECT_EQ(withoutPeoplesTexts(watchInEnglish), withoutPeoplesTexts(watch(false)));
+    EXPECT_EQ(watchInEnglish.value("grew_most").toObject().value("id").toString(), QStringLiteral("firefox"));
+}

@@ -1,4 +1,5 @@
 #include <core/applications/ApplicationPause.h>
+#include "core/language/Language.h"
 #include "FakeProcTree.h"
 
 #include <details/ApplicationModel.h>
@@ -84,7 +85,8 @@ protected:
 
     DetailsWindow* open(bool english)
     {
-        return new DetailsWindow(history, applicationHistory, reader, english, tree.root());
+        Language::use(english ? Language::kEnglishKey : Language::kSpanishKey);
+        return new DetailsWindow(history, applicationHistory, reader, tree.root());
     }
     // The rows asked for have come from the reader's thread.
     void settle()
@@ -138,7 +140,7 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     EXPECT_EQ(window->processModel->index(1, ProcessModel::Memory).data().toString(), QStringLiteral("48 MB"));
     EXPECT_EQ(window->processes->currentIndex().row(), 1);
 
-    window->setEnglish(true);
+    Language::use(Language::kEnglishKey);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Memory details"));
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of browser"));
     EXPECT_EQ(window->spanChoice->itemText(1), QStringLiteral("Last day"));
@@ -365,7 +367,8 @@ TEST_F(DetailsWindowTest, TwoProgramsOfOneNameShowTheirFolders)
 
 TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePointer)
 {
-    HistoryPlot plot(history, true);
+    Language::use(Language::kEnglishKey);
+    HistoryPlot plot(history);
     plot.resize(600, 200);
     const QImage image = plot.grab().toImage();
     int inUse = 0;
@@ -386,7 +389,8 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     EXPECT_TRUE(last.contains(QStringLiteral("Pressure: 11.90 %"))) << last.toStdString();
 
     MemoryHistory empty;
-    HistoryPlot nothing(empty, false);
+    Language::use(Language::kSpanishKey);
+    HistoryPlot nothing(empty);
     nothing.resize(300, 100);
     EXPECT_TRUE(nothing.describeAt(150).isEmpty());
     EXPECT_FALSE(nothing.grab().isNull());
@@ -396,7 +400,8 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
 // the span has been gathered.
 TEST_F(DetailsWindowTest, ThePlotHasItsScalesAndSaysHowMuchItHasGathered)
 {
-    HistoryPlot plot(history, true);
+    Language::use(Language::kEnglishKey);
+    HistoryPlot plot(history);
     EXPECT_EQ(plot.memoryScale(), (QStringList{"0 MB", "2.0 GB", "4.0 GB", "6.0 GB", "8.0 GB"}));
     const QLocale english(QLocale::English);
     const auto clock = [&](uint32_t time) {
@@ -421,7 +426,8 @@ TEST_F(DetailsWindowTest, ThePlotHasItsScalesAndSaysHowMuchItHasGathered)
         sample.totalKiB = 8u << 20;
         young.record(sample);
     }
-    HistoryPlot spanish(young, false);
+    Language::use(Language::kSpanishKey);
+    HistoryPlot spanish(young);
     EXPECT_EQ(spanish.gatheredNote(), QStringLiteral("Reunido hasta ahora: 29 s"));
     spanish.setSpan(HistoryPlot::Span::Day);
     EXPECT_EQ(spanish.gatheredNote(), QStringLiteral("Reuniendo datos: el primer minuto aún no está completo"));
@@ -444,7 +450,8 @@ protected:
 
     std::unique_ptr<DetailsWindow> open()
     {
-        auto window = std::make_unique<DetailsWindow>(history, applicationHistory, reader, true, system.root());
+        Language::use(Language::kEnglishKey);
+        auto window = std::make_unique<DetailsWindow>(history, applicationHistory, reader, system.root());
         window->setAttribute(Qt::WA_DeleteOnClose, false);
         window->refresh();
         settle();
@@ -486,7 +493,7 @@ TEST_F(FreeButtonTest, EnabledForTheUsersOwnUnitElseDisabledWithTheReason)
         EXPECT_EQ(window->freeButton->isEnabled(), c.enabled) << c.id;
         EXPECT_EQ(window->freeButton->toolTip(), QString::fromUtf8(c.tooltip)) << c.id;
     }
-    window->setEnglish(false);
+    Language::use(Language::kSpanishKey);
     EXPECT_EQ(window->freeButton->text(), QStringLiteral("Liberar memoria"));
     EXPECT_EQ(window->freeButton->toolTip(), QStringLiteral("Solo se puede liberar por separado una aplicación "
                                                             "iniciada como unidad propia."));

@@ -1,3 +1,4 @@
+#include "support/InLanguage.h"
 #include <core/watching/LowMemoryMonitor.h>
 #include <core/watching/LowMemoryWatch.h>
 #include <core/language/WatchTexts.h>
@@ -131,19 +132,22 @@ TEST(LowMemoryWarning, NamesWhatGrewMostAndTheLargest)
     ASSERT_TRUE(warning.grewMost && warning.largest);
     EXPECT_EQ(warning.grewMost->id, QStringLiteral("firefox"));
     EXPECT_EQ(warning.largest->id, QStringLiteral("editor"));
-    EXPECT_EQ(WatchTexts::headline(warning, false),
+    EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::headline(warning); }),
               QStringLiteral("Memoria baja: Firefox ha crecido 2,1 GB en 10 minutos"));
-    EXPECT_EQ(WatchTexts::headline(warning, true), QStringLiteral("Low memory: Firefox grew by 2.1 GB in 10 minutes"));
-    EXPECT_EQ(WatchTexts::body(warning, true),
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(warning); }),
+              QStringLiteral("Low memory: Firefox grew by 2.1 GB in 10 minutes"));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::body(warning); }),
               QStringLiteral("Memory pressure 23 %, 307 MB available of 10.0 GB. Largest: Editor (3.0 GB)."));
-    EXPECT_EQ(WatchTexts::body(warning, false),
+    EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::body(warning); }),
               QStringLiteral("Presión de memoria 23 %, 307 MB disponibles de 10,0 GB. La mayor: Editor (3,0 GB)."));
 
     // Nothing grew (or no history yet): the headline gives the memory left.
     const LowMemoryWarning flat = describeWarning(sample(0, kNoPressure, 3), {apps[0]}, 0);
     EXPECT_FALSE(flat.grewMost);
-    EXPECT_EQ(WatchTexts::headline(flat, true), QStringLiteral("Low memory: 307 MB available"));
-    EXPECT_EQ(WatchTexts::body(flat, true), QStringLiteral("307 MB available of 10.0 GB. Largest: Editor (3.0 GB)."));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(flat); }),
+              QStringLiteral("Low memory: 307 MB available"));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::body(flat); }),
+              QStringLiteral("307 MB available of 10.0 GB. Largest: Editor (3.0 GB)."));
     EXPECT_FALSE(describeWarning(sample(0, 20, 50), {}, 0).largest);
 }
 
@@ -193,7 +197,8 @@ TEST(LowMemoryMonitor, ReadsApplicationsOnlyWhileMemoryIsShortAndComparesWithThe
     EXPECT_EQ(warning->largest->id, QStringLiteral("firefox")) << "the system row is no application";
     EXPECT_EQ(warning->largest->name, QStringLiteral("Firefox"));
     EXPECT_TRUE(monitor.conditionLasts());
-    EXPECT_EQ(WatchTexts::headline(*warning, true), QStringLiteral("Low memory: Firefox grew by 2.1 GB in 5 minutes"));
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::headline(*warning); }),
+              QStringLiteral("Low memory: Firefox grew by 2.1 GB in 5 minutes"));
 
     // Snapshots older than ten minutes are dropped: the span never passes ten minutes.
     std::vector<LowMemoryWarning> later;

@@ -1,3 +1,4 @@
+#include <core/language/Language.h>
 #include "platform/forms/FormDefinition.h"
 #include "platform/forms/Screen.h"
 
@@ -183,6 +184,7 @@ std::optional<FormDefinition> loadWithin(const QString& path, QString* error)
 // error. The error leaves the path to the caller, who names the file once.
 TEST(FormDefinition, OnlyARegularFileWithinTheBoundIsLoaded)
 {
+    Language::use(Language::kEnglishKey); // the reasons are checked as they read in English
     QTemporaryDir dir;
     const QString zero = dir.filePath(QStringLiteral("zero.kfm"));
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));

@@ -1,3 +1,4 @@
+#include <core/language/Language.h>
 #include "platform/os/SafeFile.h"
 #include "support/Unprivileged.h"
 
@@ -101,6 +102,7 @@ TEST_F(SafeFileTest, AFailureLeavesWhatWasThereAndSaysWhy)
 // A file size limit makes the disk look full part-way through the write.
 TEST_F(SafeFileTest, AWriteCutShortKeepsTheOldFile)
 {
+    Language::use(Language::kEnglishKey); // the reasons are checked as they read in English
     const QString file = path("config.ini");
     put(file, "old");
     rlimit saved{};

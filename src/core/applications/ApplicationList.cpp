@@ -1,5 +1,6 @@
 #include "core/applications/ApplicationList.h"
 #include "core/applications/UnitName.h"
+#include "core/language/Language.h"
 
 #include "platform/os/Clock.h"
 #include "platform/os/KernelFile.h"
@@ -188,11 +189,10 @@ ApplicationList::ApplicationList(QString root, uid_t uid, DesktopEntries entries
 {
 }
 
-ApplicationList ApplicationList::forThisUser(bool english)
+ApplicationList ApplicationList::forThisUser()
 {
-    return ApplicationList(
-        QStringLiteral("/"), ::getuid(),
-        DesktopEntries(DesktopEntries::standardDataFolders(), english ? QStringLiteral("en") : QStringLiteral("es")));
+    return ApplicationList(QStringLiteral("/"), ::getuid(),
+                           DesktopEntries(DesktopEntries::standardDataFolders(), Language::code()));
 }
 
 QByteArray ApplicationList::procPath(int pid, const char* file) const

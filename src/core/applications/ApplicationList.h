@@ -58,7 +58,7 @@ public:
 
     ApplicationList(QString root, uid_t uid, DesktopEntries entries);
     // This machine, this user, the standard data folders, names in English or Spanish.
-    static ApplicationList forThisUser(bool english);
+    static ApplicationList forThisUser();
 
     std::vector<ApplicationUsage> read();
     // How the last read() told applications apart.
@@ -116,7 +116,7 @@ private:
     DesktopEntries entries_;
     Source source_ = Source::Processes;
     platform::UserAppSlice userAppSlice_; // found once, again when it goes
-    QString appSlice_;               // of the last read, where applications are units
-    QString unifiedRoot_;            // the cgroup2 hierarchy's folder, with appSlice_
-    QHash<int, KnownProcess> known_; // by pid, the processes of the last read
+    QString appSlice_;                    // of the last read, where applications are units
+    QString unifiedRoot_;                 // the cgroup2 hierarchy's folder, with appSlice_
+    QHash<int, KnownProcess> known_;      // by pid, the processes of the last read
 };

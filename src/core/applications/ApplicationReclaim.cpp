@@ -38,7 +38,7 @@ platform::ReclaimReport ApplicationReclaim::run(platform::ReclaimWriter& writer,
     return reclaimer.run(plan);
 }
 
-QString ApplicationReclaim::whyNot(bool english) const
+QString ApplicationReclaim::whyNot() const
 {
     using platform::ReclaimUnavailable;
     switch (plan_.unavailable) {
@@ -47,26 +47,23 @@ QString ApplicationReclaim::whyNot(bool english) const
     case ReclaimUnavailable::MemoryNotOnV2:
     case ReclaimUnavailable::NoUserCgroup:
         return WatchTexts::text(QT_TRANSLATE_NOOP("WatchTexts", "This system does not let a program ask for one "
-                                                                "application's memory back."),
-                                english);
+                                                                "application's memory back."));
     case ReclaimUnavailable::NoOwnedCgroup:
-        return WatchTexts::text(QT_TRANSLATE_NOOP("WatchTexts", "This application belongs to another user."), english);
+        return WatchTexts::text(QT_TRANSLATE_NOOP("WatchTexts", "This application belongs to another user."));
     case ReclaimUnavailable::MemoryNotDelegated:
         return WatchTexts::text(
-            QT_TRANSLATE_NOOP("WatchTexts", "This application's memory is not counted apart from the rest."), english);
+            QT_TRANSLATE_NOOP("WatchTexts", "This application's memory is not counted apart from the rest."));
     case ReclaimUnavailable::NoMemoryReclaim:
         return WatchTexts::text(QT_TRANSLATE_NOOP("WatchTexts", "This system's kernel cannot free one application's "
-                                                                "memory (it needs Linux 5.19 or later)."),
-                                english);
+                                                                "memory (it needs Linux 5.19 or later)."));
     }
     if (!found())
-        return notAnApplication(english);
+        return notAnApplication();
     return QString();
 }
 
-QString ApplicationReclaim::notAnApplication(bool english)
+QString ApplicationReclaim::notAnApplication()
 {
     return WatchTexts::text(
-        QT_TRANSLATE_NOOP("WatchTexts", "Only an application started as a unit of its own can be freed alone."),
-        english);
+        QT_TRANSLATE_NOOP("WatchTexts", "Only an application started as a unit of its own can be freed alone."));
 }

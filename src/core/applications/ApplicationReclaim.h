@@ -30,10 +30,10 @@ public:
                                 platform::ReclaimClock clock = {}) const;
 
     // The tooltip of a button that cannot free it: why, in the language.
-    QString whyNot(bool english) const;
+    QString whyNot() const;
     // Why a row that is no application of its own (the session, the system, one
     // program's processes) cannot be freed alone.
-    static QString notAnApplication(bool english);
+    static QString notAnApplication();
 
 private:
     QString root_;

@@ -4,12 +4,12 @@
 
 #include "platform/os/EscapedText.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <cstdio>
 
-CommandLine::CommandLine(const QString& program, const QString& version, const QString& description, bool english)
-    : english_(english)
-    , program_(program)
+CommandLine::CommandLine(const QString& program, const QString& version, const QString& description)
+    : program_(program)
     , version_(version)
     , help_({QStringLiteral("h"), QStringLiteral("help")},
             say(QT_TRANSLATE_NOOP("CommandLine", "Show this help and exit.")))
@@ -44,50 +44,40 @@ CommandLine::Outcome CommandLine::parse(const QStringList& arguments)
 
 QString CommandLine::say(const char* source) const
 {
-    return Language::text("CommandLine", source, english_);
+    return Language::text("CommandLine", source);
 }
 
 QString CommandLine::helpText() const
 {
-    // The parser names the program after the application object, or with a
-    // placeholder before there is one; the usage line names it as it is installed.
-    // Its own words are English (no application object, no translator yet): they
-    // are put in the command line's language here.
+    // The parser names the program after the application object's first argument, or
+    // with a placeholder before there is one; the usage line names it as installed.
     QString text = parser_.helpText();
-    const QString usage = QStringLiteral("Usage: ");
-    if (text.startsWith(usage)) {
-        const qsizetype nameEnd = text.indexOf(QLatin1Char(' '), usage.size());
-        if (nameEnd > 0)
-            text.replace(0, nameEnd, say(QT_TRANSLATE_NOOP("CommandLine", "Usage: %1")).arg(program_));
-    }
-    text.replace(QStringLiteral(" [options]"), QLatin1Char(' ') + say(QT_TRANSLATE_NOOP("CommandLine", "[options]")));
-    text.replace(QStringLiteral("\nOptions:\n"),
-                 QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("CommandLine", "Options:")) + QLatin1Char('\n'));
-    text.replace(QStringLiteral("\nArguments:\n"),
-                 QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("CommandLine", "Arguments:")) + QLatin1Char('\n'));
+    const QString started = QCoreApplication::instance() ? QCoreApplication::arguments().value(0)
+                                                         : QStringLiteral("<executable_name>");
+    const qsizetype at = started.isEmpty() ? -1 : text.indexOf(started);
+    if (at >= 0 && at < text.indexOf(QLatin1Char('\n')))
+        text.replace(at, started.size(), program_);
     return text;
 }
 
-// The parser's complaint in the command line's language: the parser writes it in
-// English, in one of these shapes.
+namespace {
+// The parser's own texts (its context is Qt's), worded as the rest of our command
+// line words them: our translator is asked before Qt's, so these read as ours.
+[[maybe_unused]] constexpr const char* kParserTexts[] = {
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Usage: %1"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "[options]"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Options:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Arguments:"),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown option '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unknown options: %1."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Missing value after '%1'."),
+    QT_TRANSLATE_NOOP("QCommandLineParser", "Unexpected value after '%1'."),
+};
+} // namespace
+
 QString CommandLine::parserError() const
 {
-    static const struct {
-        const char* pattern;
-        const char* text;
-    } kErrors[] = {
-        {"^Unknown option '(.*)'\\.$", QT_TRANSLATE_NOOP("CommandLine", "Unknown option '%1'.")},
-        {"^Unknown options: (.*)\\.$", QT_TRANSLATE_NOOP("CommandLine", "Unknown options: %1.")},
-        {"^Missing value after '(.*)'\\.$", QT_TRANSLATE_NOOP("CommandLine", "Missing value after '%1'.")},
-        {"^Unexpected value after '(.*)'\\.$", QT_TRANSLATE_NOOP("CommandLine", "Unexpected value after '%1'.")},
-    };
-    const QString error = parser_.errorText();
-    for (const auto& known : kErrors) {
-        const QRegularExpressionMatch match = QRegularExpression(QString::fromLatin1(known.pattern)).match(error);
-        if (match.hasMatch())
-            return say(known.text).arg(match.captured(1));
-    }
-    return error;
+    return parser_.errorText();
 }
 
 CommandLine::Outcome CommandLine::usageError(const QString& reason) const
@@ -124,13 +114,11 @@ QCommandLineOption hidden(QCommandLineOption option)
 }
 } // namespace
 
-KestroCommandLine::KestroCommandLine(bool english)
+KestroCommandLine::KestroCommandLine()
     : CommandLine(QStringLiteral("kestro"), QStringLiteral(KESTRO_VERSION),
                   Language::text("CommandLine",
                                  QT_TRANSLATE_NOOP("CommandLine", "Watches the machine's physical memory and frees it "
-                                                                  "on demand or on a schedule."),
-                                 english),
-                  english)
+                                                                  "on demand or on a schedule.")))
     , minimized(QStringLiteral("minimized"),
                 say(QT_TRANSLATE_NOOP("CommandLine", "Start hidden behind the notification-area icon (shown normally "
                                                      "where the desktop has no notification area).")))

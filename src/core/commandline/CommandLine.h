@@ -23,8 +23,8 @@ public:
     static constexpr int kUsageError = 2;
 
     // program: the name the usage line and the messages show ("kestro"). The texts
-    // speak English or Spanish; a program's own texts come in that language too.
-    CommandLine(const QString& program, const QString& version, const QString& description, bool english);
+    // speak the language in use (Language::use()), the parser's own words too.
+    CommandLine(const QString& program, const QString& version, const QString& description);
     virtual ~CommandLine() = default;
 
     QCommandLineParser& parser() { return parser_; }
@@ -39,7 +39,6 @@ public:
     QStringList positionalArguments() const { return parser_.positionalArguments(); }
 
     QString helpText() const;
-    bool speaksEnglish() const { return english_; }
     // One of the command line's texts in its language (context "CommandLine").
     QString say(const char* source) const;
 
@@ -63,7 +62,6 @@ private:
     Outcome usageError(const QString& reason) const;
     QString parserError() const;
 
-    bool english_;
     QString program_;
     QString version_;
     QCommandLineParser parser_;
@@ -75,7 +73,7 @@ private:
 // Kestro's own command line. A plain start takes no argument.
 class KestroCommandLine : public CommandLine {
 public:
-    explicit KestroCommandLine(bool english);
+    KestroCommandLine();
 
     // Start hidden behind the notification-area icon (shown normally where there is
     // no notification area).

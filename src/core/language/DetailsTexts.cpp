@@ -7,38 +7,38 @@
 #include <algorithm>
 #include <cstdlib>
 
-QString DetailsTexts::text(const char* source, bool english)
+QString DetailsTexts::text(const char* source)
 {
-    return Language::text("DetailsTexts", source, english);
+    return Language::text("DetailsTexts", source);
 }
 
-QString DetailsTexts::size(uint64_t bytes, bool english)
+QString DetailsTexts::size(uint64_t bytes)
 {
-    const QLocale locale(english ? QLocale::English : QLocale::Spanish);
+    const QLocale locale = Language::locale();
     const double mib = double(bytes) / (1024.0 * 1024.0);
     if (mib >= 1024.0)
         return locale.toString(mib / 1024.0, 'f', 1) + QStringLiteral(" GB");
     return locale.toString(qRound64(mib)) + QStringLiteral(" MB");
 }
 
-QString DetailsTexts::change(const std::optional<int64_t>& bytes, bool english)
+QString DetailsTexts::change(const std::optional<int64_t>& bytes)
 {
     if (!bytes)
         return QStringLiteral("—");
-    const QString amount = size(static_cast<uint64_t>(std::llabs(*bytes)), english);
+    const QString amount = size(static_cast<uint64_t>(std::llabs(*bytes)));
     return (*bytes < 0 ? QStringLiteral("−") : QStringLiteral("+")) + amount;
 }
 
-QString DetailsTexts::applicationName(const ApplicationUsage& application, bool english)
+QString DetailsTexts::applicationName(const ApplicationUsage& application)
 {
     switch (application.kind) {
-    case ApplicationUsage::Kind::Session: return text(QT_TRANSLATE_NOOP("DetailsTexts", "Session"), english);
-    case ApplicationUsage::Kind::System: return text(QT_TRANSLATE_NOOP("DetailsTexts", "System"), english);
+    case ApplicationUsage::Kind::Session: return text(QT_TRANSLATE_NOOP("DetailsTexts", "Session"));
+    case ApplicationUsage::Kind::System: return text(QT_TRANSLATE_NOOP("DetailsTexts", "System"));
     default: break;
     }
     const QString name = shortened(application.name, kShownNameLength);
     if (application.otherUsers)
-        return text(QT_TRANSLATE_NOOP("DetailsTexts", "%1 (other users)"), english).arg(name);
+        return text(QT_TRANSLATE_NOOP("DetailsTexts", "%1 (other users)")).arg(name);
     return name;
 }
 

@@ -12,15 +12,15 @@
 class DetailsTexts {
 public:
     // source marked with QT_TRANSLATE_NOOP("DetailsTexts", ...), in the language.
-    static QString text(const char* source, bool english);
+    static QString text(const char* source);
 
     // "512 MB", "1,5 GB" (binary units) with the language's decimal mark.
-    static QString size(uint64_t bytes, bool english);
+    static QString size(uint64_t bytes);
     // "+120 MB" / "−40 MB"; "—" for unknown.
-    static QString change(const std::optional<int64_t>& bytes, bool english);
+    static QString change(const std::optional<int64_t>& bytes);
     // The row's name: "Session" and "System" in the language, "(other users)" marked;
     // a name from outside cut to kShownNameLength.
-    static QString applicationName(const ApplicationUsage& application, bool english);
+    static QString applicationName(const ApplicationUsage& application);
 
     // Texts from outside Kestro (process, unit and desktop-entry names, command lines,
     // file names) are shown as they are, never read as markup, and cut to a length a

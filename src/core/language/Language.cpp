@@ -2,7 +2,10 @@
 
 #include "core/settings/SettingsFile.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace Language {
@@ -19,27 +22,87 @@ struct NotedText {
 // The settings window's title: in Spanish it has an accent, the button's text not.
 constexpr NotedText kSettingsTitle = QT_TRANSLATE_NOOP3("Language", "Configuration", "settings window title");
 
-// The translator of a language, loaded once from the program's resources. An empty
-// translator (a missing file) gives every text as its source.
-const QTranslator& translator(bool english)
+// The language in use and the translators installed for it (ours, and Qt's own).
+struct Installed {
+    QString key = kSpanishKey;
+    QTranslator* ours = nullptr;
+    QTranslator* qt = nullptr;
+};
+
+Installed& installed()
 {
-    static const auto load = [](const char* file) {
-        auto* translator = new QTranslator; // lives as long as the program
-        if (!translator->load(QString::fromLatin1(file)))
-            qWarning("Kestro: the translation %s cannot be loaded", file);
-        return translator;
-    };
-    if (english) {
-        static const QTranslator* const englishTranslator = load(":/i18n/kestro_en.qm");
-        return *englishTranslator;
-    }
-    static const QTranslator* const spanishTranslator = load(":/i18n/kestro_es.qm");
-    return *spanishTranslator;
+    static Installed state;
+    return state;
 }
 
-LanguageTexts textsIn(bool english, const QLocale& numberLocale)
+void uninstall(QTranslator*& translator)
 {
-    const auto say = [english](const char* source) { return text(kContext, source, english); };
+    if (!translator)
+        return;
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    translator = nullptr;
+}
+
+// A translator loaded from path, or nothing where the file is missing.
+QTranslator* loaded(const QString& file, const QString& folder = QString())
+{
+    auto* translator = new QTranslator;
+    if (translator->load(file, folder))
+        return translator;
+    delete translator;
+    return nullptr;
+}
+
+} // namespace
+
+void use(const QString& chosen)
+{
+    Installed& state = installed();
+    state.key = chosen == kEnglishKey ? kEnglishKey : kSpanishKey;
+    if (!QCoreApplication::instance())
+        return;
+    uninstall(state.ours);
+    uninstall(state.qt);
+    // Qt's own texts first, so that ours are asked before them: a text of Qt's that
+    // our translation words otherwise (the parser's messages) reads as ours.
+    state.qt = loaded(QStringLiteral("qtbase_") + code(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (state.qt)
+        QCoreApplication::installTranslator(state.qt);
+    const QString ours = QStringLiteral(":/i18n/kestro_") + code() + QStringLiteral(".qm");
+    state.ours = loaded(ours);
+    if (state.ours)
+        QCoreApplication::installTranslator(state.ours);
+    else
+        qWarning("Kestro: the translation %s cannot be loaded", qPrintable(ours));
+    // The application posts the change to its windows: they retranslate now.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
+QString key()
+{
+    return installed().key;
+}
+
+QString code()
+{
+    return key() == kEnglishKey ? QStringLiteral("en") : QStringLiteral("es");
+}
+
+QLocale locale()
+{
+    return key() == kEnglishKey ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                : QLocale(QLocale::Spanish, QLocale::Spain);
+}
+
+QString text(const char* context, const char* source, const char* disambiguation, int n)
+{
+    return QCoreApplication::translate(context, source, disambiguation, n);
+}
+
+LanguageTexts texts()
+{
+    const auto say = [](const char* source) { return text(kContext, source); };
     return {
         {say(QT_TRANSLATE_NOOP("Language", "Total memory RAM of the system ")),
          say(QT_TRANSLATE_NOOP("Language", "Memory RAM free ")),
@@ -47,7 +110,7 @@ LanguageTexts textsIn(bool english, const QLocale& numberLocale)
         say(QT_TRANSLATE_NOOP("Language", "Optimize memory RAM")),
         say(QT_TRANSLATE_NOOP("Language", "Configuration")),
         say(QT_TRANSLATE_NOOP("Language", "Go to web site of Kestro")),
-        text(kContext, kSettingsTitle.source, english, kSettingsTitle.comment),
+        text(kContext, kSettingsTitle.source, kSettingsTitle.comment),
         say(QT_TRANSLATE_NOOP("Language", "Start Kestro with the system")),
         say(QT_TRANSLATE_NOOP("Language", "Optimize automatically , for deactivate 0 Min(s).")),
         say(QT_TRANSLATE_NOOP("Language", "Ok")),
@@ -55,29 +118,9 @@ LanguageTexts textsIn(bool english, const QLocale& numberLocale)
         say(QT_TRANSLATE_NOOP("Language", "Optimize")),
         say(QT_TRANSLATE_NOOP("Language", "Quit")),
         say(QT_TRANSLATE_NOOP("Language", "In use: %1 of %2 (%3 %)")),
-        numberLocale,
+        locale(),
         say(QT_TRANSLATE_NOOP("Language", "Optimize when memory in use reaches")),
     };
-}
-
-} // namespace
-
-QString text(const char* context, const char* source, bool english, const char* disambiguation)
-{
-    const QString translated = translator(english).translate(context, source, disambiguation);
-    return translated.isEmpty() ? QString::fromUtf8(source) : translated;
-}
-
-const LanguageTexts& spanish()
-{
-    static const LanguageTexts texts = textsIn(false, QLocale(QLocale::Spanish, QLocale::Spain));
-    return texts;
-}
-
-const LanguageTexts& english()
-{
-    static const LanguageTexts texts = textsIn(true, QLocale(QLocale::English, QLocale::UnitedKingdom));
-    return texts;
 }
 
 bool systemSpeaksSpanish()
@@ -86,12 +129,12 @@ bool systemSpeaksSpanish()
     return !languages.isEmpty() && QLocale(languages.first()).language() == QLocale::Spanish;
 }
 
-bool commandLineSpeaksEnglish()
+QString chosenKey()
 {
     const QString settings = SettingsFile::path();
     if (QFileInfo::exists(settings))
-        return SettingsFile::shownLanguageKey(SettingsFile::read(settings)) == kEnglishKey;
-    return !systemSpeaksSpanish();
+        return SettingsFile::shownLanguageKey(SettingsFile::read(settings)) == kEnglishKey ? kEnglishKey : kSpanishKey;
+    return systemSpeaksSpanish() ? kSpanishKey : kEnglishKey;
 }
 
 } // namespace Language

@@ -24,27 +24,43 @@ struct LanguageTexts {
     QString usageThreshold; // check_umbral
 };
 
-// Kestro speaks Spanish and English, both at once in one process: the interface
-// switches between them while it runs. The texts in the code are the English ones;
-// the other languages' translations are compiled from translations/*.ts into the
-// program (":/i18n/kestro_<language>.qm").
+// Kestro speaks Spanish and English, one at a time: one translator installed in the
+// application serves every tr() of the program, and switching the language while it
+// runs replaces it (every widget then hears QEvent::LanguageChange). The texts in the
+// code are the English ones; the languages' translations are compiled from
+// translations/*.ts into the program (":/i18n/kestro_<code>.qm"), and Qt's own texts
+// (the command-line parser's, the dialogs') come from Qt's translations where the
+// system has them.
 namespace Language {
-const LanguageTexts& spanish();
-const LanguageTexts& english();
 inline const QString kSpanishKey = QStringLiteral("spanish");
 inline const QString kEnglishKey = QStringLiteral("english");
 
-// One of the program's texts in Spanish or English: the language's translation of
-// source in context, or source itself where the language has none. Name the text
-// with QT_TRANSLATE_NOOP(context, source) so that lupdate finds it; disambiguation
-// tells apart two texts whose English is the same (QT_TRANSLATE_NOOP3's comment).
-QString text(const char* context, const char* source, bool english, const char* disambiguation = nullptr);
+// Installs the translators of the language named by key (the word config.ini stores;
+// anything else is Spanish, the default) in the application, in place of the ones
+// before, and lets every widget retranslate itself before returning. Without an
+// application object it only records the choice.
+void use(const QString& key);
+// The key of the language in use: Spanish until use() chooses another.
+QString key();
+// Its code as translations and desktop entries name it ("es", "en").
+QString code();
+// Numbers and dates as the language in use writes them.
+QLocale locale();
+
+// One of the program's texts in the language in use: QCoreApplication::translate.
+// Name the text with QT_TRANSLATE_NOOP(context, source) so that lupdate finds it;
+// disambiguation tells apart two texts whose English is the same (QT_TRANSLATE_NOOP3's
+// comment); n, where it is not -1, fills %n and chooses the plural form.
+QString text(const char* context, const char* source, const char* disambiguation = nullptr, int n = -1);
+
+// The windows' texts in the language in use.
+LanguageTexts texts();
 
 // Whether the system's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) is Spanish.
 bool systemSpeaksSpanish();
 
-// The language of Kestro's command line: the interface language the user chose when
-// the settings file exists (as the windows read it), else the system's: Spanish
-// when the system speaks Spanish, English otherwise.
-bool commandLineSpeaksEnglish();
+// The language the user chose when the settings file exists (as the windows read it),
+// else the system's: Spanish when the system speaks Spanish, English otherwise. The
+// command line, the designer and kestro-theme speak it.
+QString chosenKey();
 } // namespace Language

@@ -17,13 +17,13 @@ namespace {
 
 constexpr const char* kContext = "ReclaimReportText";
 
-QString say(const char* source, bool english)
+QString say(const char* source)
 {
-    return Language::text(kContext, source, english);
+    return Language::text(kContext, source);
 }
 
 // Why nothing was freed, in the words of someone who does not know the kernel.
-QString plainReason(const ReclaimReport& report, bool english)
+QString plainReason(const ReclaimReport& report)
 {
     switch (report.unavailable) {
     case ReclaimUnavailable::NoCgroupInfo:
@@ -32,69 +32,62 @@ QString plainReason(const ReclaimReport& report, bool english)
     case ReclaimUnavailable::NoOwnedCgroup:
     case ReclaimUnavailable::MemoryNotDelegated:
         return say(QT_TRANSLATE_NOOP("ReclaimReportText", "this system does not let a program ask for memory back; "
-                                                          "Kestro can only show memory here"),
-                   english);
+                                                          "Kestro can only show memory here"));
     case ReclaimUnavailable::NoMemoryReclaim:
         return say(QT_TRANSLATE_NOOP("ReclaimReportText",
                                      "this system's Linux is too old to let a program ask for memory back "
-                                     "(it needs Linux 5.19 or newer); Kestro can only show memory here"),
-                   english);
+                                     "(it needs Linux 5.19 or newer); Kestro can only show memory here"));
     case ReclaimUnavailable::None: break;
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "your programs had no memory to give back just now"), english);
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "your programs had no memory to give back just now"));
 }
 
 // The same, as the kernel sees it.
-QString technicalReason(const ReclaimReport& report, bool english)
+QString technicalReason(const ReclaimReport& report)
 {
     const QString& service = report.userCgroup.section(QLatin1Char('/'), -1);
     switch (report.unavailable) {
     case ReclaimUnavailable::NoCgroupInfo:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "/proc/self/cgroup cannot be read"), english);
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "/proc/self/cgroup cannot be read"));
     case ReclaimUnavailable::MemoryNotOnV2:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "the memory controller is not on cgroup v2"), english);
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "the memory controller is not on cgroup v2"));
     case ReclaimUnavailable::NoUserCgroup:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "there is no %1 cgroup delegated to you"), english)
-            .arg(service);
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "there is no %1 cgroup delegated to you")).arg(service);
     case ReclaimUnavailable::NoOwnedCgroup:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "no cgroup under %1 belongs to you"), english).arg(service);
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "no cgroup under %1 belongs to you")).arg(service);
     case ReclaimUnavailable::MemoryNotDelegated:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "the memory controller is not enabled for your cgroups"),
-                   english);
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "the memory controller is not enabled for your cgroups"));
     case ReclaimUnavailable::NoMemoryReclaim:
         return say(QT_TRANSLATE_NOOP("ReclaimReportText",
-                                     "this kernel has no memory.reclaim, which needs Linux 5.19 or newer"),
-                   english);
+                                     "this kernel has no memory.reclaim, which needs Linux 5.19 or newer"));
     case ReclaimUnavailable::None: break;
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "the kernel found nothing to reclaim in your cgroups"), english);
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "the kernel found nothing to reclaim in your cgroups"));
 }
 
-QString endText(const CgroupReclaim& cgroup, bool english)
+QString endText(const CgroupReclaim& cgroup)
 {
     switch (cgroup.end) {
-    case CgroupReclaim::End::Bound: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "gave what it held"), english);
-    case CgroupReclaim::End::Exhausted:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "nothing more to take"), english);
+    case CgroupReclaim::End::Bound: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "gave what it held"));
+    case CgroupReclaim::End::Exhausted: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "nothing more to take"));
     case CgroupReclaim::End::Refused:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "refused: %1"), english)
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "refused: %1"))
             .arg(QString::fromLocal8Bit(std::strerror(cgroup.error)));
     case CgroupReclaim::End::Stopped: break;
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "stopped with the stage"), english);
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "stopped with the stage"));
 }
 
-QString stopText(ReclaimReport::Stop stop, bool english)
+QString stopText(ReclaimReport::Stop stop)
 {
     switch (stop) {
     case ReclaimReport::Stop::Pressure:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "memory pressure limit reached"), english);
-    case ReclaimReport::Stop::TimeLimit:
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "time limit reached"), english);
-    case ReclaimReport::Stop::Interrupted: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "interrupted"), english);
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "memory pressure limit reached"));
+    case ReclaimReport::Stop::TimeLimit: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "time limit reached"));
+    case ReclaimReport::Stop::Interrupted: return say(QT_TRANSLATE_NOOP("ReclaimReportText", "interrupted"));
     case ReclaimReport::Stop::Finished: break;
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "finished"), english);
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "finished"));
 }
 
 QString figure(uint64_t bytes, const SizeText& size)
@@ -140,63 +133,61 @@ bool reclaimedSomething(const ReclaimReport& report)
     return report.ran() && megabytes(report.freedBytes()) >= 1;
 }
 
-QString title(const ReclaimReport& report, bool english, const SizeText& size)
+QString title(const ReclaimReport& report, const SizeText& size)
 {
     if (!reclaimedSomething(report))
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed"), english);
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1"), english).arg(figure(report.freedBytes(), size));
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed"));
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1")).arg(figure(report.freedBytes(), size));
 }
 
-QString body(const ReclaimReport& report, bool english, const SizeText& size)
+QString body(const ReclaimReport& report, const SizeText& size)
 {
     if (!reclaimedSomething(report)) {
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "%1 (free %2, available %3)"), english)
-            .arg(capitalised(plainReason(report, english)), figure(report.after.free, size),
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "%1 (free %2, available %3)"))
+            .arg(capitalised(plainReason(report)), figure(report.after.free, size),
                  figure(report.after.available, size));
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Free memory %1, available %2"), english)
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Free memory %1, available %2"))
         .arg(change(report.before.free, report.after.free, size),
              change(report.before.available, report.after.available, size));
 }
 
-QString summary(const ReclaimReport& report, bool english, const SizeText& size)
+QString summary(const ReclaimReport& report, const SizeText& size)
 {
     if (!reclaimedSomething(report)) {
-        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed: %1 (free %2, available %3)"),
-                   english)
-            .arg(plainReason(report, english), figure(report.after.free, size), figure(report.after.available, size));
+        return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Nothing could be freed: %1 (free %2, available %3)"))
+            .arg(plainReason(report), figure(report.after.free, size), figure(report.after.available, size));
     }
-    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 (free %2, available %3)"), english)
+    return say(QT_TRANSLATE_NOOP("ReclaimReportText", "Freed %1 (free %2, available %3)"))
         .arg(figure(report.freedBytes(), size), change(report.before.free, report.after.free, size),
              change(report.before.available, report.after.available, size));
 }
 
-QString details(const ReclaimReport& report, bool english, const SizeText& size)
+QString details(const ReclaimReport& report, const SizeText& size)
 {
-    QStringList lines{summary(report, english, size)};
+    QStringList lines{summary(report, size)};
     if (!reclaimedSomething(report))
-        lines
-            << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Reason: %1"), english).arg(technicalReason(report, english));
-    lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Memory, before → after:"), english);
+        lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Reason: %1")).arg(technicalReason(report));
+    lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Memory, before → after:"));
     lines << row(QStringLiteral("MemAvailable"), report.before.available, report.after.available, size);
     lines << row(QStringLiteral("MemFree"), report.before.free, report.after.free, size);
-    lines << row(say(QT_TRANSLATE_NOOP("ReclaimReportText", "Swap used"), english), report.before.swapUsed(),
+    lines << row(say(QT_TRANSLATE_NOOP("ReclaimReportText", "Swap used")), report.before.swapUsed(),
                  report.after.swapUsed(), size);
     if (!report.ran())
         return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
-    lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "memory.current of the cgroups under %1:"), english)
+    lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "memory.current of the cgroups under %1:"))
                  .arg(report.userCgroup);
     for (const CgroupReclaim& cgroup : report.cgroups)
         lines << row(cgroup.path, cgroup.currentBefore, cgroup.currentAfter, size)
-                     + QStringLiteral(" (%1)").arg(endText(cgroup, english));
+                     + QStringLiteral(" (%1)").arg(endText(cgroup));
     const QString pressure = report.pressurePercent < 0
-                                 ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "not measured"), english)
+                                 ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "not measured"))
                                  : QString::number(report.pressurePercent, 'f', 1) + QStringLiteral(" %");
-    const QString order =
-        report.cacheOnlyKey ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "page cache first"), english)
-                            : say(QT_TRANSLATE_NOOP("ReclaimReportText", "kernel without the swappiness key"), english);
-    lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Stage: %1 in %2 ms, memory pressure %3, %4"), english)
-                 .arg(stopText(report.stop, english))
+    const QString order = report.cacheOnlyKey
+                              ? say(QT_TRANSLATE_NOOP("ReclaimReportText", "page cache first"))
+                              : say(QT_TRANSLATE_NOOP("ReclaimReportText", "kernel without the swappiness key"));
+    lines << say(QT_TRANSLATE_NOOP("ReclaimReportText", "Stage: %1 in %2 ms, memory pressure %3, %4"))
+                 .arg(stopText(report.stop))
                  .arg(report.elapsedMs)
                  .arg(pressure, order);
     return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');

@@ -24,20 +24,20 @@ using SizeText = std::function<QString(uint64_t bytes)>;
 bool reclaimedSomething(const platform::ReclaimReport& report);
 
 // What happened, as a notification's title: "Freed 40 MB", or "Nothing could be freed".
-QString title(const platform::ReclaimReport& report, bool english, const SizeText& size = {});
+QString title(const platform::ReclaimReport& report, const SizeText& size = {});
 
 // What goes under the title (a notification's body), without repeating it: the memory
 // figures before and after, or why nothing was freed and the figures as they stand.
-QString body(const platform::ReclaimReport& report, bool english, const SizeText& size = {});
+QString body(const platform::ReclaimReport& report, const SizeText& size = {});
 
 // One line in plain words: "Freed 40 MB (free 300 → 340 MB, available 900 → 905 MB)",
 // or "Nothing could be freed: ", why in words a user understands, and the memory
 // figures as they stand.
-QString summary(const platform::ReclaimReport& report, bool english, const SizeText& size = {});
+QString summary(const platform::ReclaimReport& report, const SizeText& size = {});
 
 // The summary, then the technical reason where the stage could not run, the
 // before-and-after figures, each touched cgroup, why the stage stopped, its time and
 // the memory pressure it saw: the command line's report with --verbose.
-QString details(const platform::ReclaimReport& report, bool english, const SizeText& size = {});
+QString details(const platform::ReclaimReport& report, const SizeText& size = {});
 
 } // namespace ReclaimReportText

@@ -7,12 +7,14 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QCoreApplication>
 #include <QLocale>
+#include <algorithm>
 
 namespace {
-QString percent(double value, bool english)
+QString percent(double value)
 {
-    return QLocale(english ? QLocale::English : QLocale::Spanish).toString(value, 'f', value < 10 ? 1 : 0);
+    return Language::locale().toString(value, 'f', value < 10 ? 1 : 0);
 }
 
 QJsonValue orNull(const std::optional<double>& value)
@@ -21,96 +23,89 @@ QJsonValue orNull(const std::optional<double>& value)
 }
 } // namespace
 
-QString WatchTexts::text(const char* source, bool english)
+QString WatchTexts::text(const char* source)
 {
-    return Language::text("WatchTexts", source, english);
+    return Language::text("WatchTexts", source);
 }
 
-QString WatchTexts::headline(const LowMemoryWarning& warning, bool english)
+QString WatchTexts::headline(const LowMemoryWarning& warning)
 {
     if (const auto& grew = warning.grewMost) {
-        const QString growth = DetailsTexts::size(grew->growth(), english);
-        const int64_t minutes = (warning.spanSeconds + 30) / 60;
-        if (minutes <= 1)
-            return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 grew by %2 in the last minute"), english)
-                .arg(platform::shortenedName(grew->name), growth);
-        return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 grew by %2 in %3 minutes"), english)
-            .arg(platform::shortenedName(grew->name), growth, QString::number(minutes));
+        const QString growth = DetailsTexts::size(grew->growth());
+        // A growth within the last minute or so reads as "in the last minute".
+        const int minutes = int(std::clamp<int64_t>((warning.spanSeconds + 30) / 60, 1, 1'000'000));
+        return QCoreApplication::translate("WatchTexts", "Low memory: %1 grew by %2 in %n minute(s)", nullptr, minutes)
+            .arg(platform::shortenedName(grew->name), growth);
     }
-    return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 available"), english)
-        .arg(DetailsTexts::size(warning.sample.available, english));
+    return text(QT_TRANSLATE_NOOP("WatchTexts", "Low memory: %1 available"))
+        .arg(DetailsTexts::size(warning.sample.available));
 }
 
-QString WatchTexts::body(const LowMemoryWarning& warning, bool english)
+QString WatchTexts::body(const LowMemoryWarning& warning)
 {
     const WatchSample& sample = warning.sample;
-    const QString available = DetailsTexts::size(sample.available, english);
-    const QString total = DetailsTexts::size(sample.total, english);
+    const QString available = DetailsTexts::size(sample.available);
+    const QString total = DetailsTexts::size(sample.total);
     QString body = sample.pressureSome
-                       ? text(QT_TRANSLATE_NOOP("WatchTexts", "Memory pressure %1 %, %2 available of %3."), english)
-                             .arg(percent(*sample.pressureSome, english), available, total)
-                       : text(QT_TRANSLATE_NOOP("WatchTexts", "%1 available of %2."), english).arg(available, total);
+                       ? text(QT_TRANSLATE_NOOP("WatchTexts", "Memory pressure %1 %, %2 available of %3."))
+                             .arg(percent(*sample.pressureSome), available, total)
+                       : text(QT_TRANSLATE_NOOP("WatchTexts", "%1 available of %2.")).arg(available, total);
     if (const auto& largest = warning.largest)
         body += QLatin1Char(' ')
-                + text(QT_TRANSLATE_NOOP("WatchTexts", "Largest: %1 (%2)."), english)
-                      .arg(platform::shortenedName(largest->name), DetailsTexts::size(largest->memory, english));
+                + text(QT_TRANSLATE_NOOP("WatchTexts", "Largest: %1 (%2)."))
+                      .arg(platform::shortenedName(largest->name), DetailsTexts::size(largest->memory));
     return body;
 }
 
-QString WatchTexts::tooltipLine(const WatchSample& sample, bool english)
+QString WatchTexts::tooltipLine(const WatchSample& sample)
 {
-    const QString available = DetailsTexts::size(sample.available, english);
+    const QString available = DetailsTexts::size(sample.available);
     if (sample.pressureSome)
-        return text(QT_TRANSLATE_NOOP("WatchTexts", "Memory low: pressure %1 %, %2 available"), english)
-            .arg(percent(*sample.pressureSome, english), available);
-    return text(QT_TRANSLATE_NOOP("WatchTexts", "Memory low: %1 available"), english).arg(available);
+        return text(QT_TRANSLATE_NOOP("WatchTexts", "Memory low: pressure %1 %, %2 available"))
+            .arg(percent(*sample.pressureSome), available);
+    return text(QT_TRANSLATE_NOOP("WatchTexts", "Memory low: %1 available")).arg(available);
 }
 
-QString WatchTexts::line(const LowMemoryWarning& warning, const QDateTime& time, bool english)
+QString WatchTexts::line(const LowMemoryWarning& warning, const QDateTime& time)
 {
-    return platform::escapedLine(time.toString(Qt::ISODate) + QLatin1Char(' ') + headline(warning, english)
-                                 + QStringLiteral(". ") + body(warning, english));
+    return platform::escapedLine(time.toString(Qt::ISODate) + QLatin1Char(' ') + headline(warning)
+                                 + QStringLiteral(". ") + body(warning));
 }
 
-QString WatchTexts::opening(const std::optional<WatchSample>& sample, bool english)
+QString WatchTexts::opening(const std::optional<WatchSample>& sample)
 {
     const QString lasting = QString::number(LowMemoryWatch::kLastingSeconds);
     if (!sample)
         return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: its figures cannot be read yet. A warning "
                                                     "comes when, for %1 s, the pressure is %2 % or more or less "
-                                                    "than %3 % of the memory is available."),
-                    english)
-            .arg(lasting, percent(LowMemoryWatch::kPressureLimit, english),
-                 QString::number(LowMemoryWatch::kAvailablePercent));
-    const QString available = DetailsTexts::size(sample->available, english);
-    const QString total = DetailsTexts::size(sample->total, english);
-    const QString least = DetailsTexts::size(sample->total * LowMemoryWatch::kAvailablePercent / 100, english);
+                                                    "than %3 % of the memory is available."))
+            .arg(lasting, percent(LowMemoryWatch::kPressureLimit), QString::number(LowMemoryWatch::kAvailablePercent));
+    const QString available = DetailsTexts::size(sample->available);
+    const QString total = DetailsTexts::size(sample->total);
+    const QString least = DetailsTexts::size(sample->total * LowMemoryWatch::kAvailablePercent / 100);
     if (sample->pressureSome)
         return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: %1 available of %2, pressure %3 %. A warning "
                                                     "comes when, for %4 s, the pressure is %5 % or more or less "
-                                                    "than %6 is available."),
-                    english)
-            .arg(available, total, percent(*sample->pressureSome, english), lasting,
-                 percent(LowMemoryWatch::kPressureLimit, english), least);
+                                                    "than %6 is available."))
+            .arg(available, total, percent(*sample->pressureSome), lasting, percent(LowMemoryWatch::kPressureLimit),
+                 least);
     return text(QT_TRANSLATE_NOOP("WatchTexts", "Watching memory: %1 available of %2 (the kernel gives no "
                                                 "pressure figures). A warning comes when, for %3 s, less than %4 "
-                                                "is available."),
-                english)
+                                                "is available."))
         .arg(available, total, lasting, least);
 }
 
-QString WatchTexts::jsonLine(const LowMemoryWarning& warning, const QDateTime& time, bool english)
+QString WatchTexts::jsonLine(const LowMemoryWarning& warning, const QDateTime& time)
 {
-    return platform::escapedJson(
-        QString::fromUtf8(QJsonDocument(json(warning, time, english)).toJson(QJsonDocument::Compact)));
+    return platform::escapedJson(QString::fromUtf8(QJsonDocument(json(warning, time)).toJson(QJsonDocument::Compact)));
 }
 
-QJsonObject WatchTexts::json(const LowMemoryWarning& warning, const QDateTime& time, bool english)
+QJsonObject WatchTexts::json(const LowMemoryWarning& warning, const QDateTime& time)
 {
     const WatchSample& sample = warning.sample;
     QJsonObject object{
         {QStringLiteral("time"), time.toString(Qt::ISODate)},
-        {QStringLiteral("text"), headline(warning, english) + QStringLiteral(". ") + body(warning, english)},
+        {QStringLiteral("text"), headline(warning) + QStringLiteral(". ") + body(warning)},
         {QStringLiteral("pressure_some_avg10"), orNull(sample.pressureSome)},
         {QStringLiteral("available"), double(sample.available)},
         {QStringLiteral("total"), double(sample.total)},

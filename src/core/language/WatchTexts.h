@@ -14,38 +14,35 @@
 class WatchTexts {
 public:
     // source marked with QT_TRANSLATE_NOOP("WatchTexts", ...), in the language.
-    static QString text(const char* source, bool english);
+    static QString text(const char* source);
 
     // An application's name is cut to 64 characters (platform::shortenedName) here and
     // in the body.
     // "Low memory: Firefox grew by 2.1 GB in 10 minutes", or where none grew
     // "Low memory: 180 MB available": the notification's title.
-    static QString headline(const LowMemoryWarning& warning, bool english);
+    static QString headline(const LowMemoryWarning& warning);
     // "Memory pressure 23 %, 180 MB available of 7.7 GB. Largest: Firefox (3.2 GB)."
-    static QString body(const LowMemoryWarning& warning, bool english);
+    static QString body(const LowMemoryWarning& warning);
     // The tray tooltip's line while memory stays low.
-    static QString tooltipLine(const WatchSample& sample, bool english);
+    static QString tooltipLine(const WatchSample& sample);
     // kestro --watch: the time, the headline and the body on one line, escaped for a
     // terminal.
-    static QString line(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+    static QString line(const LowMemoryWarning& warning, const QDateTime& time);
     // kestro --watch, at its start: the figures now (nothing where they cannot be
     // read) and what sets a warning off.
-    static QString opening(const std::optional<WatchSample>& sample, bool english);
+    static QString opening(const std::optional<WatchSample>& sample);
     // kestro --watch --json: {"time", "text", "pressure_some_avg10" (or null), "available",
     // "total", "grew_most": {"id", "name", "growth", "seconds"} or null,
     // "largest": {"id", "name", "memory"} or null}.
-    static QJsonObject json(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+    static QJsonObject json(const LowMemoryWarning& warning, const QDateTime& time);
     // That object as printed: compact, on one line, escaped for a terminal.
-    static QString jsonLine(const LowMemoryWarning& warning, const QDateTime& time, bool english);
+    static QString jsonLine(const LowMemoryWarning& warning, const QDateTime& time);
 
     // The notification's actions.
-    static QString detailsAction(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Details"), english); }
-    static QString optimiseAction(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Optimize"), english); }
+    static QString detailsAction() { return text(QT_TRANSLATE_NOOP("WatchTexts", "Details")); }
+    static QString optimiseAction() { return text(QT_TRANSLATE_NOOP("WatchTexts", "Optimize")); }
     // The details window's button for one application.
-    static QString freeButton(bool english) { return text(QT_TRANSLATE_NOOP("WatchTexts", "Free memory"), english); }
+    static QString freeButton() { return text(QT_TRANSLATE_NOOP("WatchTexts", "Free memory")); }
     // The settings window's check box.
-    static QString settingText(bool english)
-    {
-        return text(QT_TRANSLATE_NOOP("WatchTexts", "Warn when memory runs low"), english);
-    }
+    static QString settingText() { return text(QT_TRANSLATE_NOOP("WatchTexts", "Warn when memory runs low")); }
 };

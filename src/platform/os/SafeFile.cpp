@@ -1,6 +1,7 @@
 #include "SafeFile.h"
 #include "KernelFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +20,7 @@ namespace {
 
 SaveResult failure(const QString& path, const QString& cause)
 {
-    return SaveResult{false, QStringLiteral("\"%1\" cannot be written: %2").arg(path, cause)};
+    return SaveResult{false, QCoreApplication::translate("SafeFile", "\"%1\" cannot be written: %2").arg(path, cause)};
 }
 
 // The file a path names once symbolic links are followed; a dangling link names the
@@ -89,23 +90,26 @@ SaveResult saveFileSafely(const QString& path, const QByteArray& bytes)
 {
     const QString target = resolvedTarget(path);
     if (QFileInfo(target).isDir())
-        return SaveResult{false, QStringLiteral("\"%1\" is a folder, not a file").arg(path)};
+        return SaveResult{false, QCoreApplication::translate("SafeFile", "\"%1\" is a folder, not a file").arg(path)};
 
     // Until commit() the bytes go to a new file beside the target; a QSaveFile that
     // is not committed removes that file when it goes.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return failure(path, QStringLiteral("no new file can be made in its folder (%1)").arg(file.errorString()));
+        return failure(path, QCoreApplication::translate("SafeFile", "no new file can be made in its folder (%1)")
+                                 .arg(file.errorString()));
     removeStaleTemporaries(target);
 
     if (file.write(bytes) != bytes.size() || !file.flush())
-        return failure(path, QStringLiteral("writing failed (%1)").arg(file.errorString()));
+        return failure(path, QCoreApplication::translate("SafeFile", "writing failed (%1)").arg(file.errorString()));
     // commit() flushes too, but does not say whether that worked.
     if (::fsync(file.handle()) != 0)
-        return failure(
-            path, QStringLiteral("flushing to the disk failed (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return failure(path, QCoreApplication::translate("SafeFile", "flushing to the disk failed (%1)")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
     if (!file.commit())
-        return failure(path, QStringLiteral("the new file could not replace it (%1)").arg(file.errorString()));
+        return failure(
+            path,
+            QCoreApplication::translate("SafeFile", "the new file could not replace it (%1)").arg(file.errorString()));
     flushFolder(QFileInfo(target).absolutePath());
     return SaveResult{true, QString()};
 }
@@ -122,7 +126,8 @@ ReadResult readFailure(ReadResult::Failure failure, const QString& reason)
 
 ReadResult tooLarge(qsizetype limit)
 {
-    return readFailure(ReadResult::Failure::TooLarge, QStringLiteral("larger than %1 bytes").arg(limit));
+    return readFailure(ReadResult::Failure::TooLarge,
+                       QCoreApplication::translate("SafeFile", "larger than %1 bytes").arg(limit));
 }
 
 ReadResult errnoFailure(int error)
@@ -163,7 +168,8 @@ ReadResult readRegularFile(const QString& path, qsizetype limit, bool keepStart)
     if (::fstat(fd, &status) != 0)
         result = errnoFailure(errno);
     else if (!S_ISREG(status.st_mode))
-        result = readFailure(ReadResult::Failure::NotRegular, QStringLiteral("not a regular file"));
+        result =
+            readFailure(ReadResult::Failure::NotRegular, QCoreApplication::translate("SafeFile", "not a regular file"));
     else if (status.st_size > limit && !keepStart)
         result = tooLarge(limit);
     else if (const int flags = ::fcntl(fd, F_GETFL); flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
