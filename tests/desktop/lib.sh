@@ -35,10 +35,10 @@ start_desktop() {
   local number
   read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
   export DISPLAY=":$number"
-  openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
-  DESKTOP_PIDS+=($!)
-  wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" || fail "openbox did not start"
-  wait_for_window_manager
+  start_window_manager || start_window_manager || {
+    cat "$TEST_TMP/openbox.log" >&2
+    fail "openbox did not start"
+  }
   if [ "${1:-}" = "--tray" ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
       --SetDockType true --transparent false --tint 0x333333 >"$TEST_TMP/trayer.log" 2>&1 &
@@ -50,18 +50,34 @@ start_desktop() {
   log "desktop on $DISPLAY"
 }
 
+# Starts openbox and waits until it manages windows; false, with it stopped, when it
+# does not answer in time (once in a while it never answers its first start on a
+# loaded machine: a second start does).
+start_window_manager() {
+  openbox --sm-disable >>"$TEST_TMP/openbox.log" 2>&1 &
+  local pid=$!
+  DESKTOP_PIDS+=($pid)
+  if wait_until 10 "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window" && wait_for_window_manager; then
+    return 0
+  fi
+  log "openbox does not answer; starting it again"
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  return 1
+}
+
 # openbox announces itself a moment before it manages new windows, and a window
 # mapped in that moment can stay unmapped for good. Once it has answered a request
 # on the root window (one more desktop, then as many as before), its event loop runs.
 wait_for_window_manager() {
   local desktops
   # It lists what it supports, desktops among them, after it has announced itself.
-  wait_until 10 "xdotool get_num_desktops" || fail "no desktops from the window manager"
+  wait_until 10 "xdotool get_num_desktops" || { log "no desktops from the window manager"; return 1; }
   desktops=$(xdotool get_num_desktops 2>/dev/null)
   xdotool set_num_desktops $((desktops + 1))
-  wait_until 10 "[ \$(xdotool get_num_desktops) = $((desktops + 1)) ]" || fail "openbox does not answer"
+  wait_until 10 "[ \$(xdotool get_num_desktops) = $((desktops + 1)) ]" || { log "openbox does not answer"; return 1; }
   xdotool set_num_desktops "$desktops"
-  wait_until 10 "[ \$(xdotool get_num_desktops) = $desktops ]" || fail "openbox does not answer"
+  wait_until 10 "[ \$(xdotool get_num_desktops) = $desktops ]" || { log "openbox does not answer"; return 1; }
 }
 
 # wait_until SECONDS "COMMAND": retries COMMAND every 0.1 s until it succeeds.
