@@ -3,6 +3,7 @@
 // desktop's (in a temporary folder, answered by a writer that takes no time), reads
 // meminfo and PSI around every write and measures every cgroup before and after.
 // Then one real run of the stage on this machine, and its report.
+#include "core/language/Language.h"
 #include "BenchSupport.h"
 
 #include <core/language/ReclaimReportText.h>
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
     std::printf("ratio reclaim stage's own CPU time (4 cgroups, 16 writes) / one /proc/meminfo read: %.1f\n",
                 reporter.cpuRatio("BM_ReclaimStageOwnCost", "BM_MeminfoReadOnce"));
     const platform::ReclaimReport report = ReclaimStage::runOnSystem();
-    std::printf("one run of the stage on this machine:\n%s", qPrintable(ReclaimReportText::details(report, true)));
+    Language::use(Language::kEnglishKey);
+    std::printf("one run of the stage on this machine:\n%s", qPrintable(ReclaimReportText::details(report)));
     return 0;
 }
