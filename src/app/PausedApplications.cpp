@@ -7,21 +7,23 @@
 #include <QCoreApplication>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/socket.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace PausedApplications {
 
 namespace {
-int signalPipe[2] = {-1, -1};
+// The kernel's counter a handler may add to: the event loop hears of the signal
+// through it, and quits outside the handler.
+int stopEvent = -1;
 
 void onStopSignal(int)
 {
     const int saved = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(stopEvent, &one, sizeof one);
     errno = saved;
 }
 
@@ -34,13 +36,13 @@ void resumeAll(const QString& root, uid_t uid, const QStringList& ids)
 
 void quitOnStopSignals(QCoreApplication& app)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, signalPipe) != 0)
+    stopEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (stopEvent < 0)
         return;
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
+    auto* notifier = new QSocketNotifier(stopEvent, QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
-        char bytes[16];
-        while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-        }
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(stopEvent, &count, sizeof count);
         QCoreApplication::quit();
     });
     struct sigaction action {};
