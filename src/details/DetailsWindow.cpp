@@ -284,7 +284,7 @@ void DetailsWindow::showRead(const ApplicationRead& read)
         // ended loses it.
         const QSignalBlocker quiet(applications->selectionModel());
         applicationModel->setRows(std::move(rows), std::move(changes));
-        applicationModel->setPausedIds(ApplicationPause::pausedIds(reader_->root(), reader_->uid()));
+        applicationModel->setPausedIds(read.pausedIds);
         // The order catches up with the figures only while the pointer is elsewhere.
         if (!pointerOverApplications_)
             applicationOrder->sortAgain();

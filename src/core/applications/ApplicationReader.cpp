@@ -1,3 +1,4 @@
+#include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReader.h"
 
 #include <QThread>
@@ -16,6 +17,7 @@ public:
         ApplicationRead result;
         result.serial = serial;
         result.rows = list_.read();
+        result.pausedIds = ApplicationPause::pausedIds(list_.root(), list_.uid());
         for (const ApplicationUsage& row : result.rows) {
             if (followedKey.isEmpty() || row.key() != followedKey)
                 continue;

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <optional>
 #include <sys/types.h>
@@ -19,6 +20,7 @@ class QThread;
 struct ApplicationRead {
     uint64_t serial = 0; // the reads are counted from 1
     std::vector<ApplicationUsage> rows;
+    QStringList pausedIds;                     // the user's units frozen now
     QString followedKey;                       // the followed row's key(); empty: none
     std::vector<ProcessUsage> processes;       // of the followed row
     std::optional<ApplicationReclaim> reclaim; // of the followed row (an empty app id where it is no application)
