@@ -1,5 +1,7 @@
 #include "LanguageLabel.h"
 
+#include "platform/forms/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeyEvent>
@@ -57,11 +59,7 @@ QAccessibleInterface* makeLanguageLabelAccessible(const QString& className, QObj
 LanguageLabel::LanguageLabel(const QString& text, QWidget* parent)
     : QLabel(text, parent)
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(makeLanguageLabelAccessible);
-        return true;
-    }();
-    (void)installed;
+    platform::installAccessibleFactory(makeLanguageLabelAccessible);
     setFocusPolicy(Qt::TabFocus);
 }
 

@@ -2,6 +2,8 @@
 
 #include "details/HistoryPlot.h"
 
+#include "platform/forms/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QSplitterHandle>
@@ -40,11 +42,7 @@ namespace DetailsAccessibility {
 
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(makeDetailsAccessible);
-        return true;
-    }();
-    (void)installed;
+    platform::installAccessibleFactory(makeDetailsAccessible);
 }
 
 } // namespace DetailsAccessibility

@@ -2,6 +2,8 @@
 
 #include "controls/button/ctlButton.h"
 
+#include "platform/forms/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMetaObject>
@@ -56,11 +58,7 @@ namespace ButtonAccessibility {
 
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(makeButtonAccessible);
-        return true;
-    }();
-    (void)installed;
+    platform::installAccessibleFactory(makeButtonAccessible);
 }
 
 void announceName(ctlButton* button)

@@ -2,6 +2,8 @@
 
 #include "controls/gauge/VistaProg.h"
 
+#include "platform/forms/Accessibility.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -52,11 +54,7 @@ namespace GaugeAccessibility {
 
 void install()
 {
-    static const bool installed = [] {
-        QAccessible::installFactory(makeGaugeAccessible);
-        return true;
-    }();
-    (void)installed;
+    platform::installAccessibleFactory(makeGaugeAccessible);
 }
 
 void announceValue(VistaProg* gauge, int value)
