@@ -23,6 +23,10 @@ void MemoryHistory::addToMinute(const MemorySample& sample)
     sumUsed_ += sample.usedKiB;
     sumCached_ += sample.cachedKiB;
     sumSwap_ += sample.swapUsedKiB;
+    if (sample.compressedKnown()) {
+        ++minuteCompressedCount_;
+        sumCompressed_ += sample.compressedKiB;
+    }
     if (sample.pressureKnown()) {
         ++minutePressureCount_;
         sumSome_ += sample.pressureSome;
@@ -37,6 +41,10 @@ void MemoryHistory::removeFromMinute(const MemorySample& sample)
     sumUsed_ -= sample.usedKiB;
     sumCached_ -= sample.cachedKiB;
     sumSwap_ -= sample.swapUsedKiB;
+    if (sample.compressedKnown()) {
+        --minuteCompressedCount_;
+        sumCompressed_ -= sample.compressedKiB;
+    }
     if (sample.pressureKnown()) {
         --minutePressureCount_;
         sumSome_ -= sample.pressureSome;
@@ -53,6 +61,7 @@ void MemoryHistory::closeMinute()
     minute.usedKiB = average(sumUsed_);
     minute.cachedKiB = average(sumCached_);
     minute.swapUsedKiB = average(sumSwap_);
+    minute.compressedKiB = minuteCompressedCount_ > 0 ? sumCompressed_ / minuteCompressedCount_ : MemorySample::kNoCompressedMemory;
     minute.pressureSome = MemorySample::kUnknownPressure;
     minute.pressureFull = MemorySample::kUnknownPressure;
     if (minutePressureCount_ > 0) {
@@ -60,7 +69,7 @@ void MemoryHistory::closeMinute()
         minute.pressureFull = static_cast<int16_t>(sumFull_ / minutePressureCount_);
     }
     day_.push(minute);
-    minuteCount_ = minutePressureCount_ = 0;
-    sumTotal_ = sumUsed_ = sumCached_ = sumSwap_ = 0;
+    minuteCount_ = minutePressureCount_ = minuteCompressedCount_ = 0;
+    sumTotal_ = sumUsed_ = sumCached_ = sumSwap_ = sumCompressed_ = 0;
     sumSome_ = sumFull_ = 0;
 }

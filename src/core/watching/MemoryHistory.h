@@ -9,17 +9,22 @@
 // with {} it is all zero; kUnknownPressure where the kernel gives no pressure.
 struct MemorySample {
     static constexpr int16_t kUnknownPressure = -1;
+    static constexpr uint64_t kNoCompressedMemory = UINT64_MAX;
 
     uint32_t time;     // seconds since the epoch
     uint64_t totalKiB; // MemTotal
     uint64_t usedKiB;  // MemTotal less MemAvailable
     uint64_t cachedKiB;
     uint64_t swapUsedKiB;
+    // What compressed swap (zram, zswap) really takes of RAM; kNoCompressedMemory
+    // where the machine compresses none (or nothing says).
+    uint64_t compressedKiB;
     int16_t pressureSome; // "some" avg10 × 100
     int16_t pressureFull; // "full" avg10 × 100
 
     uint64_t availableKiB() const { return totalKiB > usedKiB ? totalKiB - usedKiB : 0; }
     bool pressureKnown() const { return pressureSome != kUnknownPressure; }
+    bool compressedKnown() const { return compressedKiB != kNoCompressedMemory; }
 };
 
 // The memory of the machine over the last hour, one sample a second, and over the
@@ -50,10 +55,12 @@ private:
     uint32_t minuteStart_ = 0;
     uint32_t minuteCount_ = 0;
     uint32_t minutePressureCount_ = 0;
+    uint32_t minuteCompressedCount_ = 0;
     uint64_t sumTotal_ = 0;
     uint64_t sumUsed_ = 0;
     uint64_t sumCached_ = 0;
     uint64_t sumSwap_ = 0;
+    uint64_t sumCompressed_ = 0;
     int64_t sumSome_ = 0;
     int64_t sumFull_ = 0;
 };

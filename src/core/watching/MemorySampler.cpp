@@ -41,6 +41,7 @@ MemorySample MemorySampler::sampleOf(uint32_t time, const platform::MemInfoFigur
     sample.usedKiB = kiB(memory.used());
     sample.cachedKiB = kiB(memory.cached);
     sample.swapUsedKiB = kiB(memory.swapUsed());
+    sample.compressedKiB = MemorySample::kNoCompressedMemory;
     sample.pressureSome = pressure.known() ? hundredths(pressure.someAvg10) : MemorySample::kUnknownPressure;
     sample.pressureFull = pressure.known() ? hundredths(pressure.fullAvg10) : MemorySample::kUnknownPressure;
     return sample;
