@@ -338,6 +338,8 @@ struct PauseRun {
     QString standardOutput;
     QString standardError;
 };
+// Kestro run as the fake tree's user (which, like giving the tree's files to that
+// user, takes root).
 PauseRun runPause(const QString& root, const QStringList& arguments)
 {
     QProcess kestro;
@@ -355,8 +357,6 @@ PauseRun runPause(const QString& root, const QStringList& arguments)
 // command line they do not take; on a machine without cgroup v2 they say so.
 TEST(CommandLine, PauseAndResumeSayWhatTheyDidOrWhyNot)
 {
-    if (::getuid() != 0)
-        GTEST_SKIP() << "the fake tree gives files to another user, which needs root";
     support::FakeSystem system;
     ASSERT_EQ(::chmod(QFile::encodeName(system.root()).constData(), 0755), 0);
     const QString editor = QStringLiteral("app.slice/app-gnome-org.example.Editor-41.scope");
