@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/applications/ApplicationList.h"
+#include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "core/applications/ApplicationUsage.h"
 
@@ -24,6 +25,7 @@ struct ApplicationRead {
     QString followedKey;                       // the followed row's key(); empty: none
     std::vector<ProcessUsage> processes;       // of the followed row
     std::optional<ApplicationReclaim> reclaim; // of the followed row (an empty app id where it is no application)
+    std::optional<ApplicationPause> pause;     // of the followed row (refused where it is no application)
 };
 Q_DECLARE_METATYPE(ApplicationRead)
 
