@@ -337,8 +337,8 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          "kestro: --watch no abre ninguna ventana ni libera nada: va solo o con --json.\nPruebe 'kestro --help' "
          "para más información.\n"},
         {"--json alone", [](bool) { return usageError({QStringLiteral("--json")}); },
-         "kestro: --json goes with --top or --watch.\nTry 'kestro --help' for more information.\n",
-         "kestro: --json va con --top o con --watch.\nPruebe 'kestro --help' para más información.\n"},
+         "kestro: --json goes with --top, --watch or --history.\nTry 'kestro --help' for more information.\n",
+         "kestro: --json va con --top, --watch o --history.\nPruebe 'kestro --help' para más información.\n"},
         {"--app without --optimise",
          [](bool) {
              return usageError({QStringLiteral("--app"), QStringLiteral("firefox")});
