@@ -157,7 +157,10 @@ QString table(const MemoryHistory& history)
                 (s.pressureKnown() ? locale.toString(s.pressureSome / 100.0, 'f', 2) + QStringLiteral(" %") : unknown)
                     .rightJustified(10),
                 apps.join(QStringLiteral(", "))};
-            out += fields.join(QLatin1Char(' ')) + QLatin1Char('\n');
+            QString line = fields.join(QLatin1Char(' '));
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+            out += line + QLatin1Char('\n');
         });
     return out;
 }

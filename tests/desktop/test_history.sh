@@ -56,11 +56,11 @@ window=$(wait_for_window Kestro)
 wait_until 30 "[ \$(wc -l <'$shown' 2>/dev/null || echo 0) -ge 8 ]" || fail "the second run does not refresh"
 close_and_wait "$window" "$pid" || fail "kestro still runs after its window was closed"
 
-json=$(history_json) || fail "--history --json failed"
-python3 - "$first_start" "$second_start" "$stopped" <<<"$json" || fail "the history after the second run: $json"
+history_json >"$TEST_TMP/history.json" || fail "--history --json failed"
+python3 - "$first_start" "$second_start" "$stopped" "$TEST_TMP/history.json" <<'EOF' ||
 import json, sys
-first, second, stopped = (int(a) for a in sys.argv[1:])
-minutes = json.load(sys.stdin)["minutes"]
+first, second, stopped = (int(a) for a in sys.argv[1:4])
+minutes = json.load(open(sys.argv[4]))["minutes"]
 before = [m for m in minutes if "time" in m and m["time"] < second]
 after = [m for m in minutes if "time" in m and m["time"] >= second]
 gaps = [m["gap"] for m in minutes if "gap" in m]
@@ -70,6 +70,7 @@ assert len(after) >= 2, f"{len(after)} minutes of the second run"
 assert any(g["from"] <= second <= g["to"] and g["to"] - g["from"] >= 2 * 3600 for g in gaps), f"no gap between the runs: {gaps}"
 assert all(m["total_kib"] > 0 and isinstance(m["apps"], list) for m in before + after)
 EOF
+  fail "the history after the second run: $(cat "$TEST_TMP/history.json")"
 csv=$("$program" --history --csv) || fail "--history --csv failed"
 head -n 1 <<<"$csv" | grep -q '^time,total_kib,used_kib,available_kib,' || fail "the CSV has no heading: $(head -n 1 <<<"$csv")"
 grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}$' <<<"$csv" || fail "the CSV shows no gap"

@@ -86,16 +86,17 @@ TEST(HistoryCommand, TheCsvAndTheTableShowTheGap)
                                        "app4,app4_kib,app5,app5_kib"));
     EXPECT_EQ(lines[1], clock(kFirst) + QStringLiteral(",8000000,3000000,5000000,1000000,10,5,2.50,0.40,firefox,"
                                                         "900000,\"odd,\"\"name\"\"\\x1b\",1024,,,,,,"));
-    EXPECT_EQ(lines[2], clock(kFirst + 60) + QStringLiteral(",8000000,3000001,4999999,1000000,10,,,,,,,,,,,,,,"));
+    EXPECT_EQ(lines[2], clock(kFirst + 60) + QStringLiteral(",8000000,3000001,4999999,1000000,10,,,,,,,,,,,,,"));
     EXPECT_EQ(lines[11], clock(kFirst + 10 * 60)) << "a gap: its first minute, nothing else";
     EXPECT_TRUE(lines[12].startsWith(clock(kFirst + (10 + kGapMinutes) * 60) + QLatin1Char(',')));
 
     Language::use(Language::kEnglishKey);
     const QString english = HistoryCommand::table(history);
     EXPECT_TRUE(english.startsWith(QStringLiteral("Time"))) << english.toStdString();
+    EXPECT_FALSE(english.contains(QStringLiteral(" \n"))) << "no line ends in a space";
     EXPECT_TRUE(english.contains(QStringLiteral("Nothing recorded from %1 to %2 (Kestro was not running)")
                                      .arg(clock(kFirst + 10 * 60), clock(kFirst + (10 + kGapMinutes) * 60))));
-    EXPECT_TRUE(english.contains(QStringLiteral("firefox 879 MB, odd,\"name\"\\x1b 1.0 MB"))) << english.toStdString();
+    EXPECT_TRUE(english.contains(QStringLiteral("firefox 879 MB, odd,\"name\"\\x1b 1 MB\n"))) << english.toStdString();
     Language::use(Language::kSpanishKey);
     const QString spanish = HistoryCommand::table(history);
     EXPECT_TRUE(spanish.contains(QStringLiteral("Nada registrado"))) << spanish.toStdString();
@@ -164,7 +165,7 @@ TEST(HistoryPlotDay, BreaksAtTheGapAndNamesTheApplications)
     const QString inGap = plot.describeAt(400);
     EXPECT_TRUE(inGap.startsWith(QStringLiteral("Nothing recorded from"))) << inGap.toStdString();
     const QString atFirst = plot.describeAt(0);
-    EXPECT_TRUE(atFirst.contains(QStringLiteral("Largest applications:\n  firefox: 879 MB\n  odd,\"name\"\\x1b: 1.0 MB")))
+    EXPECT_TRUE(atFirst.contains(QStringLiteral("Largest applications:\n  firefox: 879 MB\n  odd,\"name\"\\x1b: 1 MB")))
         << atFirst.toStdString();
     EXPECT_FALSE(plot.describeAt(799).contains(QStringLiteral("Largest"))) << "no read that minute";
     EXPECT_EQ(plot.description(), plot.describeNewest()) << "nothing pointed at";
