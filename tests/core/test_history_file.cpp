@@ -1,3 +1,4 @@
+#include <core/language/Language.h>
 #include <core/watching/HistoryFile.h>
 
 #include <QDir>
@@ -43,6 +44,8 @@ void expectSameDay(const MemoryHistory& a, const MemoryHistory& b)
 
 class HistoryFileTest : public ::testing::Test {
 protected:
+    HistoryFileTest() { Language::use(Language::kEnglishKey); }
+
     QString path() const { return folder.filePath(QStringLiteral("state/Kestro/history")); }
     void writeFile(const QByteArray& bytes)
     {
