@@ -3,7 +3,9 @@
 #include "core/language/Language.h"
 #include "platform/os/SettingsStore.h"
 
+#include <QCryptographicHash>
 #include <QDataStream>
+#include <QtEndian>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,19 +23,53 @@ namespace {
 constexpr char kMagic[] = "Kestro history\n";
 constexpr qsizetype kMagicLength = sizeof kMagic - 1;
 constexpr quint16 kVersion = 1;
-constexpr qsizetype kChecksumLength = 2;
+constexpr qsizetype kChecksumLength = 4;
 
 QString say(const char* source)
 {
     return Language::text("HistoryFile", source);
 }
 
-QDataStream& operator<<(QDataStream& out, const MemorySample& s)
-{
-    return out << quint32(s.time) << quint64(s.totalKiB) << quint64(s.usedKiB) << quint64(s.cachedKiB)
-               << quint64(s.swapUsedKiB) << quint64(s.compressedKiB) << qint16(s.pressureSome)
-               << qint16(s.pressureFull);
-}
+// Writes numbers as QDataStream writes them (big-endian) into room made beforehand: a
+// day is written every ten minutes, and a call of a stream's, or of an append's, for
+// each of its numbers cost more than the rest of the writing together.
+class Writer {
+public:
+    explicit Writer(qsizetype room)
+    {
+        bytes_.resize(room);
+        at_ = bytes_.data();
+    }
+    template <typename T> void put(T value)
+    {
+        qToBigEndian(value, at_);
+        at_ += sizeof value;
+    }
+    void put(const QByteArray& raw)
+    {
+        std::memcpy(at_, raw.constData(), size_t(raw.size()));
+        at_ += raw.size();
+    }
+    void put(const MemorySample& s)
+    {
+        put(quint32(s.time));
+        for (const uint64_t kib : {s.totalKiB, s.usedKiB, s.cachedKiB, s.swapUsedKiB, s.compressedKiB})
+            put(quint64(kib));
+        put(qint16(s.pressureSome));
+        put(qint16(s.pressureFull));
+    }
+    // What is written so far, without a copy.
+    QByteArray written() const { return QByteArray::fromRawData(bytes_.constData(), at_ - bytes_.constData()); }
+    QByteArray take()
+    {
+        bytes_.truncate(at_ - bytes_.constData());
+        return std::move(bytes_);
+    }
+
+private:
+    QByteArray bytes_;
+    char* at_ = nullptr;
+};
 
 QDataStream& operator>>(QDataStream& in, MemorySample& s)
 {
@@ -45,9 +81,11 @@ QDataStream& operator>>(QDataStream& in, MemorySample& s)
     return in;
 }
 
-quint16 checksumOf(const QByteArray& bytes)
+// The first four bytes of the bytes' MD5, as a number: Qt's CRC-16 took more time
+// than the rest of the writing together.
+quint32 checksumOf(const QByteArray& bytes)
 {
-    return qChecksum(QByteArrayView(bytes));
+    return qFromBigEndian<quint32>(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).constData());
 }
 
 struct Minute {
@@ -73,7 +111,11 @@ QByteArray encode(const MemoryHistory& history)
     QHash<QString, quint16> indexOf;
     QList<QByteArray> ids;
     qsizetype idBytes = 0;
-    std::vector<std::vector<std::pair<quint16, quint64>>> kept(day.size());
+    struct Kept {
+        quint8 count = 0;
+        std::pair<quint16, quint64> applications[MemoryHistory::kLargestApplications];
+    };
+    std::vector<Kept> kept(day.size());
     for (std::size_t i = day.size(); i-- > 0;) {
         for (const ApplicationFigure& figure : history.applicationsOfDay(i)) {
             auto found = indexOf.constFind(figure.id);
@@ -85,25 +127,31 @@ QByteArray encode(const MemoryHistory& history)
                 found = indexOf.insert(figure.id, quint16(ids.size()));
                 ids.append(utf8);
             }
-            kept[i].emplace_back(*found, figure.kib);
+            kept[i].applications[kept[i].count++] = {*found, figure.kib};
         }
     }
 
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_0);
-    out.writeRawData(kMagic, int(kMagicLength));
-    out << kVersion << quint32(ids.size());
-    for (const QByteArray& id : ids)
-        out << id;
-    out << quint32(day.size());
-    for (std::size_t i = 0; i < day.size(); ++i) {
-        out << day.at(i) << quint8(kept[i].size());
-        for (const auto& [index, kib] : kept[i])
-            out << index << kib;
+    // The header, the ids, each minute at most, the checksum.
+    constexpr qsizetype kMinuteBytes = 4 + 5 * 8 + 2 * 2 + 1 + MemoryHistory::kLargestApplications * (2 + 8);
+    Writer out(kMagicLength + 2 + 4 + idBytes + 4 + qsizetype(day.size()) * kMinuteBytes + kChecksumLength);
+    out.put(QByteArray::fromRawData(kMagic, kMagicLength));
+    out.put(kVersion);
+    out.put(quint32(ids.size()));
+    for (const QByteArray& id : ids) {
+        out.put(quint32(id.size())); // as QDataStream writes a QByteArray
+        out.put(id);
     }
-    out << checksumOf(bytes);
-    return bytes;
+    out.put(quint32(day.size()));
+    for (std::size_t i = 0; i < day.size(); ++i) {
+        out.put(day.at(i));
+        out.put(kept[i].count);
+        for (quint8 a = 0; a < kept[i].count; ++a) {
+            out.put(kept[i].applications[a].first);
+            out.put(kept[i].applications[a].second);
+        }
+    }
+    out.put(checksumOf(out.written()));
+    return out.take();
 }
 
 QString decode(const QByteArray& bytes, uint32_t now, MemoryHistory& into)
@@ -121,7 +169,7 @@ QString decode(const QByteArray& bytes, uint32_t now, MemoryHistory& into)
     if (version != kVersion)
         return say(QT_TRANSLATE_NOOP("HistoryFile", "written in a format this Kestro does not read"));
     QDataStream tail(bytes.last(kChecksumLength));
-    quint16 checksum = 0;
+    quint32 checksum = 0;
     tail >> checksum;
     if (checksum != checksumOf(bytes.first(bytes.size() - kChecksumLength)))
         return damaged;

@@ -15,9 +15,9 @@
 // each id as UTF-8 bytes with their 32-bit length), the minutes (a 32-bit count, then
 // for each, oldest first: its time, total, in use, cache, swap and compressed KiB,
 // pressure "some" and "full", the count of its applications and for each its index in
-// the table and its KiB), and last a CRC-16 (qChecksum) of everything before it. It
-// never passes kMaxBytes: what the ids of a day would take beyond their share is left
-// out, the oldest minutes' first.
+// the table and its KiB), and last a checksum of everything before it (the first four
+// bytes of its MD5). It never passes kMaxBytes: what the ids of a day would take beyond
+// their share is left out, the oldest minutes' first.
 namespace HistoryFile {
 
 constexpr qsizetype kMaxBytes = 1024 * 1024;
