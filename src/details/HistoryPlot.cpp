@@ -277,14 +277,20 @@ template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const R
     painter.drawPath(pressure);
 }
 
+template <typename Ring> uint32_t HistoryPlot::timeAt(const Ring& ring, int x) const
+{
+    const QRectF area = plotArea();
+    const uint32_t start = startTime(ring);
+    const qreal fraction = std::clamp((x - area.left()) / area.width(), 0.0, 1.0);
+    return start + static_cast<uint32_t>(fraction * (endTime() - start));
+}
+
 template <typename Ring> int HistoryPlot::nearestIndex(const Ring& ring, int x) const
 {
     if (ring.empty())
         return -1;
-    const QRectF area = plotArea();
     const uint32_t start = startTime(ring);
-    const qreal fraction = std::clamp((x - area.left()) / area.width(), 0.0, 1.0);
-    const uint32_t time = start + static_cast<uint32_t>(fraction * (endTime() - start));
+    const uint32_t time = timeAt(ring, x);
     int best = -1;
     uint32_t bestDistance = UINT32_MAX;
     for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -336,10 +342,7 @@ template <typename Ring> QString HistoryPlot::describeNear(const Ring& ring, int
     const int index = nearestIndex(ring, x);
     if (index < 0)
         return QString();
-    const QRectF area = plotArea();
-    const uint32_t start = startTime(ring);
-    const qreal fraction = std::clamp((x - area.left()) / area.width(), 0.0, 1.0);
-    const uint32_t time = start + static_cast<uint32_t>(fraction * (endTime() - start));
+    const uint32_t time = timeAt(ring, x);
     const auto at = std::size_t(index);
     const uint32_t nearest = ring.at(at).time;
     std::size_t before = at, after = at;
@@ -349,8 +352,9 @@ template <typename Ring> QString HistoryPlot::describeNear(const Ring& ring, int
         after = at + 1;
     if (before != after && ring.at(after).time - ring.at(before).time > gapSeconds()) {
         const QLocale locale = Language::locale();
-        const auto clock = [&locale](uint32_t t) {
-            return locale.toString(QDateTime::fromSecsSinceEpoch(t), QStringLiteral("HH:mm"));
+        const QString format = span_ == Span::Hour ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+        const auto clock = [&locale, &format](uint32_t t) {
+            return locale.toString(QDateTime::fromSecsSinceEpoch(t), format);
         };
         const uint32_t step = span_ == Span::Hour ? 1 : 60;
         const uint32_t from = ring.at(before).time + step, to = ring.at(after).time;

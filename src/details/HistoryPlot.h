@@ -55,6 +55,8 @@ protected:
 
 private:
     template <typename Ring> void drawSeries(QPainter& painter, const Ring& ring) const;
+    // The time x (in the widget) stands for.
+    template <typename Ring> uint32_t timeAt(const Ring& ring, int x) const;
     template <typename Ring> int nearestIndex(const Ring& ring, int x) const;
     template <typename Ring> QString describe(const Ring& ring, int index) const;
     template <typename Ring> QString describeNear(const Ring& ring, int x) const;

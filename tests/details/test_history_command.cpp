@@ -3,12 +3,14 @@
 #include <details/HistoryCommand.h>
 #include <details/HistoryPlot.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -169,6 +171,14 @@ TEST(HistoryPlotDay, BreaksAtTheGapAndNamesTheApplications)
         << atFirst.toStdString();
     EXPECT_FALSE(plot.describeAt(799).contains(QStringLiteral("Largest"))) << "no read that minute";
     EXPECT_EQ(plot.description(), plot.describeNewest()) << "nothing pointed at";
+
+    // A screen reader hears of the moment pointed at, until the pointer leaves.
+    QMouseEvent move(QEvent::MouseMove, QPointF(0, 100), QPointF(0, 100), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&plot, &move);
+    EXPECT_EQ(plot.description(), atFirst);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&plot, &leave);
+    EXPECT_EQ(plot.description(), plot.describeNewest());
 }
 
 } // namespace
