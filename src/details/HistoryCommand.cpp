@@ -58,8 +58,8 @@ QJsonObject json(const MemoryHistory& history)
     visit(
         history,
         [&minutes](uint32_t from, uint32_t to) {
-            minutes.append(QJsonObject{
-                {QStringLiteral("gap"), QJsonObject{{QStringLiteral("from"), double(from)}, {QStringLiteral("to"), double(to)}}}});
+            minutes.append(QJsonObject{{QStringLiteral("gap"), QJsonObject{{QStringLiteral("from"), double(from)},
+                                                                           {QStringLiteral("to"), double(to)}}}});
         },
         [&](std::size_t i) {
             const MemorySample& s = day.at(i);
@@ -87,9 +87,10 @@ QJsonObject json(const MemoryHistory& history)
 
 QString csv(const MemoryHistory& history)
 {
-    QStringList heading{QStringLiteral("time"),          QStringLiteral("total_kib"),      QStringLiteral("used_kib"),
-                        QStringLiteral("available_kib"), QStringLiteral("cache_kib"),      QStringLiteral("swap_kib"),
-                        QStringLiteral("compressed_kib"), QStringLiteral("pressure_some"), QStringLiteral("pressure_full")};
+    QStringList heading{
+        QStringLiteral("time"),           QStringLiteral("total_kib"),     QStringLiteral("used_kib"),
+        QStringLiteral("available_kib"),  QStringLiteral("cache_kib"),     QStringLiteral("swap_kib"),
+        QStringLiteral("compressed_kib"), QStringLiteral("pressure_some"), QStringLiteral("pressure_full")};
     for (std::size_t n = 1; n <= MemoryHistory::kLargestApplications; ++n)
         heading << QStringLiteral("app%1").arg(n) << QStringLiteral("app%1_kib").arg(n);
     QString out = heading.join(QLatin1Char(',')) + QLatin1Char('\n');
@@ -126,10 +127,11 @@ QString table(const MemoryHistory& history)
     const QString timeHeading = say(QT_TRANSLATE_NOOP("HistoryCommand", "Time"));
     const int timeWidth = int(std::max<qsizetype>(timeHeading.size(), clockTime(0).size()));
     QStringList heading{timeHeading.leftJustified(timeWidth)};
-    for (const char* column : {QT_TRANSLATE_NOOP("HistoryCommand", "Total"), QT_TRANSLATE_NOOP("HistoryCommand", "In use"),
-                               QT_TRANSLATE_NOOP("HistoryCommand", "Available"), QT_TRANSLATE_NOOP("HistoryCommand", "Cache"),
-                               QT_TRANSLATE_NOOP("HistoryCommand", "Swap"), QT_TRANSLATE_NOOP("HistoryCommand", "Compressed"),
-                               QT_TRANSLATE_NOOP("HistoryCommand", "Pressure")})
+    for (const char* column :
+         {QT_TRANSLATE_NOOP("HistoryCommand", "Total"), QT_TRANSLATE_NOOP("HistoryCommand", "In use"),
+          QT_TRANSLATE_NOOP("HistoryCommand", "Available"), QT_TRANSLATE_NOOP("HistoryCommand", "Cache"),
+          QT_TRANSLATE_NOOP("HistoryCommand", "Swap"), QT_TRANSLATE_NOOP("HistoryCommand", "Compressed"),
+          QT_TRANSLATE_NOOP("HistoryCommand", "Pressure")})
         heading << say(column).rightJustified(10);
     heading << say(QT_TRANSLATE_NOOP("HistoryCommand", "Largest applications"));
     QString out = heading.join(QLatin1Char(' ')) + QLatin1Char('\n');

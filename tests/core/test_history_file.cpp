@@ -186,7 +186,8 @@ TEST_F(HistoryFileTest, AFullDayOfLongIdsStaysWithinAMegabyte)
     MemoryHistory read;
     ASSERT_TRUE(HistoryFile::decode(bytes, kNow, read).isEmpty());
     ASSERT_EQ(read.lastDay().size(), MemoryHistory::kDaySamples) << "every minute's figures are kept";
-    EXPECT_EQ(read.applicationsOfDay(MemoryHistory::kDaySamples - 1), kept.applicationsOfDay(MemoryHistory::kDaySamples - 1));
+    EXPECT_EQ(read.applicationsOfDay(MemoryHistory::kDaySamples - 1),
+              kept.applicationsOfDay(MemoryHistory::kDaySamples - 1));
     EXPECT_TRUE(read.applicationsOfDay(0).empty()) << "the oldest minute's ids did not fit";
 }
 

@@ -86,8 +86,9 @@ TEST(HistoryCommand, TheCsvAndTheTableShowTheGap)
     EXPECT_EQ(lines[0], QStringLiteral("time,total_kib,used_kib,available_kib,cache_kib,swap_kib,compressed_kib,"
                                        "pressure_some,pressure_full,app1,app1_kib,app2,app2_kib,app3,app3_kib,"
                                        "app4,app4_kib,app5,app5_kib"));
-    EXPECT_EQ(lines[1], clock(kFirst) + QStringLiteral(",8000000,3000000,5000000,1000000,10,5,2.50,0.40,firefox,"
-                                                        "900000,\"odd,\"\"name\"\"\\x1b\",1024,,,,,,"));
+    EXPECT_EQ(lines[1], clock(kFirst)
+                            + QStringLiteral(",8000000,3000000,5000000,1000000,10,5,2.50,0.40,firefox,"
+                                             "900000,\"odd,\"\"name\"\"\\x1b\",1024,,,,,,"));
     EXPECT_EQ(lines[2], clock(kFirst + 60) + QStringLiteral(",8000000,3000001,4999999,1000000,10,,,,,,,,,,,,,"));
     EXPECT_EQ(lines[11], clock(kFirst + 10 * 60)) << "a gap: its first minute, nothing else";
     EXPECT_TRUE(lines[12].startsWith(clock(kFirst + (10 + kGapMinutes) * 60) + QLatin1Char(',')));

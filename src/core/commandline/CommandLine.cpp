@@ -207,8 +207,7 @@ QString KestroCommandLine::conflict() const
     if (isSet(pause) || isSet(resume)) {
         const bool alone = !(isSet(pause) && isSet(resume)) && !isSet(optimise) && !isSet(minimized) && !isSet(top)
                            && !isSet(watch) && !isSet(json) && !isSet(verbose) && !isSet(app) && !isSet(history)
-                           && !isSet(csv)
-                           && positionalArguments().isEmpty();
+                           && !isSet(csv) && positionalArguments().isEmpty();
         if (!alone || value(isSet(pause) ? pause : resume).isEmpty())
             return say(QT_TRANSLATE_NOOP("CommandLine", "--pause and --resume go alone and name an application."));
     }
