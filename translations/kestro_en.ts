@@ -54,10 +54,6 @@ Try &apos;%1 --help&apos; for more information.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>With --top, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Watch for low memory, print each warning as one line, and run until interrupted. Needs no display.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -82,10 +78,6 @@ Try &apos;%1 --help&apos; for more information.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--json goes with --top or --watch.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>--app goes with --optimise and names an application.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -99,6 +91,30 @@ Try &apos;%1 --help&apos; for more information.
     </message>
     <message>
         <source>--pause and --resume go alone and name an application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --top or --history, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print the memory of the last day as Kestro kept it, one line a minute with the five largest applications, and exit. Needs no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --history, print comma-separated values instead of a table.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--history opens no window and frees nothing: it goes alone, or with --json or --csv.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--csv goes with --history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--json goes with --top, --watch or --history.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -364,6 +380,88 @@ Save them first?</source>
     </message>
     <message>
         <source>Memory over time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Largest applications:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Largest applications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No history is kept yet: %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFile</name>
+    <message>
+        <source>damaged or cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history file of Kestro&apos;s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>written in a format this Kestro does not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>larger than 1 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be read (%2): it was set aside as %3, and a new history begins.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be read (%2) nor set aside (%3): a new history begins.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
