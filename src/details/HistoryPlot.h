@@ -1,16 +1,22 @@
 #pragma once
 
+#include "core/watching/ClosedApplications.h"
 #include "core/watching/MemoryHistory.h"
 
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+#include <deque>
+#include <vector>
 
 // The memory history drawn with QPainter: memory in use, page cache and swap in use
 // against the total, and the pressure ("some" avg10) on a scale of its own. The times
 // run along the bottom, the memory up the left side in the details' unit; a note in
 // the top right corner says how much of the span has been gathered. Hovering shows
-// the time and the figures of the nearest sample.
+// the time and the figures of the nearest sample. An application the system closed for
+// want of memory is marked by a vertical line at its time, named in the tooltip there
+// and in what a screen reader is told of the plot.
 class HistoryPlot : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +46,12 @@ public:
     // day has no minute yet.
     QString gatheredNote() const;
 
+    // The applications the system closed (the watching session keeps them).
+    void setClosedApplications(const std::deque<ApplicationClosed>& closed);
+    // The closings marked within a few pixels of x, one a line ("14:05:09 Firefox was
+    // closed: memory ran out"); empty where none.
+    QString closedNear(int x) const;
+
     QSize sizeHint() const override { return {640, 200}; }
     QSize minimumSizeHint() const override { return {240, 80}; }
 
@@ -62,7 +74,12 @@ private:
     // that a young history fills the width.
     template <typename Ring> uint32_t startTime(const Ring& ring) const;
     uint32_t endTime() const;
+    // Where time falls across the plot as drawn now; nothing outside the span shown.
+    std::optional<qreal> xOfClosing(uint32_t time) const;
+    void drawClosedMarks(QPainter& painter) const;
+    QString closedLine(const ApplicationClosed& closed) const;
 
     const MemoryHistory& history_;
     Span span_ = Span::Hour;
+    std::vector<ApplicationClosed> closed_;
 };

@@ -30,10 +30,13 @@ public:
         emit done(result);
     }
 
+    void readKillCounts() { emit killCountsDone(list_.readKillCounts()); }
+
     void replaceList(ApplicationList list) { list_ = std::move(list); }
 
 signals:
     void done(const ApplicationRead& read);
+    void killCountsDone(const UnitKillCounts& counts);
 
 private:
     ApplicationList list_;
@@ -45,11 +48,19 @@ ApplicationReader::ApplicationReader(ApplicationList list, QObject* parent)
     , uid_(list.uid())
 {
     qRegisterMetaType<ApplicationRead>();
+    qRegisterMetaType<UnitKillCounts>();
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("Applications"));
     worker_ = new Worker(std::move(list));
     worker_->moveToThread(thread_);
     connect(worker_, &Worker::done, this, &ApplicationReader::finished, Qt::QueuedConnection);
+    connect(
+        worker_, &Worker::killCountsDone, this,
+        [this](const UnitKillCounts& counts) {
+            countingKills_ = false;
+            emit killCountsRead(counts);
+        },
+        Qt::QueuedConnection);
     thread_->start();
 }
 
@@ -85,6 +96,14 @@ void ApplicationReader::finished(const ApplicationRead& read)
     if (askedAgain_)
         start();
     emit rowsRead(read);
+}
+
+void ApplicationReader::requestKillCounts()
+{
+    if (countingKills_)
+        return;
+    countingKills_ = true;
+    QMetaObject::invokeMethod(worker_, &Worker::readKillCounts, Qt::QueuedConnection);
 }
 
 void ApplicationReader::follow(const QString& key)

@@ -26,6 +26,7 @@ struct ApplicationRead {
     std::optional<ApplicationReclaim> reclaim; // of the followed row (an empty app id where it is no application)
 };
 Q_DECLARE_METATYPE(ApplicationRead)
+Q_DECLARE_METATYPE(UnitKillCounts)
 
 // Reads the applications off the interface thread: one ApplicationList, with what it
 // keeps between reads, lives on a thread of its own, and each read comes back as
@@ -43,6 +44,11 @@ public:
     uint64_t requestRead();
     // Whether a read runs now (the rows of the last ask have not come yet).
     bool isReading() const { return reading_; }
+    // Asks for the kill counts of the user's application units (killCountsRead), a
+    // smaller read than the rows', done on the same thread after any read under way.
+    // An ask while one is under way is that one.
+    void requestKillCounts();
+    bool isCountingKills() const { return countingKills_; }
     // The row whose processes each read lists too (by key()); empty for none.
     void follow(const QString& key);
     const QString& followedKey() const { return followedKey_; }
@@ -54,6 +60,7 @@ public:
 
 signals:
     void rowsRead(const ApplicationRead& read);
+    void killCountsRead(const UnitKillCounts& counts);
 
 private:
     void start();
@@ -68,4 +75,5 @@ private:
     uint64_t started_ = 0; // reads started so far
     bool reading_ = false;
     bool askedAgain_ = false;
+    bool countingKills_ = false;
 };

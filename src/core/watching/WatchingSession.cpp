@@ -18,6 +18,7 @@ ApplicationReader& WatchingSession::applications()
     if (!reader_) {
         reader_ = std::make_unique<ApplicationReader>(makeList_());
         connect(reader_.get(), &ApplicationReader::rowsRead, this, &WatchingSession::applicationsRead);
+        connect(reader_.get(), &ApplicationReader::killCountsRead, this, &WatchingSession::killCountsRead);
     }
     return *reader_;
 }
@@ -34,6 +35,8 @@ void WatchingSession::tick(uint32_t time)
     if (!sample)
         return;
     history_.record(*sample);
+    lastTick_ = time;
+    applications().requestKillCounts();
     if (!warningsOn_)
         return;
     if (!lowMemory_)
@@ -49,6 +52,27 @@ void WatchingSession::applicationsRead(const ApplicationRead& read)
         return;
     if (const std::optional<LowMemoryWarning> warning = lowMemory_->applicationsRead(read.rows))
         emit lowMemory(*warning);
+}
+
+void WatchingSession::killCountsRead(const UnitKillCounts& counts)
+{
+    for (const ApplicationClosed& closed : closedDetector_.countsRead(counts, lastTick_))
+        tell(closed);
+}
+
+void WatchingSession::systemdOomdKilled(const QString& cgroup, uint32_t time)
+{
+    const QString appSlice = ClosedApplicationsDetector::ownAppSlice(applications().root(), applications().uid());
+    if (const std::optional<ApplicationClosed> closed = closedDetector_.oomdKilled(cgroup, appSlice, time))
+        tell(*closed);
+}
+
+void WatchingSession::tell(const ApplicationClosed& closed)
+{
+    closed_.push_back(closed);
+    while (closed_.size() > kMaxClosed)
+        closed_.pop_front();
+    emit applicationClosed(closed);
 }
 
 void WatchingSession::setWarningsOn(bool on)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/applications/ApplicationList.h"
+#include "core/watching/ClosedApplications.h"
 #include "core/watching/LowMemoryMonitor.h"
 #include "core/watching/MemoryHistory.h"
 #include "core/watching/MemorySampler.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +23,9 @@ struct ApplicationRead;
 // wakes once a second while hidden). The applications are read off the interface
 // thread by one reader, made when first needed, which the memory details share; a
 // warning is given (lowMemory) once the applications it names have been read.
+// Each sample also asks that reader for the kill counts of the user's application
+// units, and an application the system closed for want of memory is told
+// (applicationClosed) and kept for the history's marks.
 class WatchingSession : public QObject {
     Q_OBJECT
 public:
@@ -49,11 +54,22 @@ public:
     // otherwise (the tray's line says so while it lasts).
     std::optional<WatchSample> lastingLowMemory() const;
 
+    // The applications closed for want of memory since the session began, oldest
+    // first; the last kMaxClosed of them.
+    static constexpr std::size_t kMaxClosed = 32;
+    const std::deque<ApplicationClosed>& closedApplications() const { return closed_; }
+    // systemd-oomd ended cgroup (see platform::SystemdOomd): told where it was one of
+    // the user's applications.
+    void systemdOomdKilled(const QString& cgroup, uint32_t time);
+
 signals:
     void lowMemory(const LowMemoryWarning& warning);
+    void applicationClosed(const ApplicationClosed& closed);
 
 private:
     void applicationsRead(const ApplicationRead& read);
+    void killCountsRead(const UnitKillCounts& counts);
+    void tell(const ApplicationClosed& closed);
 
     MemorySampler sampler_;
     MemoryHistory history_;
@@ -64,4 +80,7 @@ private:
     std::optional<WatchSample> lastWatched_;
     // The read that answers the monitor's ask: rows of an earlier read are older.
     uint64_t awaitedRead_ = 0;
+    ClosedApplicationsDetector closedDetector_;
+    std::deque<ApplicationClosed> closed_;
+    uint32_t lastTick_ = 0;
 };
