@@ -42,12 +42,15 @@ protected:
         events(cgroup, "low 0\nhigh 3\nmax 7\noom 2\noom_kill " + QByteArray::number(oomKill) + "\noom_group_kill "
                            + QByteArray::number(groupKill) + "\n");
     }
-    // One second of the owner's timer; the counts it asked for have come before the next.
-    std::vector<ApplicationClosed> tick(uint32_t second)
+    // Two seconds of the owner's timer, 2 * step and the one after: the counts the
+    // first asked for are read before the second, which takes them and tells what closed.
+    std::vector<ApplicationClosed> tick(uint32_t step)
     {
         const size_t before = closed.size();
-        session.tick(kStart + second);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !session.applications().isCountingKills(); }, 10'000));
+        for (const uint32_t second : {2 * step, 2 * step + 1}) {
+            session.tick(kStart + second);
+            EXPECT_TRUE(QTest::qWaitFor([this] { return !session.applications().isCountingKills(); }, 10'000));
+        }
         return {closed.begin() + qsizetype(before), closed.end()};
     }
 
@@ -81,7 +84,7 @@ TEST_F(ClosedApplicationsTest, ARisenCountTellsTheApplicationOnceFromTheSecondRe
     ASSERT_EQ(now.size(), 1u);
     EXPECT_EQ(now[0].id, QStringLiteral("firefox"));
     EXPECT_EQ(now[0].name, QStringLiteral("Firefox"));
-    EXPECT_EQ(now[0].time, kStart + 2);
+    EXPECT_EQ(now[0].time, kStart + 4) << "when the counts were asked for";
     EXPECT_EQ(now[0].reason, ApplicationClosed::Reason::OomKill);
     EXPECT_TRUE(tick(3).empty()) << "a count that stays is told once";
 
@@ -105,7 +108,7 @@ TEST_F(ClosedApplicationsTest, ARisenCountTellsTheApplicationOnceFromTheSecondRe
 
     // The session keeps the closings for the history's marks, oldest first.
     ASSERT_EQ(session.closedApplications().size(), 3u);
-    EXPECT_EQ(session.closedApplications().back().time, kStart + 5);
+    EXPECT_EQ(session.closedApplications().back().time, kStart + 10);
 }
 
 // Where memory.events is missing or holds no number, the counts are unknown: no
@@ -142,7 +145,10 @@ TEST(ClosedApplications, NoUnitsNoClosings)
     }
     EXPECT_EQ(closings, 0);
     EXPECT_EQ(session.history().lastHour().size(), 3u) << "the samples were taken";
-    EXPECT_FALSE(ApplicationList(tree.root(), kUser, DesktopEntries({}, {})).readKillCounts().units);
+    const std::optional<UnitKillCounts> last = session.applications().takeKillCounts();
+    ASSERT_TRUE(last) << "the last tick's ask was read";
+    EXPECT_FALSE(last->units);
+    EXPECT_FALSE(session.applications().takeKillCounts()) << "taken once";
 }
 
 // systemd-oomd names a cgroup from the hierarchy's root: only a unit under the user's

@@ -2,6 +2,7 @@
 #include "core/applications/ApplicationReader.h"
 
 #include <QThread>
+#include <utility>
 
 // Lives on the reader's thread; only that thread touches the list.
 class ApplicationReader::Worker : public QObject {
@@ -30,13 +31,19 @@ public:
         emit done(result);
     }
 
-    void readKillCounts() { emit killCountsDone(list_.readKillCounts()); }
+    // Reads the counts into where the reader takes them from.
+    void readKillCounts(QMutex& mutex, bool& counting, std::optional<UnitKillCounts>& counts)
+    {
+        UnitKillCounts read = list_.readKillCounts();
+        const QMutexLocker lock(&mutex);
+        counts = std::move(read);
+        counting = false;
+    }
 
     void replaceList(ApplicationList list) { list_ = std::move(list); }
 
 signals:
     void done(const ApplicationRead& read);
-    void killCountsDone(const UnitKillCounts& counts);
 
 private:
     ApplicationList list_;
@@ -48,19 +55,11 @@ ApplicationReader::ApplicationReader(ApplicationList list, QObject* parent)
     , uid_(list.uid())
 {
     qRegisterMetaType<ApplicationRead>();
-    qRegisterMetaType<UnitKillCounts>();
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("Applications"));
     worker_ = new Worker(std::move(list));
     worker_->moveToThread(thread_);
     connect(worker_, &Worker::done, this, &ApplicationReader::finished, Qt::QueuedConnection);
-    connect(
-        worker_, &Worker::killCountsDone, this,
-        [this](const UnitKillCounts& counts) {
-            countingKills_ = false;
-            emit killCountsRead(counts);
-        },
-        Qt::QueuedConnection);
     thread_->start();
 }
 
@@ -100,10 +99,27 @@ void ApplicationReader::finished(const ApplicationRead& read)
 
 void ApplicationReader::requestKillCounts()
 {
-    if (countingKills_)
-        return;
-    countingKills_ = true;
-    QMetaObject::invokeMethod(worker_, &Worker::readKillCounts, Qt::QueuedConnection);
+    {
+        const QMutexLocker lock(&killsMutex_);
+        if (countingKills_)
+            return;
+        countingKills_ = true;
+    }
+    QMetaObject::invokeMethod(
+        worker_, [this, worker = worker_] { worker->readKillCounts(killsMutex_, countingKills_, killCounts_); },
+        Qt::QueuedConnection);
+}
+
+std::optional<UnitKillCounts> ApplicationReader::takeKillCounts()
+{
+    const QMutexLocker lock(&killsMutex_);
+    return std::exchange(killCounts_, std::nullopt);
+}
+
+bool ApplicationReader::isCountingKills() const
+{
+    const QMutexLocker lock(&killsMutex_);
+    return countingKills_;
 }
 
 void ApplicationReader::follow(const QString& key)

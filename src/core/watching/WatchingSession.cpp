@@ -18,7 +18,6 @@ ApplicationReader& WatchingSession::applications()
     if (!reader_) {
         reader_ = std::make_unique<ApplicationReader>(makeList_());
         connect(reader_.get(), &ApplicationReader::rowsRead, this, &WatchingSession::applicationsRead);
-        connect(reader_.get(), &ApplicationReader::killCountsRead, this, &WatchingSession::killCountsRead);
     }
     return *reader_;
 }
@@ -35,7 +34,8 @@ void WatchingSession::tick(uint32_t time)
     if (!sample)
         return;
     history_.record(*sample);
-    lastTick_ = time;
+    takeKillCounts();
+    countsAskedAt_ = time;
     applications().requestKillCounts();
     if (!warningsOn_)
         return;
@@ -54,9 +54,12 @@ void WatchingSession::applicationsRead(const ApplicationRead& read)
         emit lowMemory(*warning);
 }
 
-void WatchingSession::killCountsRead(const UnitKillCounts& counts)
+void WatchingSession::takeKillCounts()
 {
-    for (const ApplicationClosed& closed : closedDetector_.countsRead(counts, lastTick_))
+    const std::optional<UnitKillCounts> counts = applications().takeKillCounts();
+    if (!counts)
+        return;
+    for (const ApplicationClosed& closed : closedDetector_.countsRead(*counts, countsAskedAt_))
         tell(closed);
 }
 

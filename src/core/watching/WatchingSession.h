@@ -24,7 +24,8 @@ struct ApplicationRead;
 // thread by one reader, made when first needed, which the memory details share; a
 // warning is given (lowMemory) once the applications it names have been read.
 // Each sample also asks that reader for the kill counts of the user's application
-// units, and an application the system closed for want of memory is told
+// units, and takes those the sample before asked for (so the reader's thread wakes
+// nothing here): an application the system closed for want of memory is told
 // (applicationClosed) and kept for the history's marks.
 class WatchingSession : public QObject {
     Q_OBJECT
@@ -68,7 +69,8 @@ signals:
 
 private:
     void applicationsRead(const ApplicationRead& read);
-    void killCountsRead(const UnitKillCounts& counts);
+    // The kill counts asked for at the last sample, where they have been read.
+    void takeKillCounts();
     void tell(const ApplicationClosed& closed);
 
     MemorySampler sampler_;
@@ -82,5 +84,5 @@ private:
     uint64_t awaitedRead_ = 0;
     ClosedApplicationsDetector closedDetector_;
     std::deque<ApplicationClosed> closed_;
-    uint32_t lastTick_ = 0;
+    uint32_t countsAskedAt_ = 0;
 };
