@@ -5,6 +5,7 @@
 
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 using namespace details_test;
@@ -139,12 +140,27 @@ TEST(ClosedApplications, NoUnitsNoClosings)
                             [&tree] { return ApplicationList(tree.root(), kUser, DesktopEntries({}, {})); }};
     int closings = 0;
     QObject::connect(&session, &WatchingSession::applicationClosed, [&closings] { ++closings; });
-    for (uint32_t t = 0; t < 3; ++t) {
+    // The first answer says there are no units: asked again a minute later, not each
+    // second. Each ask reads proc/self/cgroup, here a pipe: an ask waits on it until
+    // this test writes, so one is seen however fast the reader's thread is.
+    const QString self = tree.path(QStringLiteral("proc/self/cgroup"));
+    QFile::remove(self);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(self).constData(), 0600), 0);
+    std::vector<uint32_t> asked;
+    for (uint32_t t = 0; t <= 2 * WatchingSession::kNoUnitsWait; ++t) {
         session.tick(kStart + t);
+        if (!session.applications().isCountingKills())
+            continue;
+        asked.push_back(t);
+        QFile pipe(self);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        pipe.write("12:memory:/user.slice\n");
+        pipe.close();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !session.applications().isCountingKills(); }, 10'000));
     }
+    EXPECT_EQ(asked, (std::vector<uint32_t>{0, WatchingSession::kNoUnitsWait, 2 * WatchingSession::kNoUnitsWait}));
     EXPECT_EQ(closings, 0);
-    EXPECT_EQ(session.history().lastHour().size(), 3u) << "the samples were taken";
+    EXPECT_EQ(session.history().lastHour().size(), 2 * WatchingSession::kNoUnitsWait + 1) << "the samples were taken";
     const std::optional<UnitKillCounts> last = session.applications().takeKillCounts();
     ASSERT_TRUE(last) << "the last tick's ask was read";
     EXPECT_FALSE(last->units);

@@ -35,8 +35,10 @@ void WatchingSession::tick(uint32_t time)
         return;
     history_.record(*sample);
     takeKillCounts();
-    countsAskedAt_ = time;
-    applications().requestKillCounts();
+    if (time >= nextCountsAsk_ || time < countsAskedAt_) {
+        countsAskedAt_ = time;
+        applications().requestKillCounts();
+    }
     if (!warningsOn_)
         return;
     if (!lowMemory_)
@@ -59,6 +61,7 @@ void WatchingSession::takeKillCounts()
     const std::optional<UnitKillCounts> counts = applications().takeKillCounts();
     if (!counts)
         return;
+    nextCountsAsk_ = counts->units ? 0 : countsAskedAt_ + kNoUnitsWait;
     for (const ApplicationClosed& closed : closedDetector_.countsRead(*counts, countsAskedAt_))
         tell(closed);
 }

@@ -58,6 +58,8 @@ public:
     // The applications closed for want of memory since the session began, oldest
     // first; the last kMaxClosed of them.
     static constexpr std::size_t kMaxClosed = 32;
+    // How long a machine whose applications are no units waits to be asked again.
+    static constexpr uint32_t kNoUnitsWait = 60;
     const std::deque<ApplicationClosed>& closedApplications() const { return closed_; }
     // systemd-oomd ended cgroup (see platform::SystemdOomd): told where it was one of
     // the user's applications.
@@ -85,4 +87,6 @@ private:
     ClosedApplicationsDetector closedDetector_;
     std::deque<ApplicationClosed> closed_;
     uint32_t countsAskedAt_ = 0;
+    // Where applications are no units, the counts are asked for again once a minute.
+    uint32_t nextCountsAsk_ = 0;
 };
