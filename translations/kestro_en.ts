@@ -968,6 +968,22 @@ Kestro goes on with the default look of its buttons and gauges.</source>
             <numerusform>Low memory: %1 grew by %2 in %n minutes</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 was closed: memory ran out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended one of its processes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended all its processes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>systemd-oomd ended it.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>frmconfig</name>

@@ -975,6 +975,22 @@ Kestro sigue con el aspecto predeterminado de sus botones e indicadores.</transl
             <numerusform>Memoria baja: %1 ha crecido %2 en %n minutos</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%1 was closed: memory ran out</source>
+        <translation>%1 se cerró por falta de memoria</translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended one of its processes.</source>
+        <translation>El núcleo terminó uno de sus procesos al quedarse sin memoria.</translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended all its processes.</source>
+        <translation>El núcleo terminó todos sus procesos al quedarse sin memoria.</translation>
+    </message>
+    <message>
+        <source>systemd-oomd ended it.</source>
+        <translation>systemd-oomd la terminó.</translation>
+    </message>
 </context>
 <context>
     <name>frmconfig</name>

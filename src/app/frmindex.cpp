@@ -4,6 +4,7 @@
 #include "core/language/ReclaimReportText.h"
 #include "platform/os/DesktopNotifier.h"
 #include "platform/os/Reclaimer.h"
+#include "platform/os/SystemdOomd.h"
 #include "platform/os/WorkingSet.h"
 
 #include "MeasurementLog.h"
@@ -22,6 +23,7 @@
 #include <core/language/WatchTexts.h>
 #include <core/language/DetailsTexts.h>
 #include <details/DetailsWindow.h>
+#include <details/HistoryPlot.h>
 #include <controls/gauge/VistaProg.h>
 #include <tray/TrayFigures.h>
 #include <tray/TrayMenu.h>
@@ -148,6 +150,11 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
           WatchCommand::kernelRoot(), [] { return ApplicationList::forThisUser(); }, this))
 {
     connect(watching_, &WatchingSession::lowMemory, this, &frmindex::warnLowMemory);
+    connect(watching_, &WatchingSession::applicationClosed, this, &frmindex::tellApplicationClosed);
+    auto* oomd = new platform::SystemdOomd(QString(), this);
+    connect(oomd, &platform::SystemdOomd::killed, watching_, [this](const QString& cgroup) {
+        watching_->systemdOomdKilled(cgroup, static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    });
     setObjectName(QStringLiteral("frmindex"));
     setWindowTitle(QStringLiteral("Kestro"));
     // The window's icon is set by the load, or once the first frame is painted.
@@ -248,6 +255,7 @@ void frmindex::showDetails()
         // Closing it, with the main window behind the icon, does not end the program.
         detailsWindow_->setAttribute(Qt::WA_QuitOnClose, false);
         detailsWindow_->setWindowIcon(programIcon());
+        detailsWindow_->plot->setClosedApplications(watching_->closedApplications());
     }
     detailsWindow_->setWindowState(detailsWindow_->windowState() & ~Qt::WindowMinimized);
     detailsWindow_->show();
@@ -302,6 +310,15 @@ void frmindex::warnLowMemory(const LowMemoryWarning& warning)
                     window->showDetailsOf(appId);
             });
         });
+}
+
+void frmindex::tellApplicationClosed(const ApplicationClosed& closed)
+{
+    if (detailsWindow_)
+        detailsWindow_->plot->setClosedApplications(watching_->closedApplications());
+    const QString title = WatchTexts::closedHeadline(closed);
+    const QString body = WatchTexts::closedReason(closed);
+    platform::desktopNotifier().show(title, body, [title, body] { modSystray::ShowTrayMessage(title, body); });
 }
 
 void frmindex::showDetailsOf(const QString& appId)

@@ -19,6 +19,7 @@
 
 class ApplicationHistory;
 struct LowMemoryWarning;
+struct ApplicationClosed;
 class DetailsWindow;
 class MemoryHistory;
 class WatchingSession;
@@ -124,6 +125,9 @@ public:
     // Tells the user memory runs low: a notification with "Details" and "Optimize",
     // or the tray icon's message where no server answers.
     void warnLowMemory(const LowMemoryWarning& warning);
+    // Tells the user the system closed an application for want of memory: one
+    // notification (or the tray icon's message), and a mark on the history plot.
+    void tellApplicationClosed(const ApplicationClosed& closed);
     DetailsWindow* detailsWindow() const;
     // The memory over the last hour and day, recorded at every refresh from the start.
     const MemoryHistory& memoryHistory() const;

@@ -1,6 +1,7 @@
 #include "details/HistoryPlot.h"
 #include "core/language/DetailsTexts.h"
 #include "core/language/Language.h"
+#include "core/language/WatchTexts.h"
 
 #include "platform/os/EscapedText.h"
 
@@ -13,6 +14,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <type_traits>
+#include <cmath>
 
 const QColor HistoryPlot::kInUse(0x1c, 0x5f, 0xc8);
 const QColor HistoryPlot::kCache(0x2e, 0x9e, 0x4f);
@@ -219,6 +221,7 @@ void HistoryPlot::paintEvent(QPaintEvent*)
     else
         drawSeries(painter, history_.lastDay());
     painter.restore();
+    drawClosedMarks(painter);
     drawScales(painter);
 }
 
@@ -368,7 +371,11 @@ template <typename Ring> QString HistoryPlot::describeNear(const Ring& ring, int
 
 QString HistoryPlot::describeAt(int x) const
 {
-    return span_ == Span::Hour ? describeNear(history_.lastHour(), x) : describeNear(history_.lastDay(), x);
+    QString text =
+        span_ == Span::Hour ? describeNear(history_.lastHour(), x) : describeNear(history_.lastDay(), x);
+    if (const QString closed = closedNear(x); !closed.isEmpty())
+        text += QLatin1Char('\n') + closed;
+    return text;
 }
 
 QString HistoryPlot::description() const
@@ -378,9 +385,15 @@ QString HistoryPlot::description() const
 
 QString HistoryPlot::describeNewest() const
 {
+    QString text;
     if (span_ == Span::Hour)
-        return history_.lastHour().empty() ? QString() : describe(history_.lastHour(), int(history_.lastHour().size()) - 1);
-    return history_.lastDay().empty() ? QString() : describe(history_.lastDay(), int(history_.lastDay().size()) - 1);
+        text = history_.lastHour().empty() ? QString() : describe(history_.lastHour(), int(history_.lastHour().size()) - 1);
+    else
+        text = history_.lastDay().empty() ? QString() : describe(history_.lastDay(), int(history_.lastDay().size()) - 1);
+    for (const ApplicationClosed& closed : closed_)
+        if (xOfClosing(closed.time))
+            text += QLatin1Char('\n') + closedLine(closed);
+    return text;
 }
 
 void HistoryPlot::leaveEvent(QEvent* event)
@@ -401,4 +414,50 @@ void HistoryPlot::mouseMoveEvent(QMouseEvent* event)
         QToolTip::hideText();
     else
         QToolTip::showText(event->globalPosition().toPoint(), text, this);
+}
+
+void HistoryPlot::setClosedApplications(const std::deque<ApplicationClosed>& closed)
+{
+    closed_.assign(closed.begin(), closed.end());
+    update();
+}
+
+std::optional<qreal> HistoryPlot::xOfClosing(uint32_t time) const
+{
+    const uint32_t end = endTime();
+    const uint32_t start = span_ == Span::Hour ? startTime(history_.lastHour()) : startTime(history_.lastDay());
+    if (end == 0 || time < start || time > end)
+        return std::nullopt;
+    const QRectF area = plotArea();
+    return area.left() + area.width() * (qreal(time - start) / std::max<uint32_t>(end - start, 1));
+}
+
+void HistoryPlot::drawClosedMarks(QPainter& painter) const
+{
+    const QRectF area = plotArea();
+    painter.save();
+    painter.setPen(QPen(palette().text().color(), 1.5, Qt::DotLine));
+    for (const ApplicationClosed& closed : closed_) {
+        if (const std::optional<qreal> x = xOfClosing(closed.time))
+            painter.drawLine(QPointF(*x, area.top()), QPointF(*x, area.bottom()));
+    }
+    painter.restore();
+}
+
+QString HistoryPlot::closedLine(const ApplicationClosed& closed) const
+{
+    return Language::locale().toString(QDateTime::fromSecsSinceEpoch(closed.time), QStringLiteral("HH:mm:ss"))
+           + QLatin1Char(' ') + WatchTexts::closedHeadline(closed);
+}
+
+QString HistoryPlot::closedNear(int x) const
+{
+    constexpr qreal kReach = 4; // pixels either side of a mark
+    QStringList lines;
+    for (const ApplicationClosed& closed : closed_) {
+        const std::optional<qreal> at = xOfClosing(closed.time);
+        if (at && std::abs(*at - x) <= kReach)
+            lines << closedLine(closed);
+    }
+    return lines.join(QLatin1Char('\n'));
 }

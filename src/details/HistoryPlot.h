@@ -1,10 +1,14 @@
 #pragma once
 
+#include "core/watching/ClosedApplications.h"
 #include "core/watching/MemoryHistory.h"
 
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
+#include <deque>
+#include <vector>
 
 // The memory history drawn with QPainter: memory in use, page cache and swap in use
 // against the total, and the pressure ("some" avg10) on a scale of its own. The times
@@ -13,6 +17,8 @@
 // the time and the figures of the nearest sample, on the day's plot the largest
 // applications of that minute too. Where nothing was recorded (Kestro was not
 // running) the lines break, and pointing there says so.
+// An application the system closed for want of memory is marked by a vertical line
+// at its time, named in the tooltip there and in what a screen reader is told of the plot.
 class HistoryPlot : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +50,12 @@ public:
     // day has no minute yet.
     QString gatheredNote() const;
 
+    // The applications the system closed (the watching session keeps them).
+    void setClosedApplications(const std::deque<ApplicationClosed>& closed);
+    // The closings marked within a few pixels of x, one a line ("14:05:09 Firefox was
+    // closed: memory ran out"); empty where none.
+    QString closedNear(int x) const;
+
     QSize sizeHint() const override { return {640, 200}; }
     QSize minimumSizeHint() const override { return {240, 80}; }
 
@@ -72,8 +84,13 @@ private:
     // that a young history fills the width.
     template <typename Ring> uint32_t startTime(const Ring& ring) const;
     uint32_t endTime() const;
+    // Where time falls across the plot as drawn now; nothing outside the span shown.
+    std::optional<qreal> xOfClosing(uint32_t time) const;
+    void drawClosedMarks(QPainter& painter) const;
+    QString closedLine(const ApplicationClosed& closed) const;
 
     const MemoryHistory& history_;
     Span span_ = Span::Hour;
     int pointedX_ = -1; // where the pointer rests; -1 while it is elsewhere
+    std::vector<ApplicationClosed> closed_;
 };

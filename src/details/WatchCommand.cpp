@@ -1,9 +1,11 @@
 #include "details/WatchCommand.h"
 
 #include "core/applications/ApplicationList.h"
+#include "core/watching/ClosedApplications.h"
 #include "core/watching/LowMemoryMonitor.h"
 #include "core/watching/MemorySampler.h"
 #include "core/language/WatchTexts.h"
+#include "platform/os/SystemdOomd.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -67,6 +69,19 @@ int run(int signalFd, bool json, QTextStream& out)
         hangUp.setEnabled(false);
     });
 
+    ClosedApplicationsDetector closedDetector;
+    const auto printClosed = [&](const ApplicationClosed& closed) {
+        out << (json ? WatchTexts::closedJsonLine(closed) : WatchTexts::closedLine(closed)) << '\n';
+        out.flush();
+    };
+    platform::SystemdOomd oomd;
+    QObject::connect(&oomd, &platform::SystemdOomd::killed, [&](const QString& cgroup) {
+        const QString appSlice = ClosedApplicationsDetector::ownAppSlice(applications.root(), applications.uid());
+        const auto now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
+        if (const std::optional<ApplicationClosed> closed = closedDetector.oomdKilled(cgroup, appSlice, now))
+            printClosed(*closed);
+    });
+
     bool first = true;
     auto tick = [&] {
         if (outputClosed(STDOUT_FILENO)) {
@@ -88,6 +103,10 @@ int run(int signalFd, bool json, QTextStream& out)
                 out.flush();
             }
         }
+        // The applications the system closed since the last tick, from one small file a unit.
+        for (const ApplicationClosed& closed :
+             closedDetector.countsRead(applications.readKillCounts(), static_cast<uint32_t>(now.toSecsSinceEpoch())))
+            printClosed(closed);
         if (!sample)
             return;
         // No window waits on this loop: the applications are read here, when asked for.

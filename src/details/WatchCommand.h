@@ -4,7 +4,8 @@
 #include <QTextStream>
 
 // kestro --watch [--json]: the low-memory watch with no display, once a second,
-// each warning printed as one line (or one JSON object) until SIGINT or SIGTERM.
+// each warning printed as one line (or one JSON object) until SIGINT or SIGTERM; and
+// each application the system closed for want of memory, a line (an object) too.
 namespace WatchCommand {
 
 // Where /proc/meminfo and /proc/pressure/memory are read from: "/", unless the

@@ -1,6 +1,9 @@
 #include <platform/forms/Fonts.h>
 #include <platform/forms/DrawnFont.h>
 #include <app/frmindex.h>
+#include <core/language/Language.h>
+#include <core/watching/WatchingSession.h>
+#include <platform/os/DesktopNotifier.h>
 
 #include <support/FakeMemory.h>
 #include <support/Recorders.h>
@@ -343,3 +346,38 @@ TEST_F(MainWindowTest, AScreenReaderReadsTheButtonsAndTheGaugesAndPressesAButton
 }
 
 } // namespace
+
+namespace {
+class RecordingNotifications : public platform::DesktopNotifier {
+public:
+    RecordingNotifications() { previous_ = platform::setDesktopNotifier(this); }
+    ~RecordingNotifications() override { platform::setDesktopNotifier(previous_); }
+    void show(const QString& title, const QString& body, std::function<void()>) override
+    {
+        shown << title + QStringLiteral(" | ") + body;
+    }
+    QStringList shown;
+
+private:
+    platform::DesktopNotifier* previous_;
+};
+} // namespace
+
+// Each application the system closed is one notification naming it, in the language in use.
+TEST_F(MainWindowTest, AnApplicationTheSystemClosedIsOneNotification)
+{
+    RecordingNotifications notifications;
+    const QString before = Language::key();
+    Language::use(Language::kSpanishKey);
+    emit window.watching().applicationClosed(
+        {QStringLiteral("firefox"), QStringLiteral("Firefox"), 1'700'000'000, ApplicationClosed::Reason::OomKill});
+    Language::use(Language::kEnglishKey);
+    emit window.watching().applicationClosed({QStringLiteral("long"), QString(100, u'x'), 1'700'000'001,
+                                              ApplicationClosed::Reason::SystemdOomd});
+    Language::use(before);
+    EXPECT_EQ(notifications.shown,
+              (QStringList{QStringLiteral("Firefox se cerró por falta de memoria | El núcleo terminó uno de sus "
+                                          "procesos al quedarse sin memoria."),
+                           QString(63, u'x') + QChar(0x2026)
+                               + QStringLiteral(" was closed: memory ran out | systemd-oomd ended it.")}));
+}

@@ -158,3 +158,40 @@ TEST(CommandJson, KeysIdsAndFiguresAreTheSameInBothLanguages)
     EXPECT_EQ(withoutPeoplesTexts(watchInEnglish), withoutPeoplesTexts(watch(false)));
     EXPECT_EQ(watchInEnglish.value("grew_most").toObject().value("id").toString(), QStringLiteral("firefox"));
 }
+
+// An application the system closed: one escaped line in the language in use, and in
+// JSON the same keys, id and reason whatever the language, the name kept whole.
+TEST(WatchTexts, AClosedApplicationIsOneEscapedLineAndAnEventInJson)
+{
+    const uint32_t time = 1'700'000'000;
+    const ApplicationClosed firefox{QStringLiteral("firefox"), QStringLiteral("Firefox"), time,
+                                    ApplicationClosed::Reason::OomKill};
+    const QString at = QDateTime::fromSecsSinceEpoch(time).toString(Qt::ISODate);
+    EXPECT_EQ(inLanguage(true, [&] { return WatchTexts::closedLine(firefox); }),
+              at + QStringLiteral(" Firefox was closed: memory ran out. The kernel's out-of-memory killer ended one "
+                                  "of its processes."));
+    EXPECT_EQ(inLanguage(false, [&] { return WatchTexts::closedHeadline(firefox); }),
+              QStringLiteral("Firefox se cerró por falta de memoria"));
+
+    const ApplicationClosed crafted{QStringLiteral("evil"), QString::fromUtf8(kCraftedName), time,
+                                    ApplicationClosed::Reason::SystemdOomd};
+    const QString line = inLanguage(false, [&] { return WatchTexts::closedLine(crafted); });
+    EXPECT_EQ(controlsIn(line), QString()) << line.toStdString();
+    EXPECT_FALSE(line.contains(u'\n'));
+    EXPECT_TRUE(line.contains(QStringLiteral("evil\\x1b]0;owned"))) << line.toStdString();
+
+    for (const bool english : {true, false}) {
+        const QString json = inLanguage(english, [&] { return WatchTexts::closedJsonLine(crafted); });
+        EXPECT_EQ(controlsIn(json), QString()) << json.toStdString();
+        const QJsonObject parsed = QJsonDocument::fromJson(json.toUtf8()).object();
+        EXPECT_EQ(parsed, (QJsonObject{{"event", "closed"},
+                                       {"app", "evil"},
+                                       {"name", crafted.name},
+                                       {"reason", "systemd-oomd"},
+                                       {"time", at}}));
+    }
+    for (const auto& [reason, key] : {std::pair{ApplicationClosed::Reason::OomKill, "oom-kill"},
+                                      std::pair{ApplicationClosed::Reason::OomGroupKill, "oom-group-kill"}})
+        EXPECT_EQ(WatchTexts::closedJson({QStringLiteral("x"), QStringLiteral("x"), time, reason}).value("reason"),
+                  QLatin1String(key));
+}

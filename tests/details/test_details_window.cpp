@@ -396,6 +396,48 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     EXPECT_FALSE(nothing.grab().isNull());
 }
 
+// An application the system closed is a vertical mark at its time, named where the
+// pointer is over it and in what a screen reader is told; one from before the span
+// shown is not drawn.
+TEST_F(DetailsWindowTest, ThePlotMarksAnApplicationTheSystemClosed)
+{
+    Language::use(Language::kEnglishKey);
+    HistoryPlot plot(history);
+    plot.resize(600, 200);
+    const QImage unmarked = plot.grab().toImage();
+    const uint32_t start = 1'700'000'000;
+    plot.setClosedApplications({{QStringLiteral("old"), QStringLiteral("Old"), start - 100,
+                                 ApplicationClosed::Reason::OomKill},
+                                {QStringLiteral("firefox"), QStringLiteral("Firefox"), start + 1800,
+                                 ApplicationClosed::Reason::SystemdOomd}});
+    std::vector<int> named;
+    for (int x = 0; x < plot.width(); ++x)
+        if (!plot.closedNear(x).isEmpty())
+            named.push_back(x);
+    ASSERT_FALSE(named.empty());
+    EXPECT_LE(named.back() - named.front(), 10) << "named only close to the mark";
+    const int mark = (named.front() + named.back()) / 2;
+    EXPECT_NEAR(mark, plot.width() / 2, plot.width() / 10) << "half way through the hour";
+    EXPECT_TRUE(plot.closedNear(mark).endsWith(QStringLiteral(" Firefox was closed: memory ran out")))
+        << plot.closedNear(mark).toStdString();
+    EXPECT_TRUE(plot.describeAt(mark).contains(QStringLiteral("In use: ")));
+    EXPECT_TRUE(plot.describeAt(mark).endsWith(plot.closedNear(mark)));
+    EXPECT_TRUE(plot.describeNewest().contains(QStringLiteral("Firefox was closed")));
+    EXPECT_FALSE(plot.describeNewest().contains(QStringLiteral("Old")));
+
+    const QImage marked = plot.grab().toImage();
+    int changed = 0;
+    int changedNearMark = 0;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (marked.pixel(x, y) != unmarked.pixel(x, y)) {
+                ++changed;
+                changedNearMark += std::abs(x - mark) <= 3;
+            }
+    EXPECT_GT(changedNearMark, 50) << "a line down the plot";
+    EXPECT_EQ(changed, changedNearMark) << "nothing else drawn";
+}
+
 // Times along the bottom, memory up the side in the table's unit, and how much of
 // the span has been gathered.
 TEST_F(DetailsWindowTest, ThePlotHasItsScalesAndSaysHowMuchItHasGathered)

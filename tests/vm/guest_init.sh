@@ -106,6 +106,34 @@ sed 's/^/KESTRO-WATCH-LINE /' /tmp/watch.out
 kill -KILL $grower
 wait $grower
 
+# Applications the kernel ends: a program of the test's own in an app scope whose
+# memory.max it outgrows. kestro --watch, started before, names each within 5 s of
+# its end: one whose scope stays (no systemd here to remove it), and one whose scope
+# is removed at once, as systemd removes a unit whose last process ended.
+sh -c "echo \$\$ > $U/app.slice/kestro.scope/cgroup.procs; exec su -s /opt/bin/sh -c 'exec /opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro --watch --json > /tmp/closed.out 2> /tmp/closed.err' user" &
+watch=$!
+while [ ! -s /tmp/closed.err ]; do sleep 0.1; done # its first tick has read the counts
+for name in Hungry Vanishing; do
+    scope="app-gnome-org.example.$name-808.scope"
+    mkdir -p "$U/app.slice/$scope"
+    echo 24M > "$U/app.slice/$scope/memory.max"
+    chown -R 1000:1000 "$U/app.slice/$scope"
+    sh -c "echo \$\$ > '$U/app.slice/$scope/cgroup.procs'; exec su -s /opt/bin/sh -c 'exec /opt/lib/ld-linux-x86-64.so.2 --library-path /opt/lib /opt/kestro-memory-grower 8 10 /tmp/$name.ready' user" &
+    wait $!
+    echo "KESTRO-$name-STATUS $?"
+    echo "KESTRO-$name-EVENTS $(grep -E '^oom_(group_)?kill' "$U/app.slice/$scope/memory.events" | tr '\n' ' ')"
+    [ $name = Vanishing ] && rmdir "$U/app.slice/$scope"
+    tenths=0
+    while [ $tenths -lt 100 ] && ! grep -q "\"app\":\"org.example.$name\"" /tmp/closed.out; do
+        sleep 0.1
+        tenths=$((tenths + 1))
+    done
+    echo "KESTRO-$name-TENTHS $tenths"
+done
+kill -TERM $watch
+wait $watch
+sed 's/^/KESTRO-CLOSED-LINE /' /tmp/closed.out
+
 # One application's memory freed alone: page cache charged to an app scope of the
 # user's, kestro --optimise --app run as the user from its own scope.
 CACHE='app-org.example.Cache-404.scope'

@@ -20,7 +20,7 @@ trap 'rm -rf "$work"' EXIT
 extra=$work/extra
 mkdir -p "$extra/opt/bin" "$extra/opt/lib"
 cp /bin/busybox "$extra/opt/bin/busybox"
-for applet in sh su cat mkdir mount chown printf echo grep sed stat sync poweroff modprobe dd sleep kill chmod; do
+for applet in sh su cat mkdir mount chown printf echo grep sed stat sync poweroff modprobe dd sleep kill chmod rmdir tr; do
     [ "$applet" = modprobe ] && continue # the initrd's own modprobe knows its modules
     ln -s busybox "$extra/opt/bin/$applet"
 done
@@ -122,6 +122,21 @@ role=""
 grep -qE '"grew_most":\{[^}]*"id":"org.example.Grower"' <<<"$watch_lines" && role="grew most"
 grep -qE '"largest":\{[^}]*"id":"org.example.Grower"' <<<"$watch_lines" && role="${role:+$role, }largest"
 [ -n "$role" ] || fail "the warning names org.example.Grower neither as grown most nor as largest: $watch_lines"
+
+# The kernel ended two applications that outgrew their memory.max; kestro --watch
+# named each within 5 s, the one whose scope was removed at once too.
+closed_lines=$(grep -a 'KESTRO-CLOSED-LINE' "$work/console.txt" || true)
+for name in Hungry Vanishing; do
+    [ "$(value "KESTRO-$name-STATUS")" = 137 ] || fail "the $name grower ended with $(value "KESTRO-$name-STATUS"), not by SIGKILL"
+    grep -qE 'oom_kill [1-9]' <<<"$(value "KESTRO-$name-EVENTS")" ||
+        fail "the $name scope's memory.events counts no kill: $(value "KESTRO-$name-EVENTS")"
+    [ "$(value "KESTRO-$name-TENTHS")" -le 50 ] ||
+        fail "kestro --watch did not name org.example.$name within 5 s: $closed_lines"
+    grep -qE "\{\"app\":\"org.example.$name\",\"event\":\"closed\",\"name\":\"org.example.$name\",\"reason\":\"oom-kill\",\"time\":\"[0-9T:-]+\"\}" <<<"$closed_lines" ||
+        fail "no closed event for org.example.$name: $closed_lines"
+done
+[ "$(grep -c '"event":"closed"' <<<"$closed_lines")" = 2 ] || fail "other than two closed events: $closed_lines"
+echo "kestro --watch named the closed applications after $(value KESTRO-Hungry-TENTHS) and $(value KESTRO-Vanishing-TENTHS) tenths of a second"
 
 # kestro --optimise --app freed the page cache of that application alone.
 cache_before=$(value KESTRO-CACHE-BEFORE) cache_after=$(value KESTRO-CACHE-AFTER)

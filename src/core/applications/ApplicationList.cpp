@@ -250,6 +250,26 @@ std::vector<ApplicationUsage> ApplicationList::readUnits()
     return rows;
 }
 
+UnitKillCounts ApplicationList::readKillCounts()
+{
+    findAppSlice();
+    UnitKillCounts counts;
+    if (appSlice_.isEmpty())
+        return counts;
+    counts.units = true;
+    counts.slice = platform::readOomKills(appSlice_);
+    for (const QString& path : UnitName::unitsBelow(appSlice_)) {
+        UnitKillCounts::Unit unit;
+        unit.path = path;
+        unit.id = UnitName::appId(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+        const DesktopEntries::Entry& entry = entries_.find(unit.id);
+        unit.name = entry.found ? entry.name : unit.id;
+        unit.kills = platform::readOomKills(appSlice_ + QLatin1Char('/') + path);
+        counts.unitCounts.push_back(std::move(unit));
+    }
+    return counts;
+}
+
 QString ApplicationList::userSlice() const
 {
     // The user's slice holds the user manager and the login sessions.

@@ -2,6 +2,7 @@
 
 #include "core/applications/ApplicationUsage.h"
 #include "core/applications/DesktopEntries.h"
+#include "platform/os/CgroupMemoryEvents.h"
 #include "platform/os/Cgroups.h"
 
 #include <QByteArray>
@@ -30,6 +31,21 @@ struct ProcessStat {
     uint64_t startTime = 0;
     uint64_t residentPages = 0;
     static ProcessStat parse(const QByteArray& stat);
+};
+
+// The out-of-memory kills counted in the user's application units, read at one time.
+struct UnitKillCounts {
+    struct Unit {
+        QString path; // below app.slice: "app-graphical.slice/app-gnome-firefox-1234.scope"
+        QString id;   // its app id
+        QString name; // from the desktop entry, else the id
+        platform::OomKills kills;
+    };
+    // False where applications are no units here (cgroup v1, no user manager): nothing read.
+    bool units = false;
+    // app.slice's own counts, which take in those of every unit below it, gone ones too.
+    platform::OomKills slice;
+    std::vector<Unit> unitCounts;
 };
 
 // Reads who uses the memory, under a root folder ("/" on the machine, a fake tree in
@@ -61,6 +77,9 @@ public:
     static ApplicationList forThisUser();
 
     std::vector<ApplicationUsage> read();
+    // The kill counts of the units under the user's app.slice, in the order of their
+    // names; a read of one small file a unit (memory.events), for the once-a-second sample.
+    UnitKillCounts readKillCounts();
     // How the last read() told applications apart.
     Source source() const { return source_; }
     const QString& root() const { return root_; }

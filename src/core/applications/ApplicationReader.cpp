@@ -2,6 +2,7 @@
 #include "core/applications/ApplicationReader.h"
 
 #include <QThread>
+#include <utility>
 
 // Lives on the reader's thread; only that thread touches the list.
 class ApplicationReader::Worker : public QObject {
@@ -29,6 +30,15 @@ public:
             break;
         }
         emit done(result);
+    }
+
+    // Reads the counts into where the reader takes them from.
+    void readKillCounts(QMutex& mutex, bool& counting, std::optional<UnitKillCounts>& counts)
+    {
+        UnitKillCounts read = list_.readKillCounts();
+        const QMutexLocker lock(&mutex);
+        counts = std::move(read);
+        counting = false;
     }
 
     void replaceList(ApplicationList list) { list_ = std::move(list); }
@@ -86,6 +96,31 @@ void ApplicationReader::finished(const ApplicationRead& read)
     if (askedAgain_)
         start();
     emit rowsRead(read);
+}
+
+void ApplicationReader::requestKillCounts()
+{
+    {
+        const QMutexLocker lock(&killsMutex_);
+        if (countingKills_)
+            return;
+        countingKills_ = true;
+    }
+    QMetaObject::invokeMethod(
+        worker_, [this, worker = worker_] { worker->readKillCounts(killsMutex_, countingKills_, killCounts_); },
+        Qt::QueuedConnection);
+}
+
+std::optional<UnitKillCounts> ApplicationReader::takeKillCounts()
+{
+    const QMutexLocker lock(&killsMutex_);
+    return std::exchange(killCounts_, std::nullopt);
+}
+
+bool ApplicationReader::isCountingKills() const
+{
+    const QMutexLocker lock(&killsMutex_);
+    return countingKills_;
 }
 
 void ApplicationReader::follow(const QString& key)

@@ -5,6 +5,7 @@
 #include "core/applications/ApplicationReclaim.h"
 #include "core/applications/ApplicationUsage.h"
 
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,14 @@ public:
     uint64_t requestRead();
     // Whether a read runs now (the rows of the last ask have not come yet).
     bool isReading() const { return reading_; }
+    // Asks for the kill counts of the user's application units, a smaller read than
+    // the rows', done on the same thread after any read under way; an ask while one is
+    // under way is that one. The counts are kept for takeKillCounts: nothing is posted
+    // back to this thread, whose once-a-second tick alone wakes a hidden window.
+    void requestKillCounts();
+    // The counts of the last ask once read, and only once; nothing before.
+    std::optional<UnitKillCounts> takeKillCounts();
+    bool isCountingKills() const;
     // The row whose processes each read lists too (by key()); empty for none.
     void follow(const QString& key);
     const QString& followedKey() const { return followedKey_; }
@@ -70,4 +79,8 @@ private:
     uint64_t started_ = 0; // reads started so far
     bool reading_ = false;
     bool askedAgain_ = false;
+    // Shared with the reader's thread.
+    mutable QMutex killsMutex_;
+    bool countingKills_ = false;
+    std::optional<UnitKillCounts> killCounts_;
 };

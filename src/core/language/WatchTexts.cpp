@@ -124,3 +124,51 @@ QJsonObject WatchTexts::json(const LowMemoryWarning& warning, const QDateTime& t
                                                              {QStringLiteral("memory"), double(largest->memory)}});
     return object;
 }
+
+QString WatchTexts::closedHeadline(const ApplicationClosed& closed)
+{
+    return text(QT_TRANSLATE_NOOP("WatchTexts", "%1 was closed: memory ran out"))
+        .arg(platform::shortenedName(closed.name));
+}
+
+QString WatchTexts::closedReason(const ApplicationClosed& closed)
+{
+    switch (closed.reason) {
+    case ApplicationClosed::Reason::OomKill:
+        return text(QT_TRANSLATE_NOOP("WatchTexts", "The kernel's out-of-memory killer ended one of its processes."));
+    case ApplicationClosed::Reason::OomGroupKill:
+        return text(QT_TRANSLATE_NOOP("WatchTexts", "The kernel's out-of-memory killer ended all its processes."));
+    case ApplicationClosed::Reason::SystemdOomd:
+        return text(QT_TRANSLATE_NOOP("WatchTexts", "systemd-oomd ended it."));
+    }
+    return {};
+}
+
+namespace {
+QString isoTime(uint32_t time)
+{
+    return QDateTime::fromSecsSinceEpoch(time).toString(Qt::ISODate);
+}
+} // namespace
+
+QString WatchTexts::closedLine(const ApplicationClosed& closed)
+{
+    return platform::escapedLine(isoTime(closed.time) + QLatin1Char(' ') + closedHeadline(closed)
+                                 + QStringLiteral(". ") + closedReason(closed));
+}
+
+QJsonObject WatchTexts::closedJson(const ApplicationClosed& closed)
+{
+    return QJsonObject{
+        {QStringLiteral("event"), QStringLiteral("closed")},
+        {QStringLiteral("app"), closed.id},
+        {QStringLiteral("name"), closed.name},
+        {QStringLiteral("reason"), ApplicationClosed::reasonKey(closed.reason)},
+        {QStringLiteral("time"), isoTime(closed.time)},
+    };
+}
+
+QString WatchTexts::closedJsonLine(const ApplicationClosed& closed)
+{
+    return platform::escapedJson(QString::fromUtf8(QJsonDocument(closedJson(closed)).toJson(QJsonDocument::Compact)));
+}

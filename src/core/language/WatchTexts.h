@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/watching/ClosedApplications.h"
 #include "core/watching/LowMemoryWatch.h"
 
 #include <QtGlobal>
@@ -37,6 +38,17 @@ public:
     static QJsonObject json(const LowMemoryWarning& warning, const QDateTime& time);
     // That object as printed: compact, on one line, escaped for a terminal.
     static QString jsonLine(const LowMemoryWarning& warning, const QDateTime& time);
+
+    // "Firefox was closed: memory ran out": the notification's title when the system
+    // closed an application (its name cut as above).
+    static QString closedHeadline(const ApplicationClosed& closed);
+    // Who closed it: "The kernel's out-of-memory killer ended it." and the like.
+    static QString closedReason(const ApplicationClosed& closed);
+    // kestro --watch: the time, the headline and the reason on one line, escaped.
+    static QString closedLine(const ApplicationClosed& closed);
+    // kestro --watch --json: {"event": "closed", "app", "name", "reason" (its key), "time"}.
+    static QJsonObject closedJson(const ApplicationClosed& closed);
+    static QString closedJsonLine(const ApplicationClosed& closed);
 
     // The notification's actions.
     static QString detailsAction() { return text(QT_TRANSLATE_NOOP("WatchTexts", "Details")); }

@@ -37,8 +37,14 @@ void WatchingSession::tick(uint32_t time)
     if (!historyPath_.isEmpty() && !historyFileRead_)
         readHistoryFile(time);
     const std::optional<MemorySample> sample = sampler_.sample(time);
-    if (sample)
+    if (sample) {
         history_.record(*sample);
+        takeKillCounts();
+        if (time >= nextCountsAsk_ || time < countsAskedAt_) {
+            countsAskedAt_ = time;
+            applications().requestKillCounts();
+        }
+    }
     if (historyFileRead_) {
         if (time < lastSaved_) {
             lastSaved_ = time; // the clock was set back
@@ -63,6 +69,31 @@ void WatchingSession::applicationsRead(const ApplicationRead& read)
         return;
     if (const std::optional<LowMemoryWarning> warning = lowMemory_->applicationsRead(read.rows))
         emit lowMemory(*warning);
+}
+
+void WatchingSession::takeKillCounts()
+{
+    const std::optional<UnitKillCounts> counts = applications().takeKillCounts();
+    if (!counts)
+        return;
+    nextCountsAsk_ = counts->units ? 0 : countsAskedAt_ + kNoUnitsWait;
+    for (const ApplicationClosed& closed : closedDetector_.countsRead(*counts, countsAskedAt_))
+        tell(closed);
+}
+
+void WatchingSession::systemdOomdKilled(const QString& cgroup, uint32_t time)
+{
+    const QString appSlice = ClosedApplicationsDetector::ownAppSlice(applications().root(), applications().uid());
+    if (const std::optional<ApplicationClosed> closed = closedDetector_.oomdKilled(cgroup, appSlice, time))
+        tell(*closed);
+}
+
+void WatchingSession::tell(const ApplicationClosed& closed)
+{
+    closed_.push_back(closed);
+    while (closed_.size() > kMaxClosed)
+        closed_.pop_front();
+    emit applicationClosed(closed);
 }
 
 void WatchingSession::setWarningsOn(bool on)

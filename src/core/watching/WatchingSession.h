@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/applications/ApplicationList.h"
+#include "core/watching/ClosedApplications.h"
 #include "core/watching/LowMemoryMonitor.h"
 #include "core/watching/MemoryHistory.h"
 #include "core/watching/MemorySampler.h"
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +25,10 @@ struct ApplicationRead;
 // warning is given (lowMemory) once the applications it names have been read. Each
 // read of the applications, whoever asked for it, gives the minute its largest ones;
 // the session asks for none to that end.
+// Each sample also asks that reader for the kill counts of the user's application
+// units, and takes those the sample before asked for (so the reader's thread wakes
+// nothing here): an application the system closed for want of memory is told
+// (applicationClosed) and kept for the history's marks.
 //
 // Kept in a file (keepHistoryIn), the day's history is read at the first tick, and
 // written when the ticks' time has gone kSaveSeconds past the last writing (or the
@@ -65,13 +71,27 @@ public:
     // otherwise (the tray's line says so while it lasts).
     std::optional<WatchSample> lastingLowMemory() const;
 
+    // The applications closed for want of memory since the session began, oldest
+    // first; the last kMaxClosed of them.
+    static constexpr std::size_t kMaxClosed = 32;
+    // How long a machine whose applications are no units waits to be asked again.
+    static constexpr uint32_t kNoUnitsWait = 60;
+    const std::deque<ApplicationClosed>& closedApplications() const { return closed_; }
+    // systemd-oomd ended cgroup (see platform::SystemdOomd): told where it was one of
+    // the user's applications.
+    void systemdOomdKilled(const QString& cgroup, uint32_t time);
+
 signals:
     void lowMemory(const LowMemoryWarning& warning);
+    void applicationClosed(const ApplicationClosed& closed);
 
 private:
     void applicationsRead(const ApplicationRead& read);
     void readHistoryFile(uint32_t time);
     void writeHistoryFile();
+    // The kill counts asked for at the last sample, where they have been read.
+    void takeKillCounts();
+    void tell(const ApplicationClosed& closed);
 
     MemorySampler sampler_;
     MemoryHistory history_;
@@ -86,4 +106,9 @@ private:
     bool historyFileRead_ = false;
     uint32_t lastSaved_ = 0;
     bool saveFailed_ = false; // said once until a save works again
+    ClosedApplicationsDetector closedDetector_;
+    std::deque<ApplicationClosed> closed_;
+    uint32_t countsAskedAt_ = 0;
+    // Where applications are no units, the counts are asked for again once a minute.
+    uint32_t nextCountsAsk_ = 0;
 };
