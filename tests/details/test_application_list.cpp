@@ -385,7 +385,8 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     const QJsonArray apps = json.value("apps").toArray();
     ASSERT_EQ(apps.size(), 2);
     const QJsonObject first = apps[0].toObject();
-    EXPECT_EQ(first.keys(), (QStringList{"anon", "change_10min", "file", "id", "memory", "name", "processes", "swap"}));
+    EXPECT_EQ(first.keys(), (QStringList{"anon", "change_10min", "file", "id", "memory", "name", "processes", "swap",
+                                         "zswap", "zswapped"}));
     EXPECT_EQ(first.value("id").toString(), QStringLiteral("firefox"));
     EXPECT_EQ(first.value("memory").toDouble(), double(700 * kMB));
     EXPECT_EQ(first.value("anon").toDouble(), double(500 * kMB));
@@ -394,6 +395,9 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     EXPECT_EQ(first.value("processes").toInt(), 3);
     EXPECT_EQ(apps[1].toObject().value("name").toString(), QStringLiteral("Session"));
     EXPECT_TRUE(apps[1].toObject().value("processes").isNull()) << "the session's processes are not counted";
+    // No compressed swap: said as null, not as zero; no breakdown read.
+    EXPECT_TRUE(json.value("swap").toObject().value("compressed").isNull());
+    EXPECT_TRUE(json.value("breakdown").toArray().isEmpty());
 
     figures.pressure.status = platform::PressureReading::Status::Known;
     figures.pressure.someAvg10 = 1.5;
@@ -405,6 +409,31 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     const QString english = inLanguage(true, [&] { return TopCommand::table(figures, 2); });
     EXPECT_TRUE(english.startsWith(QStringLiteral("Total 8.0 GB, available 5.0 GB\n"))) << english.toStdString();
     EXPECT_EQ(english.count(QLatin1Char('\n')), 4) << "the total, the heading and two rows";
+
+    // zram and zswap: what the compressed swap stands for and what it takes, each kind
+    // apart, and the swap line says how much of the swap in use is compressed in RAM.
+    figures.memory.swapTotal = 4ull << 30;
+    figures.memory.swapFree = 2ull << 30;
+    figures.compressed.zram = platform::CompressedFigures{1536 * kMB, 400 * kMB};
+    figures.compressed.zswap = platform::CompressedFigures{100 * kMB, 30 * kMB};
+    figures.breakdown.total = 8ull << 30;
+    figures.breakdown.rows = {{MemoryBreakdown::Part::Applications, 3ull << 30},
+                              {MemoryBreakdown::Part::Unattributed, 5ull << 30}};
+    json = inLanguage(true, [&] { return TopCommand::json(figures, 1); });
+    const QJsonObject swap = json.value("swap").toObject();
+    EXPECT_EQ(swap.value("used").toDouble(), double(2ull << 30));
+    const QJsonObject compressed = swap.value("compressed").toObject();
+    EXPECT_EQ(compressed.value("stored").toDouble(), double(1636 * kMB));
+    EXPECT_EQ(compressed.value("ram").toDouble(), double(430 * kMB));
+    EXPECT_EQ(compressed.value("zswap").toObject().value("ram").toDouble(), double(30 * kMB));
+    const QJsonArray parts = json.value("breakdown").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1].toObject().value("part").toString(), QStringLiteral("unattributed"));
+    EXPECT_EQ(parts[1].toObject().value("bytes").toDouble(), double(5ull << 30));
+    const QString withSwap = inLanguage(true, [&] { return TopCommand::table(figures, 2); });
+    EXPECT_TRUE(withSwap.contains(QStringLiteral("Swap in use 2.0 GB: 1.6 GB of it is compressed in RAM, where it "
+                                                 "takes 430 MB (zram, zswap)\n")))
+        << withSwap.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("700 MB"))) << english.toStdString();
     const QString spanish = inLanguage(false, [&] { return TopCommand::table(figures, 2); });
     EXPECT_TRUE(spanish.startsWith(QStringLiteral("Total 8,0 GB, disponible 5,0 GB\n"))) << spanish.toStdString();

@@ -1,6 +1,7 @@
 #include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReader.h"
 
+#include <QDir>
 #include <QThread>
 
 // Lives on the reader's thread; only that thread touches the list.
@@ -9,6 +10,7 @@ class ApplicationReader::Worker : public QObject {
 public:
     explicit Worker(ApplicationList list)
         : list_(std::move(list))
+        , compressed_(list_.root())
     {
     }
 
@@ -18,6 +20,10 @@ public:
         result.serial = serial;
         result.rows = list_.read();
         result.pausedIds = ApplicationPause::pausedIds(list_.root(), list_.uid());
+        result.memory = platform::readMemInfo(QDir(list_.root()).filePath(QStringLiteral("proc/meminfo")),
+                                              platform::MemInfoFigures::Shown | platform::MemInfoFigures::Breakdown);
+        result.compressed = compressed_.read(result.memory);
+        result.breakdown = MemoryBreakdown::of(result.memory, result.rows, list_.charged(), result.compressed);
         for (const ApplicationUsage& row : result.rows) {
             if (followedKey.isEmpty() || row.key() != followedKey)
                 continue;
@@ -37,6 +43,7 @@ signals:
 
 private:
     ApplicationList list_;
+    platform::CompressedSwapReader compressed_;
 };
 
 ApplicationReader::ApplicationReader(ApplicationList list, QObject* parent)
