@@ -440,4 +440,39 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     EXPECT_TRUE(spanish.contains(QStringLiteral("Aplicación")));
 }
 
+// What --top reads of a machine: its compressed swap where zram is swap, null where
+// nothing is compressed, and a breakdown that adds up to the total either way.
+TEST(TopCommand, ReadsTheCompressedSwapAndTheBreakdownOfTheMachine)
+{
+    FakeProcTree tree;
+    cgroupV1(tree);
+    tree.process(100, kUser, "/usr/bin/browser", 64 * 1024, 100);
+    tree.write(QStringLiteral("proc/meminfo"),
+               "MemTotal: 4194304 kB\nMemFree: 1048576 kB\nMemAvailable: 2097152 kB\nBuffers: 1024 kB\n"
+               "Cached: 524288 kB\nSwapTotal: 1048576 kB\nSwapFree: 524288 kB\nShmem: 2048 kB\n"
+               "SReclaimable: 1000 kB\nSUnreclaim: 1000 kB\nKernelStack: 100 kB\nPageTables: 100 kB\n");
+    const auto breakdownSum = [](const QJsonObject& json) {
+        double sum = 0;
+        for (const QJsonValue& part : json.value("breakdown").toArray())
+            sum += part.toObject().value("bytes").toDouble();
+        return sum;
+    };
+
+    QJsonObject json = TopCommand::json(TopCommand::readMachine(tree.root()), 10);
+    EXPECT_TRUE(json.value("swap").toObject().value("compressed").isNull());
+    EXPECT_EQ(json.value("swap").toObject().value("used").toDouble(), double(512 * kMB));
+    EXPECT_EQ(breakdownSum(json), double(4096 * kMB));
+    EXPECT_TRUE(json.value("apps").toArray()[0].toObject().value("zswap").isNull()) << "no unit: not known";
+
+    tree.write(QStringLiteral("proc/swaps"), "Filename Type Size Used Priority\n/dev/zram0 partition 1048576 "
+                                             "524288 100\n");
+    tree.write(QStringLiteral("sys/block/zram0/mm_stat"), "536870912 100000000 120000000 0 0 0 0 0 0\n");
+    json = TopCommand::json(TopCommand::readMachine(tree.root()), 10);
+    const QJsonObject compressed = json.value("swap").toObject().value("compressed").toObject();
+    EXPECT_EQ(compressed.value("stored").toDouble(), 536870912.0);
+    EXPECT_EQ(compressed.value("zram").toObject().value("ram").toDouble(), 120000000.0);
+    EXPECT_TRUE(compressed.value("zswap").isNull());
+    EXPECT_EQ(breakdownSum(json), double(4096 * kMB));
+}
+
 } // namespace
