@@ -75,8 +75,9 @@ void ApplicationModel::setRows(std::vector<ApplicationUsage> rows, std::vector<s
         ApplicationUsage& after = rows[at];
         const bool differs = before.memory != after.memory || before.anon != after.anon || before.file != after.file
                              || before.swap != after.swap || before.zswap != after.zswap
-                             || before.zswapped != after.zswapped || before.name != after.name || before.icon != after.icon
-                             || before.otherUsers != after.otherUsers || changes_[i] != changes[at];
+                             || before.zswapped != after.zswapped || before.name != after.name
+                             || before.icon != after.icon || before.otherUsers != after.otherUsers
+                             || changes_[i] != changes[at];
         if (differs) {
             from = std::min(from, int(i));
             to = int(i);

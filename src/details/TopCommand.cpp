@@ -57,8 +57,9 @@ Figures readMachine(const QString& root)
 {
     Figures figures;
     const QByteArray meminfo = platform::readKernelFile(QDir(root).filePath(QStringLiteral("proc/meminfo")));
-    const platform::MemInfoFigures all = platform::parseMemInfo(
-        meminfo.constData(), size_t(meminfo.size()), platform::MemInfoFigures::Shown | platform::MemInfoFigures::Breakdown);
+    const platform::MemInfoFigures all =
+        platform::parseMemInfo(meminfo.constData(), size_t(meminfo.size()),
+                               platform::MemInfoFigures::Shown | platform::MemInfoFigures::Breakdown);
     if (const std::optional<platform::MemInfoFigures> reading = platform::parseShownFigures(meminfo))
         figures.memory = *reading;
     figures.pressure = platform::MemoryPressure(root).read();
@@ -120,7 +121,8 @@ QJsonObject json(const Figures& figures, int count)
     object.insert(QStringLiteral("swap"), swap);
     QJsonArray parts;
     for (const MemoryBreakdown::Row& row : figures.breakdown.rows)
-        parts.append(QJsonObject{{QStringLiteral("part"), partKey(row.part)}, {QStringLiteral("bytes"), double(row.bytes)}});
+        parts.append(
+            QJsonObject{{QStringLiteral("part"), partKey(row.part)}, {QStringLiteral("bytes"), double(row.bytes)}});
     object.insert(QStringLiteral("breakdown"), parts);
     return object;
 }

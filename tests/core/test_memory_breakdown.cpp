@@ -52,8 +52,8 @@ public:
         ApplicationList list(tree.root(), kUser, DesktopEntries({}, {}));
         rows = list.read();
         const platform::MemInfoFigures memory =
-            platform::readMemInfo(tree.path(QStringLiteral("proc/meminfo")), platform::MemInfoFigures::Shown
-                                                                                 | platform::MemInfoFigures::Breakdown);
+            platform::readMemInfo(tree.path(QStringLiteral("proc/meminfo")),
+                                  platform::MemInfoFigures::Shown | platform::MemInfoFigures::Breakdown);
         platform::CompressedSwapReader reader(tree.root());
         compressed = reader.read(memory);
         return MemoryBreakdown::of(memory, rows, list.charged(), compressed);
@@ -95,15 +95,15 @@ TEST(MemoryBreakdown, AddsUpToTheTotalCountingWhatTheRowsHoldOnce)
         Part part;
         uint64_t kib;
     } expected[] = {
-        {Part::Applications, 1900 * 1024},               // firefox and the editor
-        {Part::Session, 800 * 1024},                     // the user's slice less app.slice
-        {Part::System, 1210 * 1024},                     // the rest, other users' part of user.slice included
-        {Part::Kernel, 380000 - 96 * 1024},              // slab, stacks, page tables
-        {Part::PageCache, 1800000 - 591 * 1024},         // Cached less Shmem, with Buffers
-        {Part::SharedMemory, 300000 - 110 * 1024},       //
+        {Part::Applications, 1900 * 1024},                  // firefox and the editor
+        {Part::Session, 800 * 1024},                        // the user's slice less app.slice
+        {Part::System, 1210 * 1024},                        // the rest, other users' part of user.slice included
+        {Part::Kernel, 380000 - 96 * 1024},                 // slab, stacks, page tables
+        {Part::PageCache, 1800000 - 591 * 1024},            // Cached less Shmem, with Buffers
+        {Part::SharedMemory, 300000 - 110 * 1024},          //
         {Part::CompressedSwap, 150000 + 50000 - 30 * 1024}, // zram, and zswap no cgroup holds
-        {Part::Free, 1000000},                           //
-        {Part::Unattributed, 1163008},                   // the rest of 8,000,000
+        {Part::Free, 1000000},                              //
+        {Part::Unattributed, 1163008},                      // the rest of 8,000,000
     };
     ASSERT_EQ(breakdown.rows.size(), std::size(expected));
     for (size_t i = 0; i < breakdown.rows.size(); ++i) {

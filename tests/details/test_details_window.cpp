@@ -189,10 +189,10 @@ TEST_F(DetailsWindowTest, ShowsWhereTheMemoryIsAndWhatTheCompressedSwapTakes)
         }
         return rows;
     };
-    EXPECT_EQ(shownRows(), (QStringList{"Applications|104 MB|1.3 %", "Kernel|100 MB|1.2 %",
-                                        "Page cache and buffers|1.0 GB|12.5 %", "Shared memory and tmpfs|0 MB|0.0 %",
-                                        "Compressed swap|200 MB|2.4 %", "Free|4.0 GB|50.0 %",
-                                        "Could not be attributed|2.6 GB|32.6 %"}));
+    EXPECT_EQ(shownRows(),
+              (QStringList{"Applications|104 MB|1.3 %", "Kernel|100 MB|1.2 %", "Page cache and buffers|1.0 GB|12.5 %",
+                           "Shared memory and tmpfs|0 MB|0.0 %", "Compressed swap|200 MB|2.4 %", "Free|4.0 GB|50.0 %",
+                           "Could not be attributed|2.6 GB|32.6 %"}));
     Language::use(Language::kSpanishKey);
     EXPECT_EQ(shownRows().last(), QStringLiteral("No se pudo atribuir|2,6 GB|32,6 %"));
     EXPECT_TRUE(window->compressedSwap->text().startsWith(QStringLiteral("Intercambio en uso 1,0 GB: 900 MB")));

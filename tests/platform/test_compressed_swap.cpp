@@ -50,7 +50,8 @@ MemInfoFigures meminfo(const char* text)
 
 TEST(CompressedSwap, ReadsTheKernelsLinesAndRefusesDamagedOnes)
 {
-    const auto figures = platform::parseZramMmStat(" 4096000  1024000  1200000        0  2000000      10        0    0\n");
+    const auto figures =
+        platform::parseZramMmStat(" 4096000  1024000  1200000        0  2000000      10        0    0\n");
     ASSERT_TRUE(figures);
     EXPECT_EQ(figures->stored, 4096000u);
     EXPECT_EQ(figures->ramUsed, 1200000u) << "what it takes of RAM is mem_used_total, not compr_data_size";
@@ -100,14 +101,15 @@ TEST(CompressedSwap, AMachineWithoutEitherHasNoneRatherThanZero)
     // zswap on, but no swap device behind it: nothing can be compressed.
     tree.write(QStringLiteral("sys/module/zswap/parameters/enabled"), "Y\n");
     CompressedSwapReader noSwap(tree.root());
-    EXPECT_FALSE(noSwap.read(meminfo("MemTotal: 100 kB\nMemAvailable: 50 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"
-                                     "Zswap: 0 kB\nZswapped: 0 kB\n"))
+    EXPECT_FALSE(noSwap
+                     .read(meminfo("MemTotal: 100 kB\nMemAvailable: 50 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"
+                                   "Zswap: 0 kB\nZswapped: 0 kB\n"))
                      .any());
     // With one, zswap is in use though it holds nothing yet.
     CompressedSwapReader on(tree.root());
-    const platform::CompressedSwap empty = on.read(
-        meminfo("MemTotal: 100 kB\nMemAvailable: 50 kB\nSwapTotal: 100 kB\nSwapFree: 100 kB\nZswap: 0 kB\n"
-                "Zswapped: 0 kB\n"));
+    const platform::CompressedSwap empty =
+        on.read(meminfo("MemTotal: 100 kB\nMemAvailable: 50 kB\nSwapTotal: 100 kB\nSwapFree: 100 kB\nZswap: 0 kB\n"
+                        "Zswapped: 0 kB\n"));
     ASSERT_TRUE(empty.zswap);
     EXPECT_EQ(empty.zswap->stored, 0u);
 }

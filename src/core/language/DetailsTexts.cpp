@@ -66,10 +66,8 @@ QString DetailsTexts::breakdownPartExplained(MemoryBreakdown::Part part)
     case Part::Applications:
         return text(QT_TRANSLATE_NOOP("DetailsTexts", "What the applications in the list hold, their files in memory "
                                                       "included"));
-    case Part::Session:
-        return text(QT_TRANSLATE_NOOP("DetailsTexts", "Your session's shell and services"));
-    case Part::System:
-        return text(QT_TRANSLATE_NOOP("DetailsTexts", "The system's services and other users"));
+    case Part::Session: return text(QT_TRANSLATE_NOOP("DetailsTexts", "Your session's shell and services"));
+    case Part::System: return text(QT_TRANSLATE_NOOP("DetailsTexts", "The system's services and other users"));
     case Part::Kernel:
         return text(QT_TRANSLATE_NOOP("DetailsTexts", "The kernel's own memory (slab, page tables, stacks) that no "
                                                       "row above holds"));
@@ -80,8 +78,7 @@ QString DetailsTexts::breakdownPartExplained(MemoryBreakdown::Part part)
         return text(QT_TRANSLATE_NOOP("DetailsTexts", "Shared memory and files in tmpfs that no row above holds"));
     case Part::CompressedSwap:
         return text(QT_TRANSLATE_NOOP("DetailsTexts", "What swap compressed in RAM (zram, zswap) takes of it"));
-    case Part::Free:
-        return text(QT_TRANSLATE_NOOP("DetailsTexts", "Memory nothing uses"));
+    case Part::Free: return text(QT_TRANSLATE_NOOP("DetailsTexts", "Memory nothing uses"));
     case Part::Unattributed:
         return text(QT_TRANSLATE_NOOP("DetailsTexts", "What the kernel's figures leave over: memory drivers and "
                                                       "the kernel use that no figure names"));
@@ -89,8 +86,7 @@ QString DetailsTexts::breakdownPartExplained(MemoryBreakdown::Part part)
     return {};
 }
 
-QString DetailsTexts::compressedSwap(const platform::MemInfoFigures& memory,
-                                     const platform::CompressedSwap& compressed)
+QString DetailsTexts::compressedSwap(const platform::MemInfoFigures& memory, const platform::CompressedSwap& compressed)
 {
     if (!compressed.any())
         return {};

@@ -25,8 +25,8 @@ std::optional<uint64_t> rowsOf(const std::vector<ApplicationUsage>& rows, Part p
     for (const ApplicationUsage& row : rows) {
         const bool counts = part == Part::Applications ? row.kind == ApplicationUsage::Kind::Application
                                                              || row.kind == ApplicationUsage::Kind::Program
-                            : part == Part::Session    ? row.kind == ApplicationUsage::Kind::Session
-                                                       : row.kind == ApplicationUsage::Kind::System;
+                            : part == Part::Session ? row.kind == ApplicationUsage::Kind::Session
+                                                    : row.kind == ApplicationUsage::Kind::System;
         if (counts)
             sum = sum.value_or(0) + row.memory;
     }
@@ -40,8 +40,7 @@ std::optional<uint64_t> figureOf(Part part, const platform::MemInfoFigures& memi
                                  const platform::CompressedSwap& compressed)
 {
     switch (part) {
-    case Part::Free:
-        return meminfo.known(Field::Free);
+    case Part::Free: return meminfo.known(Field::Free);
     case Part::CompressedSwap: {
         if (!compressed.any())
             return std::nullopt;
@@ -53,8 +52,7 @@ std::optional<uint64_t> figureOf(Part part, const platform::MemInfoFigures& memi
         // Every read has an applications' part, though no application runs.
         return rows.empty() ? std::nullopt : std::optional<uint64_t>(rowsOf(rows, part).value_or(0));
     case Part::Session:
-    case Part::System:
-        return rowsOf(rows, part);
+    case Part::System: return rowsOf(rows, part);
     case Part::Kernel: {
         constexpr unsigned fields = Field::SReclaimable | Field::SUnreclaim | Field::KernelStack | Field::PageTables;
         if (!meminfo.has(fields))
@@ -74,8 +72,7 @@ std::optional<uint64_t> figureOf(Part part, const platform::MemInfoFigures& memi
         const uint64_t chargedCache = less(charged.file.value_or(0), charged.shmem);
         return less(cache, chargedCache);
     }
-    case Part::Unattributed:
-        break;
+    case Part::Unattributed: break;
     }
     return std::nullopt;
 }

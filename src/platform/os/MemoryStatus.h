@@ -23,28 +23,28 @@ struct MemoryStatus {
 // kernel) reads 0 but is not present: known() tells the two apart.
 struct MemInfoFigures {
     enum Field : unsigned {
-        Total = 1u << 0,        // MemTotal
-        Free = 1u << 1,         // MemFree
-        Available = 1u << 2,    // MemAvailable
-        Buffers = 1u << 3,      // Buffers
-        Cached = 1u << 4,       // Cached (page cache, shared memory included)
-        SwapTotal = 1u << 5,    // SwapTotal
-        SwapFree = 1u << 6,     // SwapFree
-        Zswap = 1u << 7,        // Zswap: what zswap's compressed pages take of RAM
-        Zswapped = 1u << 8,     // Zswapped: the size of the pages zswap holds, uncompressed
-        Shmem = 1u << 9,        // Shmem: shared memory and tmpfs
+        Total = 1u << 0,         // MemTotal
+        Free = 1u << 1,          // MemFree
+        Available = 1u << 2,     // MemAvailable
+        Buffers = 1u << 3,       // Buffers
+        Cached = 1u << 4,        // Cached (page cache, shared memory included)
+        SwapTotal = 1u << 5,     // SwapTotal
+        SwapFree = 1u << 6,      // SwapFree
+        Zswap = 1u << 7,         // Zswap: what zswap's compressed pages take of RAM
+        Zswapped = 1u << 8,      // Zswapped: the size of the pages zswap holds, uncompressed
+        Shmem = 1u << 9,         // Shmem: shared memory and tmpfs
         SReclaimable = 1u << 10, // the kernel's slab, the part it can give back
-        SUnreclaim = 1u << 11,  // and the part it cannot
-        KernelStack = 1u << 12, // KernelStack
-        PageTables = 1u << 13,  // PageTables
+        SUnreclaim = 1u << 11,   // and the part it cannot
+        KernelStack = 1u << 12,  // KernelStack
+        PageTables = 1u << 13,   // PageTables
         All = (1u << 14) - 1,
         // What the reclaim report compares before and after.
         Compared = Total | Free | Available | Cached | SwapTotal | SwapFree,
         // What the history, the details and the command line show.
         Shown = Total | Available | Cached | SwapTotal | SwapFree | Zswap | Zswapped,
         // What the breakdown of the details window needs besides.
-        Breakdown = Total | Free | Buffers | Cached | Shmem | SReclaimable | SUnreclaim | KernelStack | PageTables
-                    | Zswap,
+        Breakdown =
+            Total | Free | Buffers | Cached | Shmem | SReclaimable | SUnreclaim | KernelStack | PageTables | Zswap,
     };
     bool valid = false;
     uint64_t available = 0;
