@@ -54,10 +54,6 @@ Try &apos;%1 --help&apos; for more information.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>With --top, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Watch for low memory, print each warning as one line, and run until interrupted. Needs no display.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -82,10 +78,6 @@ Try &apos;%1 --help&apos; for more information.
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>--json goes with --top or --watch.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>--app goes with --optimise and names an application.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -99,6 +91,30 @@ Try &apos;%1 --help&apos; for more information.
     </message>
     <message>
         <source>--pause and --resume go alone and name an application.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --top or --history, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Print the memory of the last day as Kestro kept it, one line a minute with the five largest applications, and exit. Needs no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>With --history, print comma-separated values instead of a table.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--history opens no window and frees nothing: it goes alone, or with --json or --csv.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--csv goes with --history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--json goes with --top, --watch or --history.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -367,6 +383,14 @@ Save them first?</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
+        <source>Largest applications:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
         <source>Kernel</source>
         <translation type="unfinished"></translation>
     </message>
@@ -460,6 +484,80 @@ Save them first?</source>
     </message>
     <message>
         <source>Not read yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compressed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Largest applications</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No history is kept yet: %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFile</name>
+    <message>
+        <source>damaged or cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not a history file of Kestro&apos;s</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>written in a format this Kestro does not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>larger than 1 MB</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be read (%2): it was set aside as %3, and a new history begins.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be read (%2) nor set aside (%3): a new history begins.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -965,6 +1063,22 @@ Kestro goes on with the default look of its buttons and gauges.</source>
             <numerusform>Low memory: %1 grew by %2 in the last minute</numerusform>
             <numerusform>Low memory: %1 grew by %2 in %n minutes</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 was closed: memory ran out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended one of its processes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended all its processes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>systemd-oomd ended it.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -56,10 +56,6 @@ Pruebe &apos;%1 --help&apos; para más información.
         <translation>Escribe las N aplicaciones que más memoria usan (10 si no se indica) y termina. No necesita pantalla.</translation>
     </message>
     <message>
-        <source>With --top, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
-        <translation>Con --top, escribe un objeto JSON en lugar de una tabla; con --watch, un objeto JSON por línea.</translation>
-    </message>
-    <message>
         <source>Watch for low memory, print each warning as one line, and run until interrupted. Needs no display.</source>
         <translation>Vigila si falta memoria, escribe cada aviso en una línea y sigue hasta que se le interrumpa. No necesita pantalla.</translation>
     </message>
@@ -84,10 +80,6 @@ Pruebe &apos;%1 --help&apos; para más información.
         <translation>--watch no abre ninguna ventana ni libera nada: va solo o con --json.</translation>
     </message>
     <message>
-        <source>--json goes with --top or --watch.</source>
-        <translation>--json va con --top o con --watch.</translation>
-    </message>
-    <message>
         <source>--app goes with --optimise and names an application.</source>
         <translation>--app va con --optimise y nombra una aplicación.</translation>
     </message>
@@ -102,6 +94,30 @@ Pruebe &apos;%1 --help&apos; para más información.
     <message>
         <source>--pause and --resume go alone and name an application.</source>
         <translation>--pause y --resume van solas y nombran una aplicación.</translation>
+    </message>
+    <message>
+        <source>With --top or --history, print one JSON object instead of a table; with --watch, one JSON object a line.</source>
+        <translation>Con --top o --history, escribe un objeto JSON en lugar de una tabla; con --watch, un objeto JSON por línea.</translation>
+    </message>
+    <message>
+        <source>Print the memory of the last day as Kestro kept it, one line a minute with the five largest applications, and exit. Needs no display.</source>
+        <translation>Escribe la memoria del último día tal como Kestro la guardó, una línea por minuto con las cinco aplicaciones más grandes, y termina. No necesita pantalla.</translation>
+    </message>
+    <message>
+        <source>With --history, print comma-separated values instead of a table.</source>
+        <translation>Con --history, escribe valores separados por comas en lugar de una tabla.</translation>
+    </message>
+    <message>
+        <source>--history opens no window and frees nothing: it goes alone, or with --json or --csv.</source>
+        <translation>--history no abre ninguna ventana ni libera nada: va solo, con --json o con --csv.</translation>
+    </message>
+    <message>
+        <source>--csv goes with --history.</source>
+        <translation>--csv va con --history.</translation>
+    </message>
+    <message>
+        <source>--json goes with --top, --watch or --history.</source>
+        <translation>--json va con --top, --watch o --history.</translation>
     </message>
 </context>
 <context>
@@ -373,6 +389,14 @@ Save them first?</source>
         <translation>Memoria a lo largo del tiempo</translation>
     </message>
     <message>
+        <source>Largest applications:</source>
+        <translation>Aplicaciones más grandes:</translation>
+    </message>
+    <message>
+        <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
+        <translation>Nada registrado de %1 a %2 (Kestro no estaba en marcha)</translation>
+    </message>
+    <message>
         <source>Kernel</source>
         <translation>Núcleo</translation>
     </message>
@@ -467,6 +491,80 @@ Save them first?</source>
     <message>
         <source>Not read yet</source>
         <translation>Aún sin leer</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryCommand</name>
+    <message>
+        <source>Time</source>
+        <translation>Hora</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>In use</source>
+        <translation>En uso</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Disponible</translation>
+    </message>
+    <message>
+        <source>Cache</source>
+        <translation>Caché</translation>
+    </message>
+    <message>
+        <source>Swap</source>
+        <translation>Intercambio</translation>
+    </message>
+    <message>
+        <source>Compressed</source>
+        <translation>Comprimida</translation>
+    </message>
+    <message>
+        <source>Pressure</source>
+        <translation>Presión</translation>
+    </message>
+    <message>
+        <source>Largest applications</source>
+        <translation>Aplicaciones más grandes</translation>
+    </message>
+    <message>
+        <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
+        <translation>Nada registrado de %1 a %2 (Kestro no estaba en marcha)</translation>
+    </message>
+    <message>
+        <source>No history is kept yet: %1 does not exist.</source>
+        <translation>Aún no hay historial guardado: %1 no existe.</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryFile</name>
+    <message>
+        <source>damaged or cut short</source>
+        <translation>dañado o incompleto</translation>
+    </message>
+    <message>
+        <source>not a history file of Kestro&apos;s</source>
+        <translation>no es un archivo de historial de Kestro</translation>
+    </message>
+    <message>
+        <source>written in a format this Kestro does not read</source>
+        <translation>escrito en un formato que esta versión de Kestro no lee</translation>
+    </message>
+    <message>
+        <source>larger than 1 MB</source>
+        <translation>mayor de 1 MB</translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be read (%2): it was set aside as %3, and a new history begins.</source>
+        <translation>No se pudo leer el archivo de historial %1 (%2): se ha apartado como %3 y empieza un historial nuevo.</translation>
+    </message>
+    <message>
+        <source>The history file %1 could not be read (%2) nor set aside (%3): a new history begins.</source>
+        <translation>No se pudo leer el archivo de historial %1 (%2) ni apartarlo (%3): empieza un historial nuevo.</translation>
     </message>
 </context>
 <context>
@@ -972,6 +1070,22 @@ Kestro sigue con el aspecto predeterminado de sus botones e indicadores.</transl
             <numerusform>Memoria baja: %1 ha crecido %2 en el último minuto</numerusform>
             <numerusform>Memoria baja: %1 ha crecido %2 en %n minutos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 was closed: memory ran out</source>
+        <translation>%1 se cerró por falta de memoria</translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended one of its processes.</source>
+        <translation>El núcleo terminó uno de sus procesos al quedarse sin memoria.</translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s out-of-memory killer ended all its processes.</source>
+        <translation>El núcleo terminó todos sus procesos al quedarse sin memoria.</translation>
+    </message>
+    <message>
+        <source>systemd-oomd ended it.</source>
+        <translation>systemd-oomd la terminó.</translation>
     </message>
 </context>
 <context>

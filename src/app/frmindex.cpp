@@ -17,6 +17,7 @@
 #include <core/applications/ApplicationHistory.h>
 #include <core/applications/ApplicationReader.h>
 #include <core/watching/WatchingSession.h>
+#include "platform/os/Clock.h"
 #include <details/WatchCommand.h>
 #include <core/language/WatchTexts.h>
 #include <core/language/DetailsTexts.h>
@@ -269,7 +270,7 @@ void frmindex::recordHistory()
 {
     const frmconfig* settings = settingsWindow_.get();
     watching_->setWarningsOn(!settings || settings->warnWhenLow());
-    watching_->tick(static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch()));
+    watching_->tick(platform::secondsSinceEpoch());
 }
 
 void frmindex::warnLowMemory(const LowMemoryWarning& warning)

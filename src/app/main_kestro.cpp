@@ -13,8 +13,12 @@
 #include "core/applications/ApplicationList.h"
 #include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
+#include "core/watching/HistoryFile.h"
+#include "core/watching/WatchingSession.h"
+#include "details/HistoryCommand.h"
 #include "details/TopCommand.h"
 #include "details/WatchCommand.h"
+#include "platform/os/Clock.h"
 #include "platform/os/EscapedText.h"
 #include "platform/os/MemoryStatus.h"
 #include "platform/desktop/WebOpener.h"
@@ -58,6 +62,16 @@ int watchWithoutWindow(int argc, char** argv, bool json)
     return WatchCommand::run(stopSignals, json, out);
 }
 
+// kestro --history [--json | --csv]: the history file read and printed; no display.
+int historyWithoutWindow(int argc, char** argv, HistoryCommand::Form form)
+{
+    QCoreApplication app(argc, argv);
+    Language::use(Language::key());
+    QTextStream out(stdout);
+    QTextStream errorOut(stderr);
+    return HistoryCommand::run(form, HistoryFile::path(), platform::secondsSinceEpoch(), out, errorOut);
+}
+
 // kestro --optimise --app APP_ID: the reclaim of that application's units alone.
 int optimiseApplication(int argc, char** argv, const QString& appId, bool verbose)
 {
@@ -96,6 +110,8 @@ struct Request {
     bool top = false;
     bool watch = false;
     bool json = false;
+    bool history = false;
+    bool csv = false;
     int topCount = 0;
     QString app;
     std::optional<bool> pause; // --pause (true) or --resume (false)
@@ -120,6 +136,8 @@ Request readRequest(int argc, char** argv)
     request.top = commandLine.isSet(commandLine.top);
     request.watch = commandLine.isSet(commandLine.watch);
     request.json = commandLine.isSet(commandLine.json);
+    request.history = commandLine.isSet(commandLine.history);
+    request.csv = commandLine.isSet(commandLine.csv);
     request.topCount = request.top ? commandLine.topCount() : 0;
     request.app = commandLine.isSet(commandLine.app) ? commandLine.value(commandLine.app) : QString();
     if (commandLine.isSet(commandLine.pause) || commandLine.isSet(commandLine.resume)) {
@@ -145,6 +163,12 @@ std::optional<int> readCommandLine(int argc, char** argv, bool& minimized)
         return optimiseWithoutWindow(argc, argv, request.verbose);
     if (request.watch)
         return watchWithoutWindow(argc, argv, request.json);
+    if (request.history) {
+        return historyWithoutWindow(argc, argv,
+                                    request.json  ? HistoryCommand::Form::Json
+                                    : request.csv ? HistoryCommand::Form::Csv
+                                                  : HistoryCommand::Form::Table);
+    }
     if (request.top)
         return topWithoutWindow(argc, argv, request.topCount, request.json);
     return std::nullopt;
@@ -186,6 +210,8 @@ int main(int argc, char** argv)
     platform::DesktopWebOpener web;
 
     frmindex mainWindow(*memory, web);
+    // The day's history from the runs before, read at the first tick, kept as it grows.
+    mainWindow.watching().keepHistoryIn(HistoryFile::path());
     watchFirstPaint(&mainWindow);
     watchTooltips(&app);
     // What the bus asks of the running Kestro (org.freedesktop.Application): Activate
@@ -200,11 +226,13 @@ int main(int argc, char** argv)
         mainWindow.startHidden();
     else
         mainWindow.showCentred();
-    // What Kestro paused is resumed however it is asked to end, short of kill -9;
+    // What Kestro paused is resumed, and the history written, however it is asked to
+    // end, short of kill -9;
     // what a Kestro so ended left frozen is offered for resuming at the next start.
     PausedApplications::quitOnStopSignals(app);
     QTimer::singleShot(0, &app, [] { PausedApplications::offerToResumeFrozen(); });
     const int exitCode = app.exec();
     PausedApplications::resumeOnQuit();
+    mainWindow.watching().saveHistory();
     return exitCode;
 }

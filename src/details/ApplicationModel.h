@@ -35,6 +35,7 @@ public:
     QString nameOf(int row) const;
     // The ids of the applications that are paused: their rows say so after the name.
     void setPausedIds(const QStringList& ids);
+    const QStringList& pausedIds() const { return pausedIds_; }
     bool isPaused(const ApplicationUsage& row) const;
 
     int rowCount(const QModelIndex& parent = {}) const override;

@@ -20,7 +20,7 @@ public:
     QString text(QAccessible::Text which) const override
     {
         if (which == QAccessible::Description)
-            return static_cast<const HistoryPlot*>(object())->describeNewest();
+            return static_cast<const HistoryPlot*>(object())->description();
         return QAccessibleWidget::text(which);
     }
 };

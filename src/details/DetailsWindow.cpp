@@ -369,7 +369,9 @@ void DetailsWindow::showRead(const ApplicationRead& read)
     if (!read.followedKey.isEmpty() && read.followedKey == selectedKey()) {
         processModel->setProcesses(read.processes);
         reclaim_ = read.reclaim;
+        pause_ = read.pause;
         updateFreeButton();
+        updatePauseButton();
     }
 }
 
@@ -417,6 +419,7 @@ void DetailsWindow::showProcessesOfSelection()
     if (key != reader_->followedKey()) {
         reader_->follow(key);
         reclaim_.reset();
+        pause_.reset();
         processModel->setProcesses({});
         if (row)
             reader_->requestRead();
@@ -446,36 +449,35 @@ void DetailsWindow::updateFreeButton()
     freeButton->setToolTip(reclaim_->whyNot());
 }
 
+// What the reader found of the selected row decides the button: until its read
+// comes, the button waits disabled.
 void DetailsWindow::updatePauseButton()
 {
     const ApplicationUsage* row = selectedRow();
-    // The session's and the system's rows are never paused, whatever a unit may be named.
-    if (!row || row->kind != ApplicationUsage::Kind::Application) {
-        pauseButton->setText(QCoreApplication::translate("PauseTexts", "Pause"));
-        pauseButton->setEnabled(false);
-        pauseButton->setToolTip(row ? ApplicationPause::whyNotThisRow(reader_->root(), reader_->uid()) : QString());
-        return;
-    }
-    const ApplicationPause pause(reader_->root(), reader_->uid(), row->id);
-    pauseButton->setText(pause.possible() && pause.paused() ? QCoreApplication::translate("PauseTexts", "Resume")
-                                                            : QCoreApplication::translate("PauseTexts", "Pause"));
-    pauseButton->setEnabled(pause.possible());
-    pauseButton->setToolTip(pause.whyNot());
+    const bool paused = row && applicationModel->isPaused(*row);
+    pauseButton->setText(paused ? QCoreApplication::translate("PauseTexts", "Resume")
+                                : QCoreApplication::translate("PauseTexts", "Pause"));
+    pauseButton->setEnabled(row && pause_ && pause_->possible());
+    pauseButton->setToolTip(row && pause_ ? pause_->whyNot() : QString());
 }
 
 void DetailsWindow::pauseSelected()
 {
     const ApplicationUsage* row = selectedRow();
-    if (!row || row->kind != ApplicationUsage::Kind::Application)
+    if (!row || !pause_ || !pause_->possible())
         return;
-    const ApplicationPause pause(reader_->root(), reader_->uid(), row->id);
-    if (!pause.possible())
-        return;
-    if (pause.paused())
-        pause.resume(*reclaimWriter);
-    else
-        pause.pause(*reclaimWriter);
-    applicationModel->setPausedIds(ApplicationPause::pausedIds(reader_->root(), reader_->uid()));
+    const bool resuming = applicationModel->isPaused(*row);
+    const int error = resuming ? pause_->resume(*reclaimWriter) : pause_->pause(*reclaimWriter);
+    if (error == 0) {
+        // The row says so at once; the next read confirms it from the units' cgroup.events.
+        QStringList paused = applicationModel->pausedIds();
+        if (resuming)
+            paused.removeAll(row->id);
+        else
+            paused.append(row->id);
+        applicationModel->setPausedIds(paused);
+    }
+    reader_->requestRead();
     updatePauseButton();
 }
 
@@ -486,7 +488,7 @@ void DetailsWindow::freeSelected()
         return;
     const ApplicationReclaim reclaim = *reclaim_;
     freeingName_ = DetailsTexts::applicationName(*row);
-    freeingPaused_ = ApplicationPause(reader_->root(), reader_->uid(), row->id).paused();
+    freeingPaused_ = applicationModel->isPaused(*row);
     freeThread_ = QThread::create(
         [this, reclaim, writer = reclaimWriter, clock = reclaimClock] { freeResult_ = reclaim.run(*writer, clock); });
     connect(freeThread_, &QThread::finished, this, [this] {

@@ -118,6 +118,7 @@ private:
     QPointer<ApplicationReader> reader_;
     // What the last read said of the selected row (its key is the reader's followed key).
     std::optional<ApplicationReclaim> reclaim_;
+    std::optional<ApplicationPause> pause_; // of the selected row, from the reader
     platform::MemoryPressure pressureFile_;
     platform::PressureReading lastPressure_;
     // Of the last read.

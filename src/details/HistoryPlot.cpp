@@ -2,6 +2,9 @@
 #include "core/language/DetailsTexts.h"
 #include "core/language/Language.h"
 
+#include "platform/os/EscapedText.h"
+
+#include <QAccessible>
 #include <QDateTime>
 #include <QLocale>
 #include <QMouseEvent>
@@ -9,6 +12,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 #include <algorithm>
+#include <type_traits>
 
 const QColor HistoryPlot::kInUse(0x1c, 0x5f, 0xc8);
 const QColor HistoryPlot::kCache(0x2e, 0x9e, 0x4f);
@@ -35,6 +39,11 @@ void HistoryPlot::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         update(); // the axis and the legend are drawn in the language in use
+}
+
+uint32_t HistoryPlot::gapSeconds() const
+{
+    return span_ == Span::Hour ? MemoryHistory::kHourGapSeconds : MemoryHistory::kDayGapSeconds;
 }
 
 uint32_t HistoryPlot::endTime() const
@@ -230,16 +239,21 @@ template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const R
 
     QPainterPath used, cache, swap, pressure;
     bool pressureStarted = false;
+    uint32_t previous = 0;
     for (std::size_t i = 0; i < ring.size(); ++i) {
         const MemorySample& s = ring.at(i);
         if (s.time < start)
             continue;
         const qreal x = xOf(s.time);
         const QPointF pointUsed(x, yOf(s.usedKiB)), pointCache(x, yOf(s.cachedKiB)), pointSwap(x, yOf(s.swapUsedKiB));
-        if (used.elementCount() == 0) {
+        // After a time nothing was recorded, the lines start again.
+        const bool afterGap = used.elementCount() > 0 && s.time - previous > gapSeconds();
+        previous = s.time;
+        if (used.elementCount() == 0 || afterGap) {
             used.moveTo(pointUsed);
             cache.moveTo(pointCache);
             swap.moveTo(pointSwap);
+            pressureStarted = false;
         }
         used.lineTo(pointUsed);
         cache.lineTo(pointCache);
@@ -263,14 +277,20 @@ template <typename Ring> void HistoryPlot::drawSeries(QPainter& painter, const R
     painter.drawPath(pressure);
 }
 
+template <typename Ring> uint32_t HistoryPlot::timeAt(const Ring& ring, int x) const
+{
+    const QRectF area = plotArea();
+    const uint32_t start = startTime(ring);
+    const qreal fraction = std::clamp((x - area.left()) / area.width(), 0.0, 1.0);
+    return start + static_cast<uint32_t>(fraction * (endTime() - start));
+}
+
 template <typename Ring> int HistoryPlot::nearestIndex(const Ring& ring, int x) const
 {
     if (ring.empty())
         return -1;
-    const QRectF area = plotArea();
     const uint32_t start = startTime(ring);
-    const qreal fraction = std::clamp((x - area.left()) / area.width(), 0.0, 1.0);
-    const uint32_t time = start + static_cast<uint32_t>(fraction * (endTime() - start));
+    const uint32_t time = timeAt(ring, x);
     int best = -1;
     uint32_t bestDistance = UINT32_MAX;
     for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -302,17 +322,58 @@ template <typename Ring> QString HistoryPlot::describe(const Ring& ring, int ind
     text += QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("DetailsTexts", "Pressure")) + QStringLiteral(": ");
     text += s.pressureKnown() ? locale.toString(s.pressureSome / 100.0, 'f', 2) + QStringLiteral(" %")
                               : say(QT_TRANSLATE_NOOP("DetailsTexts", "No pressure information"));
+    if constexpr (std::is_same_v<Ring, MemoryHistory::DayRing>) {
+        const std::vector<ApplicationFigure> largest = history_.applicationsOfDay(std::size_t(index));
+        if (!largest.empty())
+            text += QLatin1Char('\n') + say(QT_TRANSLATE_NOOP("DetailsTexts", "Largest applications:"));
+        for (const ApplicationFigure& app : largest) {
+            text += QStringLiteral("\n  ")
+                    + platform::escapedLine(DetailsTexts::shortened(app.id, DetailsTexts::kShownNameLength))
+                    + QStringLiteral(": ") + size(app.kib);
+        }
+    }
     return text;
+}
+
+// The sample nearest to x, or where x lies between two samples with nothing recorded
+// between them, that time.
+template <typename Ring> QString HistoryPlot::describeNear(const Ring& ring, int x) const
+{
+    const int index = nearestIndex(ring, x);
+    if (index < 0)
+        return QString();
+    const uint32_t time = timeAt(ring, x);
+    const auto at = std::size_t(index);
+    const uint32_t nearest = ring.at(at).time;
+    std::size_t before = at, after = at;
+    if (time < nearest && at > 0)
+        before = at - 1;
+    else if (time > nearest && at + 1 < ring.size())
+        after = at + 1;
+    if (before != after && ring.at(after).time - ring.at(before).time > gapSeconds()) {
+        const QLocale locale = Language::locale();
+        const QString format = span_ == Span::Hour ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm");
+        const auto clock = [&locale, &format](uint32_t t) {
+            return locale.toString(QDateTime::fromSecsSinceEpoch(t), format);
+        };
+        const uint32_t step = span_ == Span::Hour ? 1 : 60;
+        const uint32_t from = ring.at(before).time + step, to = ring.at(after).time;
+        if (time >= from && time < to)
+            return DetailsTexts::text(
+                       QT_TRANSLATE_NOOP("DetailsTexts", "Nothing recorded from %1 to %2 (Kestro was not running)"))
+                .arg(clock(from), clock(to));
+    }
+    return describe(ring, index);
 }
 
 QString HistoryPlot::describeAt(int x) const
 {
-    if (span_ == Span::Hour) {
-        const int index = nearestIndex(history_.lastHour(), x);
-        return index < 0 ? QString() : describe(history_.lastHour(), index);
-    }
-    const int index = nearestIndex(history_.lastDay(), x);
-    return index < 0 ? QString() : describe(history_.lastDay(), index);
+    return span_ == Span::Hour ? describeNear(history_.lastHour(), x) : describeNear(history_.lastDay(), x);
+}
+
+QString HistoryPlot::description() const
+{
+    return pointedX_ >= 0 ? describeAt(pointedX_) : describeNewest();
 }
 
 QString HistoryPlot::describeNewest() const
@@ -322,9 +383,20 @@ QString HistoryPlot::describeNewest() const
     return history_.lastDay().empty() ? QString() : describe(history_.lastDay(), int(history_.lastDay().size()) - 1);
 }
 
+void HistoryPlot::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    pointedX_ = -1;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
 void HistoryPlot::mouseMoveEvent(QMouseEvent* event)
 {
-    const QString text = describeAt(qRound(event->position().x()));
+    pointedX_ = qRound(event->position().x());
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    const QString text = describeAt(pointedX_);
     if (text.isEmpty())
         QToolTip::hideText();
     else

@@ -10,7 +10,9 @@
 // against the total, and the pressure ("some" avg10) on a scale of its own. The times
 // run along the bottom, the memory up the left side in the details' unit; a note in
 // the top right corner says how much of the span has been gathered. Hovering shows
-// the time and the figures of the nearest sample.
+// the time and the figures of the nearest sample, on the day's plot the largest
+// applications of that minute too. Where nothing was recorded (Kestro was not
+// running) the lines break, and pointing there says so.
 class HistoryPlot : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,8 @@ public:
     // The same for the newest sample of the span shown: what a screen reader says of
     // the plot.
     QString describeNewest() const;
+    // What a screen reader says of the plot: the moment pointed at, else the newest.
+    QString description() const;
     // The scales as drawn: the memory at the bottom line, each grid line and the top;
     // the clock times under the left edge, the three quarters and the right edge.
     // Empty while there is nothing to draw.
@@ -47,11 +51,17 @@ protected:
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     template <typename Ring> void drawSeries(QPainter& painter, const Ring& ring) const;
+    // The time x (in the widget) stands for.
+    template <typename Ring> uint32_t timeAt(const Ring& ring, int x) const;
     template <typename Ring> int nearestIndex(const Ring& ring, int x) const;
     template <typename Ring> QString describe(const Ring& ring, int index) const;
+    template <typename Ring> QString describeNear(const Ring& ring, int x) const;
+    // The seconds between two samples beyond which nothing was recorded.
+    uint32_t gapSeconds() const;
     QRectF plotArea() const;
     template <typename Ring> uint64_t topKiB(const Ring& ring) const;
     template <typename Ring> QStringList memoryScaleOf(const Ring& ring) const;
@@ -65,4 +75,5 @@ private:
 
     const MemoryHistory& history_;
     Span span_ = Span::Hour;
+    int pointedX_ = -1; // where the pointer rests; -1 while it is elsewhere
 };

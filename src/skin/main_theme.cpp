@@ -295,18 +295,21 @@ std::optional<QByteArray> imageBytes(const QString& path, QString* failure)
     return std::move(file.bytes);
 }
 
-bool checkImageHeader(const QString& path, PixelBound& bound, QString* failure)
+// The bytes of an image file whose header is within the bounds; nothing otherwise.
+// The bytes are kept for the decoding: what is decoded is what was checked, even
+// should the file change in between.
+std::optional<QByteArray> checkedImage(const QString& path, PixelBound& bound, QString* failure)
 {
     std::optional<QByteArray> bytes = imageBytes(path, failure);
     if (!bytes)
-        return false;
+        return std::nullopt;
     QBuffer buffer(&*bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid()) {
         *failure = say(QT_TRANSLATE_NOOP("kestro-theme", "%1: not a readable image")).arg(path);
-        return false;
+        return std::nullopt;
     }
     const int64_t pixels = int64_t(size.width()) * size.height();
     if (pixels > basGeneral::kMostPicturePixels) {
@@ -315,7 +318,7 @@ bool checkImageHeader(const QString& path, PixelBound& bound, QString* failure)
                        .arg(size.width())
                        .arg(size.height())
                        .arg(basGeneral::kMostPicturePixels);
-        return false;
+        return std::nullopt;
     }
     bound.total += pixels;
     if (bound.total > basGeneral::kMostThemePixels) {
@@ -323,26 +326,23 @@ bool checkImageHeader(const QString& path, PixelBound& bound, QString* failure)
             say(QT_TRANSLATE_NOOP("kestro-theme", "%1 takes the theme past %2 pixels in all; nothing was written"))
                 .arg(path)
                 .arg(basGeneral::kMostThemePixels);
-        return false;
+        return std::nullopt;
     }
     if (reader.format() == "png") {
         if (!platform::pngStreamEndsWithRows(*bytes)) {
             *failure = say(QT_TRANSLATE_NOOP("kestro-theme",
                                              "%1: the picture's compressed rows do not end where its rows end"))
                            .arg(path);
-            return false;
+            return std::nullopt;
         }
     }
-    return true;
+    return bytes;
 }
 
-// Decodes an image whose header checkImageHeader passed.
-bool decodeImage(const QString& path, QImage* image, QString* failure)
+// Decodes the bytes of an image checkedImage passed (read from path).
+bool decodeImage(const QString& path, QByteArray bytes, QImage* image, QString* failure)
 {
-    std::optional<QByteArray> bytes = imageBytes(path, failure);
-    if (!bytes)
-        return false;
-    QBuffer buffer(&*bytes);
+    QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!reader.read(image) || image->isNull()) {
@@ -357,14 +357,17 @@ bool decodeImage(const QString& path, QImage* image, QString* failure)
 // there is one beside it, and the corners given before it.
 struct PackedImage {
     QString path;
+    QByteArray bytes;
     QString pathAt2x;
+    QByteArray bytesAt2x;
     int cornerHeight = 0;
     int cornerWidth = 0;
 };
 
-// The images pack's arguments name, each checked by its header; a usage error as its
-// message, a refused image as failure. Every header is checked before any image is
-// decoded, so a bound passed by the last image costs no decoding at all.
+// The images pack's arguments name, each read once and checked by its header; a
+// usage error as its message, a refused image as failure. Every header is checked
+// before any image is decoded, so a bound passed by the last image costs no decoding
+// at all; what waits meanwhile is the files' compressed bytes.
 std::optional<QVector<PackedImage>> packImages(const QStringList& arguments, QString* usage, QString* failure)
 {
     QVector<PackedImage> images;
@@ -394,14 +397,17 @@ std::optional<QVector<PackedImage>> packImages(const QStringList& arguments, QSt
             *usage = say(QT_TRANSLATE_NOOP("kestro-theme", "--corners HEIGHT,WIDTH must come before the first image"));
             return std::nullopt;
         }
-        if (!checkImageHeader(argument, bound, failure))
+        std::optional<QByteArray> bytes = checkedImage(argument, bound, failure);
+        if (!bytes)
             return std::nullopt;
-        PackedImage image{argument, {}, cornerHeight, cornerWidth};
+        PackedImage image{argument, std::move(*bytes), {}, {}, cornerHeight, cornerWidth};
         const QString twiceName = nameAt2x(argument);
         if (QFileInfo(twiceName).isFile()) {
-            if (!checkImageHeader(twiceName, bound, failure))
+            std::optional<QByteArray> twice = checkedImage(twiceName, bound, failure);
+            if (!twice)
                 return std::nullopt;
             image.pathAt2x = twiceName;
+            image.bytesAt2x = std::move(*twice);
         }
         images.append(image);
     }
@@ -421,12 +427,12 @@ std::optional<QVector<skin::ThemeRecord>> packRecords(const QStringList& argumen
     QVector<skin::ThemeRecord> records;
     for (const PackedImage& packed : *images) {
         QImage image;
-        if (!decodeImage(packed.path, &image, failure))
+        if (!decodeImage(packed.path, packed.bytes, &image, failure))
             return std::nullopt;
         skin::ThemeRecord record{keyedImage(image), packed.cornerHeight, packed.cornerWidth, {}};
         if (!packed.pathAt2x.isEmpty()) {
             QImage twice;
-            if (!decodeImage(packed.pathAt2x, &twice, failure))
+            if (!decodeImage(packed.pathAt2x, packed.bytesAt2x, &twice, failure))
                 return std::nullopt;
             record.imageAt2x = keyedImage(twice);
         }

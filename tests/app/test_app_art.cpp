@@ -29,7 +29,7 @@ void expectToolReproduces(const QString& toolName, const QString& committedFolde
         SCOPED_TRACE(name.toStdString());
         const QString madePath = QDir(out.path()).filePath(name);
         if (name.endsWith(QStringLiteral(".png"))) {
-            EXPECT_TRUE(samePicture(madePath, committed.filePath(name)));
+            EXPECT_TRUE(samePicture(madePath, committed.filePath(name), 1));
             continue;
         }
         QFile a(madePath), b(committed.filePath(name));

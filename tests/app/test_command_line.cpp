@@ -66,7 +66,34 @@ TEST(CommandLine, KestroAnswersHelpVersionAndMistakesAndRunsOtherwise)
          "",
          QStringLiteral("kestro: --top takes a count of applications greater than 0, not '-3'.\n") + hint,
          false},
-        {{"--json"}, true, 2, "", QStringLiteral("kestro: --json goes with --top or --watch.\n") + hint, false},
+        {{"--json"}, true, 2, "", QStringLiteral("kestro: --json goes with --top, --watch or --history.\n") + hint, false},
+        {{"--history"}, false, 0, "", {}, false},
+        {{"--history", "--json"}, false, 0, "", {}, false},
+        {{"--history", "--csv"}, false, 0, "", {}, false},
+        {{"--csv"}, true, 2, "", QStringLiteral("kestro: --csv goes with --history.\n") + hint, false},
+        {{"--top", "--csv"}, true, 2, "", QStringLiteral("kestro: --csv goes with --history.\n") + hint, false},
+        {{"--history", "--json", "--csv"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --history opens no window and frees nothing: it goes alone, or with --json or "
+                        "--csv.\n")
+             + hint,
+         false},
+        {{"--history", "--top"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --history opens no window and frees nothing: it goes alone, or with --json or "
+                        "--csv.\n")
+             + hint,
+         false},
+        {{"--pause", "firefox", "--history"},
+         true,
+         2,
+         "",
+         QStringLiteral("kestro: --pause and --resume go alone and name an application.\n") + hint,
+         false},
         {{"--top", "--minimized"},
          true,
          2,
@@ -338,6 +365,8 @@ struct PauseRun {
     QString standardOutput;
     QString standardError;
 };
+// Kestro run as the fake tree's user (which, like giving the tree's files to that
+// user, takes root).
 PauseRun runPause(const QString& root, const QStringList& arguments)
 {
     QProcess kestro;
@@ -355,8 +384,6 @@ PauseRun runPause(const QString& root, const QStringList& arguments)
 // command line they do not take; on a machine without cgroup v2 they say so.
 TEST(CommandLine, PauseAndResumeSayWhatTheyDidOrWhyNot)
 {
-    if (::getuid() != 0)
-        GTEST_SKIP() << "the fake tree gives files to another user, which needs root";
     support::FakeSystem system;
     ASSERT_EQ(::chmod(QFile::encodeName(system.root()).constData(), 0755), 0);
     const QString editor = QStringLiteral("app.slice/app-gnome-org.example.Editor-41.scope");

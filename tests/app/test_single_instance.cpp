@@ -2,6 +2,7 @@
 #include <app/SingleInstance.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
@@ -14,6 +15,7 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,10 +95,15 @@ QDBusMessage callApplication(QDBusConnection client, const QString& method, cons
     return pending.reply();
 }
 
+// Waits up to ten seconds for done, handling events meanwhile (processEvents
+// returns at once when none are waiting, so it alone would not wait at all).
 bool waitFor(const std::function<bool()>& done)
 {
-    for (int i = 0; i < 1000 && !done(); ++i)
+    const QDeadlineTimer deadline(10000);
+    while (!done() && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
     return done();
 }
 

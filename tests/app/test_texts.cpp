@@ -306,8 +306,13 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          "Print the N largest applications (10 by default) and exit. Needs no display.",
          "Escribe las N aplicaciones que más memoria usan (10 si no se indica) y termina. No necesita pantalla."},
         {"--json", [](bool) { return KestroCommandLine().json.description(); },
-         "With --top, print one JSON object instead of a table; with --watch, one JSON object a line.",
-         "Con --top, escribe un objeto JSON en lugar de una tabla; con --watch, un objeto JSON por línea."},
+         "With --top or --history, print one JSON object instead of a table; with --watch, one JSON object a line.",
+         "Con --top o --history, escribe un objeto JSON en lugar de una tabla; con --watch, un objeto JSON por línea."},
+        {"--history", [](bool) { return KestroCommandLine().history.description(); },
+         "Print the memory of the last day as Kestro kept it, one line a minute with the five largest applications, "
+         "and exit. Needs no display.",
+         "Escribe la memoria del último día tal como Kestro la guardó, una línea por minuto con las cinco "
+         "aplicaciones más grandes, y termina. No necesita pantalla."},
         {"--watch", [](bool) { return KestroCommandLine().watch.description(); },
          "Watch for low memory, print each warning as one line, and run until interrupted. Needs no display.",
          "Vigila si falta memoria, escribe cada aviso en una línea y sigue hasta que se le interrumpa. No necesita "
@@ -337,8 +342,8 @@ TEST(Texts, EveryTextReadsAsItMustInEnglishAndSpanish)
          "kestro: --watch no abre ninguna ventana ni libera nada: va solo o con --json.\nPruebe 'kestro --help' "
          "para más información.\n"},
         {"--json alone", [](bool) { return usageError({QStringLiteral("--json")}); },
-         "kestro: --json goes with --top or --watch.\nTry 'kestro --help' for more information.\n",
-         "kestro: --json va con --top o con --watch.\nPruebe 'kestro --help' para más información.\n"},
+         "kestro: --json goes with --top, --watch or --history.\nTry 'kestro --help' for more information.\n",
+         "kestro: --json va con --top, --watch o --history.\nPruebe 'kestro --help' para más información.\n"},
         {"--app without --optimise",
          [](bool) {
              return usageError({QStringLiteral("--app"), QStringLiteral("firefox")});

@@ -1,8 +1,11 @@
 #include "details/FakeProcTree.h"
 
 #include <core/applications/ApplicationReader.h>
+#include <core/watching/HistoryFile.h>
 #include <core/watching/WatchingSession.h>
 
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 #include <memory>
@@ -127,6 +130,82 @@ TEST_F(WatchingSessionTest, TheTicksWaitForNoReadOfTheApplications)
     ASSERT_TRUE(warnings[0].largest);
     EXPECT_EQ(warnings[0].largest->id, QStringLiteral("browser"));
     EXPECT_EQ(warnings[0].sample.time, kStart + 10);
+}
+
+// The history file is read at the first tick and written once the ticks' time has
+// gone ten minutes past that, then ten minutes past each writing: never in between.
+TEST_F(WatchingSessionTest, TheHistoryIsWrittenEveryTenMinutesOfTheTicksTime)
+{
+    QTemporaryDir state;
+    const QString path = state.filePath(QStringLiteral("Kestro/history"));
+    session.keepHistoryIn(path);
+    for (uint32_t t = 0; t <= 2 * WatchingSession::kSaveSeconds; ++t) {
+        session.tick(kStart + t);
+        const bool written = QFileInfo::exists(path);
+        if (t == WatchingSession::kSaveSeconds || t == 2 * WatchingSession::kSaveSeconds) {
+            ASSERT_TRUE(written) << "second " << t;
+            QFile::remove(path);
+        } else {
+            ASSERT_FALSE(written) << "second " << t;
+        }
+    }
+}
+
+// Each read of the applications, whoever asked for it, gives its minute the largest
+// applications; a minute without a read keeps none. Saved at the end and read by
+// the next run an hour later, the day goes on after a gap.
+TEST_F(WatchingSessionTest, TheDayNamesTheLargestApplicationsAndOutlivesTheRun)
+{
+    QTemporaryDir state;
+    const QString path = state.filePath(QStringLiteral("Kestro/history"));
+    session.keepHistoryIn(path);
+    session.saveHistory();
+    EXPECT_FALSE(QFileInfo::exists(path)) << "nothing is written before the file was read";
+    tick(0);
+    session.applications().requestRead();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !session.applications().isReading(); }, 10'000));
+    for (uint32_t t = 1; t < 150; ++t)
+        tick(t);
+    session.saveHistory();
+    ASSERT_EQ(session.history().lastDay().size(), 3u) << "the minute under way is kept at the end";
+    const std::vector<ApplicationFigure> first = session.history().applicationsOfDay(0);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0], (ApplicationFigure{QStringLiteral("editor"), 300 * 1024}));
+    EXPECT_EQ(first[1], (ApplicationFigure{QStringLiteral("browser"), 100 * 1024}));
+    EXPECT_TRUE(session.history().applicationsOfDay(1).empty());
+
+    WatchingSession next(tree.root(), [this] { return ApplicationList(tree.root(), kUser, DesktopEntries({}, {})); });
+    next.keepHistoryIn(path);
+    for (uint32_t t = 3600; t < 3600 + 61; ++t)
+        next.tick(kStart + t);
+    const MemoryHistory::DayRing& day = next.history().lastDay();
+    ASSERT_EQ(day.size(), 4u);
+    EXPECT_EQ(day.at(0).time, kStart - kStart % 60);
+    EXPECT_EQ(next.history().applicationsOfDay(0), first);
+    EXPECT_GT(day.at(3).time - day.at(2).time, MemoryHistory::kDayGapSeconds);
+}
+
+TEST(WatchingSessionApplications, TheLargestAreApplicationsAndProgramsAlone)
+{
+    const auto row = [](ApplicationUsage::Kind kind, const char* id, uint64_t kib) {
+        ApplicationUsage usage;
+        usage.kind = kind;
+        usage.id = QString::fromUtf8(id);
+        usage.memory = kib * 1024;
+        return usage;
+    };
+    using Kind = ApplicationUsage::Kind;
+    const std::vector<ApplicationUsage> rows{
+        row(Kind::System, "system", 9000), row(Kind::Application, "a", 10), row(Kind::Session, "session", 8000),
+        row(Kind::Program, "b", 60),       row(Kind::Application, "c", 30), row(Kind::Application, "d", 50),
+        row(Kind::Application, "e", 20),   row(Kind::Application, "f", 40)};
+    EXPECT_EQ(WatchingSession::largestApplications(rows),
+              (std::vector<ApplicationFigure>{{QStringLiteral("b"), 60},
+                                              {QStringLiteral("d"), 50},
+                                              {QStringLiteral("f"), 40},
+                                              {QStringLiteral("c"), 30},
+                                              {QStringLiteral("e"), 20}}));
+    EXPECT_TRUE(WatchingSession::largestApplications({}).empty());
 }
 
 TEST(ApplicationReader, ReadsOffThisThreadOneReadAtATimeFoldingTheAsksMeanwhile)

@@ -691,7 +691,9 @@ TEST_F(FreeButtonTest, PausesAndResumesTheSelectedUnitAndItsRowSaysSo)
     system.write(QStringLiteral("proc/300/comm"), "worker\n");
     system.write(QStringLiteral("proc/300/statm"), "1000 500 100 1 0 400 0\n");
     window->refresh();
+    settle();
     window->selectApplication(QStringLiteral("worker@others"));
+    settle();
     ASSERT_TRUE(window->applications->currentIndex().isValid());
     EXPECT_FALSE(window->pauseButton->isEnabled());
     EXPECT_EQ(window->pauseButton->toolTip(), QStringLiteral("This system cannot pause an application: that needs "

@@ -152,14 +152,13 @@ QString ApplicationPause::notAnApplication()
                                        "Only an application that runs as a unit of its own can be paused.");
 }
 
-QString ApplicationPause::whyNotThisRow(const QString& root, uid_t uid)
+ApplicationPause ApplicationPause::ofRow(const QString& root, uid_t uid, const ApplicationUsage& row)
 {
-    if (appSliceFolder(root, uid).isEmpty()) {
-        ApplicationPause unavailable(root, uid, QString());
-        unavailable.refusal_ = Refusal::Unavailable;
-        return unavailable.whyNot();
-    }
-    return notAnApplication();
+    if (row.kind == ApplicationUsage::Kind::Application)
+        return ApplicationPause(root, uid, row.id);
+    ApplicationPause refused(root, uid, QString());
+    refused.refusal_ = appSliceFolder(root, uid).isEmpty() ? Refusal::Unavailable : Refusal::NotRunning;
+    return refused;
 }
 
 QStringList ApplicationPause::pausedIds(const QString& root, uid_t uid)

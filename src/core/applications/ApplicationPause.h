@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/applications/ApplicationUsage.h"
+
 #include "platform/os/CgroupFreezer.h"
 
 #include <QMutex>
@@ -46,9 +48,11 @@ public:
     QString whyNot() const;
     // Why a row that is no application of its own cannot be paused.
     static QString notAnApplication();
-    // Why such a row cannot be paused on this machine: that the system cannot pause
-    // anything (no unified hierarchy or no user manager), else notAnApplication().
-    static QString whyNotThisRow(const QString& root, uid_t uid);
+    // What pausing a row of the list would do: its application's units, or, for the
+    // session's and the system's rows (never paused, whatever a unit may be named),
+    // a refusal that says why: the system cannot pause anything (no unified hierarchy
+    // or no user manager), else notAnApplication().
+    static ApplicationPause ofRow(const QString& root, uid_t uid, const ApplicationUsage& row);
 
     // The ids of the applications whose units under the user's app.slice are frozen
     // now (Kestro's doing or the user's), in the order of the units' names.

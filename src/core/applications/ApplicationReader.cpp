@@ -31,6 +31,7 @@ public:
             result.processes = list_.processesOf(row);
             const bool application = row.kind == ApplicationUsage::Kind::Application;
             result.reclaim.emplace(list_.root(), list_.uid(), application ? row.id : QString());
+            result.pause = ApplicationPause::ofRow(list_.root(), list_.uid(), row);
             break;
         }
         emit done(result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/applications/ApplicationList.h"
+#include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "core/applications/ApplicationUsage.h"
 #include "core/memory/MemoryBreakdown.h"
@@ -31,6 +32,7 @@ struct ApplicationRead {
     platform::MemInfoFigures memory;           // Shown and Breakdown fields; not valid where unread
     platform::CompressedSwap compressed;
     MemoryBreakdown breakdown;
+    std::optional<ApplicationPause> pause;     // of the followed row (refused where it is no application)
 };
 Q_DECLARE_METATYPE(ApplicationRead)
 

@@ -130,8 +130,15 @@ KestroCommandLine::KestroCommandLine()
                                                    "was asked and what it did.")))
     , top(QStringLiteral("top"), say(QT_TRANSLATE_NOOP("CommandLine", "Print the N largest applications (10 by "
                                                                       "default) and exit. Needs no display.")))
-    , json(QStringLiteral("json"), say(QT_TRANSLATE_NOOP("CommandLine", "With --top, print one JSON object instead of "
-                                                                        "a table; with --watch, one JSON object a line.")))
+    , json(QStringLiteral("json"),
+           say(QT_TRANSLATE_NOOP("CommandLine", "With --top or --history, print one JSON object instead of a table; "
+                                                "with --watch, one JSON object a line.")))
+    , history(QStringLiteral("history"),
+              say(QT_TRANSLATE_NOOP("CommandLine", "Print the memory of the last day as Kestro kept it, one line a "
+                                                   "minute with the five largest applications, and exit. Needs no "
+                                                   "display.")))
+    , csv(QStringLiteral("csv"),
+          say(QT_TRANSLATE_NOOP("CommandLine", "With --history, print comma-separated values instead of a table.")))
     , watch(QStringLiteral("watch"), say(QT_TRANSLATE_NOOP("CommandLine", "Watch for low memory, print each warning as "
                                                                           "one line, and run until interrupted. Needs "
                                                                           "no display.")))
@@ -154,6 +161,8 @@ KestroCommandLine::KestroCommandLine()
     parser().addOption(verbose);
     parser().addOption(top);
     parser().addOption(json);
+    parser().addOption(history);
+    parser().addOption(csv);
     parser().addOption(watch);
     parser().addOption(app);
     parser().addOption(pause);
@@ -197,8 +206,8 @@ QString KestroCommandLine::conflict() const
 {
     if (isSet(pause) || isSet(resume)) {
         const bool alone = !(isSet(pause) && isSet(resume)) && !isSet(optimise) && !isSet(minimized) && !isSet(top)
-                           && !isSet(watch) && !isSet(json) && !isSet(verbose) && !isSet(app)
-                           && positionalArguments().isEmpty();
+                           && !isSet(watch) && !isSet(json) && !isSet(verbose) && !isSet(app) && !isSet(history)
+                           && !isSet(csv) && positionalArguments().isEmpty();
         if (!alone || value(isSet(pause) ? pause : resume).isEmpty())
             return say(QT_TRANSLATE_NOOP("CommandLine", "--pause and --resume go alone and name an application."));
     }
@@ -220,8 +229,14 @@ QString KestroCommandLine::conflict() const
     if (isSet(watch) && (isSet(top) || isSet(optimise) || isSet(minimized)))
         return say(
             QT_TRANSLATE_NOOP("CommandLine", "--watch opens no window and frees nothing: it goes alone, or with --json."));
-    if (isSet(json) && !isSet(top) && !isSet(watch))
-        return say(QT_TRANSLATE_NOOP("CommandLine", "--json goes with --top or --watch."));
+    if (isSet(history)
+        && (isSet(top) || isSet(watch) || isSet(optimise) || isSet(minimized) || (isSet(json) && isSet(csv))))
+        return say(QT_TRANSLATE_NOOP("CommandLine", "--history opens no window and frees nothing: it goes alone, or "
+                                                    "with --json or --csv."));
+    if (isSet(csv) && !isSet(history))
+        return say(QT_TRANSLATE_NOOP("CommandLine", "--csv goes with --history."));
+    if (isSet(json) && !isSet(top) && !isSet(watch) && !isSet(history))
+        return say(QT_TRANSLATE_NOOP("CommandLine", "--json goes with --top, --watch or --history."));
     if (isSet(app) && (!isSet(optimise) || value(app).isEmpty()))
         return say(QT_TRANSLATE_NOOP("CommandLine", "--app goes with --optimise and names an application."));
     return QString();

@@ -84,8 +84,13 @@ public:
     const QCommandLineOption verbose;
     // Print the largest applications ([N] of them, 10 by default) and end; needs no display.
     const QCommandLineOption top;
-    // With --top: one JSON object instead of a table; with --watch, one per warning.
+    // With --top: one JSON object instead of a table; with --watch, one per warning;
+    // with --history, the day as one JSON object.
     const QCommandLineOption json;
+    // Print the kept day's history and end; needs no display, nor a running Kestro.
+    const QCommandLineOption history;
+    // With --history: comma-separated values instead of a table.
+    const QCommandLineOption csv;
     // Watch for low memory with no display, printing each warning, until interrupted.
     const QCommandLineOption watch;
     // With --optimise: free the memory of this application alone (its id as --top lists it).

@@ -22,6 +22,46 @@ struct NotedText {
 // The settings window's title: in Spanish it has an accent, the button's text not.
 constexpr NotedText kSettingsTitle = QT_TRANSLATE_NOOP3("Language", "Configuration", "settings window title");
 
+// Qt's own texts in a language (the command-line parser's, the dialogs' buttons),
+// read the first time Qt asks for one of them. A Kestro hidden behind its icon never
+// does: Qt's catalogue would take its place in memory for nothing.
+class QtTextsOnDemand : public QTranslator {
+public:
+    explicit QtTextsOnDemand(const QString& code)
+        : file_(QStringLiteral("qtbase_") + code)
+    {
+    }
+
+    bool isEmpty() const override { return false; }
+
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        if (!isQtContext(context))
+            return QString();
+        // Qt asks each time a translator comes or goes; both our languages read
+        // left to right.
+        if (qstrcmp(source, "QT_LAYOUT_DIRECTION") == 0)
+            return QStringLiteral("LTR");
+        if (!asked_) {
+            asked_ = true;
+            if (!catalogue_.load(file_, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+                qWarning("Kestro: Qt's translation %s cannot be loaded", qPrintable(file_));
+        }
+        return catalogue_.translate(context, source, disambiguation, n);
+    }
+
+private:
+    // Qt's classes name their contexts: a capital Q, then a capital letter.
+    static bool isQtContext(const char* context)
+    {
+        return context && context[0] == 'Q' && context[1] >= 'A' && context[1] <= 'Z';
+    }
+
+    QString file_;
+    mutable bool asked_ = false;
+    mutable QTranslator catalogue_;
+};
+
 // The language in use and the translators installed for it (ours, and Qt's own).
 struct Installed {
     QString key = kSpanishKey;
@@ -45,10 +85,10 @@ void uninstall(QTranslator*& translator)
 }
 
 // A translator loaded from path, or nothing where the file is missing.
-QTranslator* loaded(const QString& file, const QString& folder = QString())
+QTranslator* loaded(const QString& file)
 {
     auto* translator = new QTranslator;
-    if (translator->load(file, folder))
+    if (translator->load(file))
         return translator;
     delete translator;
     return nullptr;
@@ -66,9 +106,8 @@ void use(const QString& chosen)
     uninstall(state.qt);
     // Qt's own texts first, so that ours are asked before them: a text of Qt's that
     // our translation words otherwise (the parser's messages) reads as ours.
-    state.qt = loaded(QStringLiteral("qtbase_") + code(), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    if (state.qt)
-        QCoreApplication::installTranslator(state.qt);
+    state.qt = new QtTextsOnDemand(code());
+    QCoreApplication::installTranslator(state.qt);
     const QString ours = QStringLiteral(":/i18n/kestro_") + code() + QStringLiteral(".qm");
     state.ours = loaded(ours);
     if (state.ours)

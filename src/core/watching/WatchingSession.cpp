@@ -1,7 +1,11 @@
 #include "core/watching/WatchingSession.h"
 
 #include "core/applications/ApplicationReader.h"
+#include "core/watching/HistoryFile.h"
+#include "platform/os/EscapedText.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 WatchingSession::WatchingSession(const QString& kernelRoot, MakeApplicationList makeList, QObject* parent)
@@ -30,11 +34,20 @@ void WatchingSession::applicationNamesChanged()
 
 void WatchingSession::tick(uint32_t time)
 {
+    if (!historyPath_.isEmpty() && !historyFileRead_)
+        readHistoryFile(time);
     const std::optional<MemorySample> sample = sampler_.sample(time);
-    if (!sample)
-        return;
-    history_.record(*sample);
-    if (!warningsOn_)
+    if (sample)
+        history_.record(*sample);
+    if (historyFileRead_) {
+        if (time < lastSaved_) {
+            lastSaved_ = time; // the clock was set back
+        } else if (time - lastSaved_ >= kSaveSeconds) {
+            lastSaved_ = time;
+            writeHistoryFile();
+        }
+    }
+    if (!sample || !warningsOn_)
         return;
     if (!lowMemory_)
         lowMemory_ = std::make_unique<LowMemoryMonitor>();
@@ -45,6 +58,7 @@ void WatchingSession::tick(uint32_t time)
 
 void WatchingSession::applicationsRead(const ApplicationRead& read)
 {
+    history_.noteApplications(largestApplications(read.rows));
     if (!lowMemory_ || !lowMemory_->awaitingApplications() || read.serial < awaitedRead_)
         return;
     if (const std::optional<LowMemoryWarning> warning = lowMemory_->applicationsRead(read.rows))
@@ -65,4 +79,51 @@ std::optional<WatchSample> WatchingSession::lastingLowMemory() const
     if (!lowMemory_ || !lowMemory_->conditionLasts())
         return std::nullopt;
     return lastWatched_;
+}
+
+std::vector<ApplicationFigure> WatchingSession::largestApplications(const std::vector<ApplicationUsage>& rows)
+{
+    std::vector<const ApplicationUsage*> applications;
+    for (const ApplicationUsage& row : rows) {
+        if (row.kind == ApplicationUsage::Kind::Application || row.kind == ApplicationUsage::Kind::Program)
+            applications.push_back(&row);
+    }
+    const std::size_t count = std::min(applications.size(), MemoryHistory::kLargestApplications);
+    std::partial_sort(applications.begin(), applications.begin() + std::ptrdiff_t(count), applications.end(),
+                      [](const ApplicationUsage* a, const ApplicationUsage* b) { return a->memory > b->memory; });
+    std::vector<ApplicationFigure> largest;
+    for (std::size_t i = 0; i < count; ++i)
+        largest.push_back({applications[i]->id, applications[i]->memory / 1024});
+    return largest;
+}
+
+void WatchingSession::keepHistoryIn(const QString& path)
+{
+    historyPath_ = path;
+    historyFileRead_ = false;
+}
+
+void WatchingSession::readHistoryFile(uint32_t time)
+{
+    const HistoryFile::LoadResult loaded = HistoryFile::load(historyPath_, time, history_);
+    if (!loaded.notice.isEmpty())
+        std::fprintf(stderr, "kestro: %s\n", qPrintable(platform::escapedLine(loaded.notice)));
+    historyFileRead_ = true;
+    lastSaved_ = time;
+}
+
+void WatchingSession::writeHistoryFile()
+{
+    const platform::SaveResult saved = HistoryFile::save(historyPath_, history_);
+    if (!saved && !saveFailed_)
+        std::fprintf(stderr, "kestro: %s\n", qPrintable(platform::escapedLine(saved.reason)));
+    saveFailed_ = !saved;
+}
+
+void WatchingSession::saveHistory()
+{
+    if (!historyFileRead_)
+        return;
+    history_.closeCurrentMinute();
+    writeHistoryFile();
 }

@@ -20,10 +20,18 @@ struct ApplicationRead;
 // of its own: its owner's timer calls tick() once a second (the main window's, which
 // wakes once a second while hidden). The applications are read off the interface
 // thread by one reader, made when first needed, which the memory details share; a
-// warning is given (lowMemory) once the applications it names have been read.
+// warning is given (lowMemory) once the applications it names have been read. Each
+// read of the applications, whoever asked for it, gives the minute its largest ones;
+// the session asks for none to that end.
+//
+// Kept in a file (keepHistoryIn), the day's history is read at the first tick, and
+// written when the ticks' time has gone kSaveSeconds past the last writing (or the
+// reading), and by saveHistory().
 class WatchingSession : public QObject {
     Q_OBJECT
 public:
+    static constexpr uint32_t kSaveSeconds = 10 * 60;
+
     // The application list to read with, made when the reader is first needed and
     // again when the names' language changes.
     using MakeApplicationList = std::function<ApplicationList()>;
@@ -36,6 +44,14 @@ public:
     void tick(uint32_t time);
 
     const MemoryHistory& history() const { return history_; }
+    // The day's history is kept in the file at path from now on (HistoryFile).
+    void keepHistoryIn(const QString& path);
+    // Writes the history now, the minute under way closed into it: at the end. Nothing
+    // is written before the file has been read (before the first tick).
+    void saveHistory();
+    // The largest applications of rows (at most MemoryHistory::kLargestApplications,
+    // largest first): the applications and programs, not the session or the system.
+    static std::vector<ApplicationFigure> largestApplications(const std::vector<ApplicationUsage>& rows);
     // The reader of the applications, made now if it was not yet.
     ApplicationReader& applications();
     // The list is made again (with the language now in use) for the reads to come.
@@ -54,6 +70,8 @@ signals:
 
 private:
     void applicationsRead(const ApplicationRead& read);
+    void readHistoryFile(uint32_t time);
+    void writeHistoryFile();
 
     MemorySampler sampler_;
     MemoryHistory history_;
@@ -64,4 +82,8 @@ private:
     std::optional<WatchSample> lastWatched_;
     // The read that answers the monitor's ask: rows of an earlier read are older.
     uint64_t awaitedRead_ = 0;
+    QString historyPath_; // empty: the history is kept in no file
+    bool historyFileRead_ = false;
+    uint32_t lastSaved_ = 0;
+    bool saveFailed_ = false; // said once until a save works again
 };

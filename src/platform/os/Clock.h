@@ -13,4 +13,10 @@ using Clock = std::function<int32_t()>;
 // Installs a clock and returns the previous one; an empty clock restores the real one.
 Clock setClock(Clock clock);
 
+// The wall clock: seconds since the epoch, as the memory history stamps its samples.
+// For the desktop tests alone, the environment's KESTRO_TEST_CLOCK="START SPEED"
+// makes it read START (seconds since the epoch) when first read and then run SPEED
+// times as fast as the real one, so that a test sees minutes pass in seconds.
+uint32_t secondsSinceEpoch();
+
 } // namespace platform

@@ -73,6 +73,14 @@ QString configFolder()
     return QDir::homePath() + QStringLiteral("/.config");
 }
 
+QString stateFolder()
+{
+    const QString fromEnvironment = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment))
+        return fromEnvironment;
+    return QDir::homePath() + QStringLiteral("/.local/state");
+}
+
 QString settingsFilePath(const QString& application)
 {
     return configFolder() + QStringLiteral("/Kestro/") + fileNameFor(application);

@@ -28,6 +28,9 @@ SettingsStore* setSettingsStore(SettingsStore* store);
 // The user's configuration folder: $XDG_CONFIG_HOME, or ~/.config when the
 // variable is unset, empty or not an absolute path. Worked out at each call.
 QString configFolder();
+// The user's folder of state kept between runs: $XDG_STATE_HOME, or ~/.local/state
+// under the same rule.
+QString stateFolder();
 
 // The INI file that keeps an application's settings (in Kestro's folder),
 // worked out from the environment at each call.
