@@ -157,9 +157,14 @@ TEST(CompressedSwap, FindsTheZramSwapOnceAndLooksAgainWhenSwapChangesOrAReadFail
     ASSERT_TRUE(swap.zram);
     EXPECT_EQ(swap.zram->ramUsed, 220u * 1024);
 
-    // And a damaged mm_stat with nothing else to find: no zram figure, never zero.
+    // And a damaged mm_stat with nothing else to find: no zram figure, never zero; nor
+    // is /proc/swaps read again each second while swap stays the same.
     tree.write(QStringLiteral("sys/block/zram0/mm_stat"), "garbled\n");
     EXPECT_FALSE(reader.read(moreSwap).zram);
+    tree.swaps("/dev/zram1 partition 8388604 1000 100\n");
+    tree.zram(QStringLiteral("zram1"), 1000, 1000, 1000);
+    EXPECT_FALSE(reader.read(moreSwap).zram);
+    EXPECT_EQ(reader.read(swapOn).zram->ramUsed, 1000u) << "swap changed: looked for again";
 }
 
 } // namespace

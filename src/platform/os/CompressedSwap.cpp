@@ -76,6 +76,7 @@ void CompressedSwapReader::find(uint64_t swapTotal)
 {
     const QDir root(root_);
     searched_ = true;
+    searchFailed_ = false;
     searchedSwapTotal_ = swapTotal;
     devices_ = zramSwapDevices(readKernelFile(root.filePath(QStringLiteral("proc/swaps"))));
     mmStats_.clear();
@@ -111,11 +112,15 @@ CompressedSwap CompressedSwapReader::read(const MemInfoFigures& meminfo)
         find(swapTotal);
     CompressedSwap swap;
     swap.zram = readZram();
-    if (!swap.zram && !mmStats_.empty()) {
-        // A device went away or was replaced: look again, once.
+    if (!swap.zram && !mmStats_.empty() && !searchFailed_) {
+        // A device went away or was replaced: look again, once; a search that finds
+        // no better is not made again until swap changes.
         find(swapTotal);
         swap.zram = readZram();
+        searchFailed_ = !swap.zram && !mmStats_.empty();
     }
+    if (swap.zram)
+        searchFailed_ = false;
     if (meminfo.has(MemInfoFigures::Zswap | MemInfoFigures::Zswapped)
         && ((zswapEnabled_ && swapTotal > 0) || meminfo.zswapped > 0))
         swap.zswap = CompressedFigures{meminfo.zswapped, meminfo.zswap};

@@ -44,11 +44,11 @@ struct CompressedSwap {
 
 // Reads the machine's compressed swap under a root folder, once a second if need be:
 // the zram devices in use as swap are found once (/proc/swaps) and their mm_stat files
-// kept open; they are looked for again when a read fails or when meminfo's SwapTotal
-// changes (a swap device was turned on or off). Zswap comes from the meminfo figures
-// the caller read anyway (Zswap, Zswapped, SwapTotal); it counts as in use where zswap
-// is turned on (read at each search) and a swap device backs it, or while it still
-// holds pages.
+// kept open; they are looked for again when meminfo's SwapTotal changes (a swap device
+// was turned on or off) and when a read fails (once: a search that finds no better is
+// not made again until swap changes). Zswap comes from the meminfo figures the caller
+// read anyway (Zswap, Zswapped, SwapTotal); it counts as in use where zswap is turned
+// on (read at each search) and a swap device backs it, or while it still holds pages.
 class CompressedSwapReader {
 public:
     explicit CompressedSwapReader(QString root = QStringLiteral("/"));
@@ -66,6 +66,7 @@ private:
 
     QString root_;
     bool searched_ = false;
+    bool searchFailed_ = false; // the search after a failed read found devices that fail too
     uint64_t searchedSwapTotal_ = 0;
     bool zswapEnabled_ = false;
     QStringList devices_;
