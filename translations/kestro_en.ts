@@ -390,6 +390,102 @@ Save them first?</source>
         <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Kernel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Page cache and buffers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shared memory and tmpfs</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compressed swap</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not be attributed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the applications in the list hold, their files in memory included</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Your session&apos;s shell and services</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The system&apos;s services and other users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s own memory (slab, page tables, stacks) that no row above holds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Files kept in memory that no row above holds; given back when memory is needed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shared memory and files in tmpfs that no row above holds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What swap compressed in RAM (zram, zswap) takes of it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Memory nothing uses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>What the kernel&apos;s figures leave over: memory drivers and the kernel use that no figure names</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Swap in use %1: %2 of it is compressed in RAM, where it takes %3 (%4)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 of it is compressed in RAM, where it takes %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Over time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where it is now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Where the memory is now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not read yet</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HistoryCommand</name>

@@ -396,6 +396,102 @@ Save them first?</source>
         <source>Nothing recorded from %1 to %2 (Kestro was not running)</source>
         <translation>Nada registrado de %1 a %2 (Kestro no estaba en marcha)</translation>
     </message>
+    <message>
+        <source>Kernel</source>
+        <translation>Núcleo</translation>
+    </message>
+    <message>
+        <source>Page cache and buffers</source>
+        <translation>Caché de archivos y búferes</translation>
+    </message>
+    <message>
+        <source>Shared memory and tmpfs</source>
+        <translation>Memoria compartida y tmpfs</translation>
+    </message>
+    <message>
+        <source>Compressed swap</source>
+        <translation>Intercambio comprimido</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Libre</translation>
+    </message>
+    <message>
+        <source>Could not be attributed</source>
+        <translation>No se pudo atribuir</translation>
+    </message>
+    <message>
+        <source>What the applications in the list hold, their files in memory included</source>
+        <translation>Lo que ocupan las aplicaciones de la lista, con sus archivos en memoria</translation>
+    </message>
+    <message>
+        <source>Your session&apos;s shell and services</source>
+        <translation>El entorno y los servicios de su sesión</translation>
+    </message>
+    <message>
+        <source>The system&apos;s services and other users</source>
+        <translation>Los servicios del sistema y los demás usuarios</translation>
+    </message>
+    <message>
+        <source>The kernel&apos;s own memory (slab, page tables, stacks) that no row above holds</source>
+        <translation>La memoria propia del núcleo (slab, tablas de páginas, pilas) que no ocupa ninguna fila anterior</translation>
+    </message>
+    <message>
+        <source>Files kept in memory that no row above holds; given back when memory is needed</source>
+        <translation>Archivos guardados en memoria que no ocupa ninguna fila anterior; se devuelven cuando hace falta memoria</translation>
+    </message>
+    <message>
+        <source>Shared memory and files in tmpfs that no row above holds</source>
+        <translation>Memoria compartida y archivos en tmpfs que no ocupa ninguna fila anterior</translation>
+    </message>
+    <message>
+        <source>What swap compressed in RAM (zram, zswap) takes of it</source>
+        <translation>Lo que ocupa en la RAM el intercambio comprimido (zram, zswap)</translation>
+    </message>
+    <message>
+        <source>Memory nothing uses</source>
+        <translation>Memoria que nada usa</translation>
+    </message>
+    <message>
+        <source>What the kernel&apos;s figures leave over: memory drivers and the kernel use that no figure names</source>
+        <translation>Lo que sobra de las cifras del núcleo: memoria que usan los controladores y el núcleo sin que ninguna cifra la nombre</translation>
+    </message>
+    <message>
+        <source>Swap in use %1: %2 of it is compressed in RAM, where it takes %3 (%4)</source>
+        <translation>Intercambio en uso %1: %2 está comprimido en la RAM, donde ocupa %3 (%4)</translation>
+    </message>
+    <message>
+        <source>%1 of it is compressed in RAM, where it takes %2</source>
+        <translation>%1 está comprimido en la RAM, donde ocupa %2</translation>
+    </message>
+    <message>
+        <source>Over time</source>
+        <translation>A lo largo del tiempo</translation>
+    </message>
+    <message>
+        <source>Where it is now</source>
+        <translation>Dónde está ahora</translation>
+    </message>
+    <message>
+        <source>Where the memory is now</source>
+        <translation>Dónde está la memoria ahora</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>Parte</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Tamaño</translation>
+    </message>
+    <message>
+        <source>Share</source>
+        <translation>Proporción</translation>
+    </message>
+    <message>
+        <source>Not read yet</source>
+        <translation>Aún sin leer</translation>
+    </message>
 </context>
 <context>
     <name>HistoryCommand</name>

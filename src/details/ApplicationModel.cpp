@@ -74,8 +74,10 @@ void ApplicationModel::setRows(std::vector<ApplicationUsage> rows, std::vector<s
         ApplicationUsage& before = rows_[i];
         ApplicationUsage& after = rows[at];
         const bool differs = before.memory != after.memory || before.anon != after.anon || before.file != after.file
-                             || before.swap != after.swap || before.name != after.name || before.icon != after.icon
-                             || before.otherUsers != after.otherUsers || changes_[i] != changes[at];
+                             || before.swap != after.swap || before.zswap != after.zswap
+                             || before.zswapped != after.zswapped || before.name != after.name
+                             || before.icon != after.icon || before.otherUsers != after.otherUsers
+                             || changes_[i] != changes[at];
         if (differs) {
             from = std::min(from, int(i));
             to = int(i);
@@ -232,6 +234,10 @@ QVariant ApplicationModel::data(const QModelIndex& index, int role) const
                                                                           "their resident memory: pages they share "
                                                                           "are counted once for each."));
         return lines.isEmpty() ? QVariant() : QVariant(DetailsTexts::plainToolTip(lines.join(QLatin1Char('\n'))));
+    }
+    if (role == Qt::ToolTipRole && index.column() == Swap) {
+        const QString zswap = DetailsTexts::applicationZswap(row);
+        return zswap.isEmpty() ? QVariant() : QVariant(zswap);
     }
     return {};
 }

@@ -25,9 +25,11 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QThread>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,6 +81,30 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     pressure = plainLabel(this);
     pressure->setWordWrap(true);
     plot = new HistoryPlot(history_, this);
+    compressedSwap = plainLabel(this);
+    compressedSwap->setObjectName(QStringLiteral("compressedSwap"));
+    compressedSwap->setWordWrap(true);
+    compressedSwap->hide();
+    breakdown = new QTreeWidget(this);
+    breakdown->setObjectName(QStringLiteral("breakdown"));
+    breakdown->setColumnCount(3);
+    breakdown->setRootIsDecorated(false);
+    breakdown->setUniformRowHeights(true);
+    breakdown->setAlternatingRowColors(true);
+    breakdown->setSelectionBehavior(QAbstractItemView::SelectRows);
+    breakdown->setAllColumnsShowFocus(true);
+    breakdown->header()->setStretchLastSection(false);
+    breakdown->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    breakdown->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    breakdown->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    breakdown->setMinimumHeight(breakdown->fontMetrics().height() * 4);
+    views = new QTabWidget(this);
+    views->setObjectName(QStringLiteral("views"));
+    views->addTab(plot, QString());
+    views->addTab(breakdown, QString());
+    // No taller at its smallest than the plot alone: the window still fits a small
+    // screen at scale 2, the plot giving up the tab bar's height there.
+    views->setMinimumHeight(plot->minimumSizeHint().height());
 
     DetailsAccessibility::install();
     applicationModel = new ApplicationModel(this);
@@ -130,7 +156,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     upperLayout->addWidget(filter);
     upperLayout->addWidget(applications);
     auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->addWidget(plot);
+    splitter->addWidget(views);
     splitter->addWidget(upper);
     splitter->addWidget(lower);
     splitter->setStretchFactor(0, 2);
@@ -140,8 +166,12 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(pressure);
+    layout->addWidget(compressedSwap);
     layout->addWidget(splitter, 1);
 
+    // The period is the plot's: it has nothing to say of the breakdown.
+    connect(views, &QTabWidget::currentChanged, this,
+            [this](int page) { spanChoice->setEnabled(views->widget(page) == plot); });
     connect(spanChoice, &QComboBox::currentIndexChanged, this,
             [this](int index) { plot->setSpan(index == 1 ? HistoryPlot::Span::Day : HistoryPlot::Span::Hour); });
     connect(applications->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
@@ -230,6 +260,12 @@ void DetailsWindow::applyTexts()
     applications->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Applications")));
     processes->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Processes")));
     plot->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory over time")));
+    views->setTabText(views->indexOf(plot), say(QT_TRANSLATE_NOOP("DetailsTexts", "Over time")));
+    views->setTabText(views->indexOf(breakdown), say(QT_TRANSLATE_NOOP("DetailsTexts", "Where it is now")));
+    breakdown->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Where the memory is now")));
+    breakdown->setHeaderLabels({say(QT_TRANSLATE_NOOP("DetailsTexts", "Part")),
+                                say(QT_TRANSLATE_NOOP("DetailsTexts", "Size")),
+                                say(QT_TRANSLATE_NOOP("DetailsTexts", "Share"))});
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
         summary->setText(
@@ -237,6 +273,39 @@ void DetailsWindow::applyTexts()
                 .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024), DetailsTexts::size(now.availableKiB() * 1024)));
     }
     showPressure(lastPressure_);
+    showBreakdown();
+}
+
+void DetailsWindow::showBreakdown()
+{
+    const QString swapLine = DetailsTexts::compressedSwap(memory_, compressed_);
+    compressedSwap->setText(swapLine);
+    compressedSwap->setVisible(!swapLine.isEmpty());
+    const std::vector<MemoryBreakdown::Row>& rows = breakdown_.rows;
+    if (rows.empty()) {
+        breakdown->clear();
+        auto* item = new QTreeWidgetItem(breakdown);
+        item->setText(0, DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Not read yet")));
+        return;
+    }
+    // The rows stay and their texts change, so that a screen reader keeps its place.
+    if (breakdown->topLevelItemCount() != int(rows.size())) {
+        breakdown->clear();
+        for (size_t i = 0; i < rows.size(); ++i)
+            new QTreeWidgetItem(breakdown);
+    }
+    const QLocale locale = Language::locale();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QTreeWidgetItem* item = breakdown->topLevelItem(int(i));
+        const MemoryBreakdown::Row& row = rows[i];
+        const double share = breakdown_.total ? 100.0 * double(row.bytes) / double(breakdown_.total) : 0.0;
+        item->setText(0, DetailsTexts::breakdownPart(row.part));
+        item->setText(1, DetailsTexts::size(row.bytes));
+        item->setText(2, locale.toString(share, 'f', 1) + QStringLiteral(" %"));
+        item->setToolTip(0, DetailsTexts::breakdownPartExplained(row.part));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+    }
 }
 
 void DetailsWindow::showPressure(const platform::PressureReading& reading)
@@ -273,6 +342,10 @@ void DetailsWindow::showRead(const ApplicationRead& read)
 {
     const QString selected = selectedKey();
     std::vector<ApplicationUsage> rows = read.rows;
+    breakdown_ = read.breakdown;
+    memory_ = read.memory;
+    compressed_ = read.compressed;
+    showBreakdown();
     const int64_t now = QDateTime::currentSecsSinceEpoch();
     applicationHistory_.record(now, rows);
     std::vector<std::optional<int64_t>> changes;

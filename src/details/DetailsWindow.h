@@ -2,6 +2,7 @@
 
 #include "core/applications/ApplicationHistory.h"
 #include "core/applications/ApplicationReader.h"
+#include "core/memory/MemoryBreakdown.h"
 #include "core/watching/MemoryHistory.h"
 #include "platform/os/MemoryPressure.h"
 #include "platform/os/Reclaimer.h"
@@ -17,12 +18,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
+class QTreeWidget;
 class QThread;
 class QTimer;
 class QTreeView;
 
-// "Memory details": the memory history, the pressure, the applications and the
-// processes of the selected one. A plain window in the desktop's own style. It asks
+// "Memory details": the memory history and where the memory is now (a breakdown that
+// adds up to the total), the pressure, the compressed swap where there is, the
+// applications and the processes of the selected one. A plain window in the desktop's own style. It asks
 // for the applications once a second while shown and not at all while hidden, and
 // shows them when they come from the reader's thread (a read the low-memory warning
 // asked for shows too); it deletes itself when closed (its owner makes a new one the
@@ -59,6 +63,12 @@ public:
     QComboBox* spanChoice = nullptr;
     QLabel* summary = nullptr;
     QLabel* pressure = nullptr;
+    // Swap in use and what of it is compressed in RAM; hidden where none is.
+    QLabel* compressedSwap = nullptr;
+    // The plot and the breakdown, one page each.
+    QTabWidget* views = nullptr;
+    // The breakdown: a part, its size and its share of the total on each row.
+    QTreeWidget* breakdown = nullptr;
     QLineEdit* filter = nullptr;
     QTreeView* applications = nullptr;
     QLabel* processesTitle = nullptr;
@@ -93,6 +103,8 @@ private:
     void retranslate();
     void sizeColumns();
     void showPressure(const platform::PressureReading& reading);
+    // The breakdown and the compressed swap of the last read, in the language in use.
+    void showBreakdown();
     void showProcessesOfSelection();
     void showRead(const ApplicationRead& read);
     QString selectedKey() const;
@@ -109,6 +121,10 @@ private:
     std::optional<ApplicationPause> pause_; // of the selected row, from the reader
     platform::MemoryPressure pressureFile_;
     platform::PressureReading lastPressure_;
+    // Of the last read.
+    MemoryBreakdown breakdown_;
+    platform::MemInfoFigures memory_;
+    platform::CompressedSwap compressed_;
     QThread* freeThread_ = nullptr;
     QString freeingName_; // the application being freed, as its row names it
     bool freeingPaused_ = false;

@@ -21,6 +21,32 @@ QJsonValue bytesOrNull(const std::optional<uint64_t>& bytes)
     return bytes ? QJsonValue(double(*bytes)) : QJsonValue(QJsonValue::Null);
 }
 
+QJsonValue compressedJson(const std::optional<platform::CompressedFigures>& figures)
+{
+    if (!figures)
+        return QJsonValue(QJsonValue::Null);
+    return QJsonObject{{QStringLiteral("stored"), double(figures->stored)},
+                       {QStringLiteral("ram"), double(figures->ramUsed)}};
+}
+
+// The breakdown's parts by the names scripts read.
+QString partKey(MemoryBreakdown::Part part)
+{
+    using Part = MemoryBreakdown::Part;
+    switch (part) {
+    case Part::Applications: return QStringLiteral("applications");
+    case Part::Session: return QStringLiteral("session");
+    case Part::System: return QStringLiteral("system");
+    case Part::Kernel: return QStringLiteral("kernel");
+    case Part::PageCache: return QStringLiteral("page_cache");
+    case Part::SharedMemory: return QStringLiteral("shared_memory");
+    case Part::CompressedSwap: return QStringLiteral("compressed_swap");
+    case Part::Free: return QStringLiteral("free");
+    case Part::Unattributed: return QStringLiteral("unattributed");
+    }
+    return {};
+}
+
 QString optionalSize(const std::optional<uint64_t>& bytes)
 {
     return bytes ? DetailsTexts::size(*bytes) : QStringLiteral("—");
@@ -31,12 +57,17 @@ Figures readMachine(const QString& root)
 {
     Figures figures;
     const QByteArray meminfo = platform::readKernelFile(QDir(root).filePath(QStringLiteral("proc/meminfo")));
+    const platform::MemInfoFigures all =
+        platform::parseMemInfo(meminfo.constData(), size_t(meminfo.size()),
+                               platform::MemInfoFigures::Shown | platform::MemInfoFigures::Breakdown);
     if (const std::optional<platform::MemInfoFigures> reading = platform::parseShownFigures(meminfo))
         figures.memory = *reading;
     figures.pressure = platform::MemoryPressure(root).read();
+    figures.compressed = platform::CompressedSwapReader(root).read(all);
     ApplicationList list = root == QLatin1String("/") ? ApplicationList::forThisUser()
                                                       : ApplicationList(root, ::getuid(), DesktopEntries({}, {}));
     figures.apps = list.read();
+    figures.breakdown = MemoryBreakdown::of(all, figures.apps, list.charged(), figures.compressed);
     return figures;
 }
 
@@ -63,6 +94,8 @@ QJsonObject json(const Figures& figures, int count)
             {QStringLiteral("anon"), bytesOrNull(app.anon)},
             {QStringLiteral("file"), bytesOrNull(app.file)},
             {QStringLiteral("swap"), bytesOrNull(app.swap)},
+            {QStringLiteral("zswapped"), bytesOrNull(app.zswapped)},
+            {QStringLiteral("zswap"), bytesOrNull(app.zswap)},
             // The session's and the system's processes are not listed by a read.
             {QStringLiteral("processes"),
              app.kind == ApplicationUsage::Kind::Session || app.kind == ApplicationUsage::Kind::System
@@ -73,6 +106,24 @@ QJsonObject json(const Figures& figures, int count)
         });
     }
     object.insert(QStringLiteral("apps"), apps);
+    QJsonObject swap{{QStringLiteral("total"), double(figures.memory.swapTotal)},
+                     {QStringLiteral("used"), double(figures.memory.swapUsed())}};
+    if (figures.compressed.any()) {
+        const platform::CompressedFigures all = figures.compressed.total();
+        swap.insert(QStringLiteral("compressed"),
+                    QJsonObject{{QStringLiteral("stored"), double(all.stored)},
+                                {QStringLiteral("ram"), double(all.ramUsed)},
+                                {QStringLiteral("zram"), compressedJson(figures.compressed.zram)},
+                                {QStringLiteral("zswap"), compressedJson(figures.compressed.zswap)}});
+    } else {
+        swap.insert(QStringLiteral("compressed"), QJsonValue(QJsonValue::Null));
+    }
+    object.insert(QStringLiteral("swap"), swap);
+    QJsonArray parts;
+    for (const MemoryBreakdown::Row& row : figures.breakdown.rows)
+        parts.append(
+            QJsonObject{{QStringLiteral("part"), partKey(row.part)}, {QStringLiteral("bytes"), double(row.bytes)}});
+    object.insert(QStringLiteral("breakdown"), parts);
     return object;
 }
 
@@ -87,6 +138,9 @@ QString table(const Figures& figures, int count)
     QString out = say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
                       .arg(DetailsTexts::size(figures.memory.total), DetailsTexts::size(figures.memory.available))
                   + QLatin1Char('\n');
+    const QString compressed = DetailsTexts::compressedSwap(figures.memory, figures.compressed);
+    if (!compressed.isEmpty())
+        out += compressed + QLatin1Char('\n');
     const QStringList heading{
         say(QT_TRANSLATE_NOOP("DetailsTexts", "Memory")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Anonymous")),
         say(QT_TRANSLATE_NOOP("DetailsTexts", "File")), say(QT_TRANSLATE_NOOP("DetailsTexts", "Swap")),

@@ -385,7 +385,8 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     const QJsonArray apps = json.value("apps").toArray();
     ASSERT_EQ(apps.size(), 2);
     const QJsonObject first = apps[0].toObject();
-    EXPECT_EQ(first.keys(), (QStringList{"anon", "change_10min", "file", "id", "memory", "name", "processes", "swap"}));
+    EXPECT_EQ(first.keys(), (QStringList{"anon", "change_10min", "file", "id", "memory", "name", "processes", "swap",
+                                         "zswap", "zswapped"}));
     EXPECT_EQ(first.value("id").toString(), QStringLiteral("firefox"));
     EXPECT_EQ(first.value("memory").toDouble(), double(700 * kMB));
     EXPECT_EQ(first.value("anon").toDouble(), double(500 * kMB));
@@ -394,6 +395,9 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     EXPECT_EQ(first.value("processes").toInt(), 3);
     EXPECT_EQ(apps[1].toObject().value("name").toString(), QStringLiteral("Session"));
     EXPECT_TRUE(apps[1].toObject().value("processes").isNull()) << "the session's processes are not counted";
+    // No compressed swap: said as null, not as zero; no breakdown read.
+    EXPECT_TRUE(json.value("swap").toObject().value("compressed").isNull());
+    EXPECT_TRUE(json.value("breakdown").toArray().isEmpty());
 
     figures.pressure.status = platform::PressureReading::Status::Known;
     figures.pressure.someAvg10 = 1.5;
@@ -405,10 +409,70 @@ TEST(TopCommand, PrintsTheLargestApplicationsAsJsonAndAsATable)
     const QString english = inLanguage(true, [&] { return TopCommand::table(figures, 2); });
     EXPECT_TRUE(english.startsWith(QStringLiteral("Total 8.0 GB, available 5.0 GB\n"))) << english.toStdString();
     EXPECT_EQ(english.count(QLatin1Char('\n')), 4) << "the total, the heading and two rows";
+
+    // zram and zswap: what the compressed swap stands for and what it takes, each kind
+    // apart, and the swap line says how much of the swap in use is compressed in RAM.
+    figures.memory.swapTotal = 4ull << 30;
+    figures.memory.swapFree = 2ull << 30;
+    figures.compressed.zram = platform::CompressedFigures{1536 * kMB, 400 * kMB};
+    figures.compressed.zswap = platform::CompressedFigures{100 * kMB, 30 * kMB};
+    figures.breakdown.total = 8ull << 30;
+    figures.breakdown.rows = {{MemoryBreakdown::Part::Applications, 3ull << 30},
+                              {MemoryBreakdown::Part::Unattributed, 5ull << 30}};
+    json = inLanguage(true, [&] { return TopCommand::json(figures, 1); });
+    const QJsonObject swap = json.value("swap").toObject();
+    EXPECT_EQ(swap.value("used").toDouble(), double(2ull << 30));
+    const QJsonObject compressed = swap.value("compressed").toObject();
+    EXPECT_EQ(compressed.value("stored").toDouble(), double(1636 * kMB));
+    EXPECT_EQ(compressed.value("ram").toDouble(), double(430 * kMB));
+    EXPECT_EQ(compressed.value("zswap").toObject().value("ram").toDouble(), double(30 * kMB));
+    const QJsonArray parts = json.value("breakdown").toArray();
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[1].toObject().value("part").toString(), QStringLiteral("unattributed"));
+    EXPECT_EQ(parts[1].toObject().value("bytes").toDouble(), double(5ull << 30));
+    const QString withSwap = inLanguage(true, [&] { return TopCommand::table(figures, 2); });
+    EXPECT_TRUE(withSwap.contains(QStringLiteral("Swap in use 2.0 GB: 1.6 GB of it is compressed in RAM, where it "
+                                                 "takes 430 MB (zram, zswap)\n")))
+        << withSwap.toStdString();
     EXPECT_TRUE(english.contains(QStringLiteral("700 MB"))) << english.toStdString();
     const QString spanish = inLanguage(false, [&] { return TopCommand::table(figures, 2); });
     EXPECT_TRUE(spanish.startsWith(QStringLiteral("Total 8,0 GB, disponible 5,0 GB\n"))) << spanish.toStdString();
     EXPECT_TRUE(spanish.contains(QStringLiteral("Aplicación")));
+}
+
+// What --top reads of a machine: its compressed swap where zram is swap, null where
+// nothing is compressed, and a breakdown that adds up to the total either way.
+TEST(TopCommand, ReadsTheCompressedSwapAndTheBreakdownOfTheMachine)
+{
+    FakeProcTree tree;
+    cgroupV1(tree);
+    tree.process(100, kUser, "/usr/bin/browser", 64 * 1024, 100);
+    tree.write(QStringLiteral("proc/meminfo"),
+               "MemTotal: 4194304 kB\nMemFree: 1048576 kB\nMemAvailable: 2097152 kB\nBuffers: 1024 kB\n"
+               "Cached: 524288 kB\nSwapTotal: 1048576 kB\nSwapFree: 524288 kB\nShmem: 2048 kB\n"
+               "SReclaimable: 1000 kB\nSUnreclaim: 1000 kB\nKernelStack: 100 kB\nPageTables: 100 kB\n");
+    const auto breakdownSum = [](const QJsonObject& json) {
+        double sum = 0;
+        for (const QJsonValue& part : json.value("breakdown").toArray())
+            sum += part.toObject().value("bytes").toDouble();
+        return sum;
+    };
+
+    QJsonObject json = TopCommand::json(TopCommand::readMachine(tree.root()), 10);
+    EXPECT_TRUE(json.value("swap").toObject().value("compressed").isNull());
+    EXPECT_EQ(json.value("swap").toObject().value("used").toDouble(), double(512 * kMB));
+    EXPECT_EQ(breakdownSum(json), double(4096 * kMB));
+    EXPECT_TRUE(json.value("apps").toArray()[0].toObject().value("zswap").isNull()) << "no unit: not known";
+
+    tree.write(QStringLiteral("proc/swaps"), "Filename Type Size Used Priority\n/dev/zram0 partition 1048576 "
+                                             "524288 100\n");
+    tree.write(QStringLiteral("sys/block/zram0/mm_stat"), "536870912 100000000 120000000 0 0 0 0 0 0\n");
+    json = TopCommand::json(TopCommand::readMachine(tree.root()), 10);
+    const QJsonObject compressed = json.value("swap").toObject().value("compressed").toObject();
+    EXPECT_EQ(compressed.value("stored").toDouble(), 536870912.0);
+    EXPECT_EQ(compressed.value("zram").toObject().value("ram").toDouble(), 120000000.0);
+    EXPECT_TRUE(compressed.value("zswap").isNull());
+    EXPECT_EQ(breakdownSum(json), double(4096 * kMB));
 }
 
 } // namespace

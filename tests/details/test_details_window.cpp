@@ -27,6 +27,7 @@
 #include <QTextDocumentFragment>
 #include <QTimer>
 #include <QTreeView>
+#include <QTreeWidget>
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -155,6 +156,55 @@ TEST_F(DetailsWindowTest, ShowsTheApplicationsAndTheProcessesOfTheSelectedOneInE
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// Where the memory is, part by part, and the swap that zram keeps compressed: shown
+// from each read, in the language in use, and gone when the machine has none.
+TEST_F(DetailsWindowTest, ShowsWhereTheMemoryIsAndWhatTheCompressedSwapTakes)
+{
+    tree.write(QStringLiteral("proc/meminfo"),
+               "MemTotal: 8388608 kB\nMemFree: 4194304 kB\nMemAvailable: 6000000 kB\nBuffers: 0 kB\n"
+               "Cached: 1048576 kB\nSwapTotal: 2097152 kB\nSwapFree: 1048576 kB\nShmem: 0 kB\n"
+               "SReclaimable: 102400 kB\nSUnreclaim: 0 kB\nKernelStack: 0 kB\nPageTables: 0 kB\n");
+    tree.write(QStringLiteral("proc/swaps"), "Filename Type Size Used Priority\n/dev/zram0 partition 2097152 "
+                                             "1048576 100\n");
+    tree.write(QStringLiteral("sys/block/zram0/mm_stat"), "943718400 150000000 209715200 0 209715200 0 0 0 0\n");
+    std::unique_ptr<DetailsWindow> window(open(true));
+    window->setAttribute(Qt::WA_DeleteOnClose, false);
+    window->show();
+    settle();
+
+    EXPECT_TRUE(window->compressedSwap->isVisible());
+    EXPECT_EQ(window->compressedSwap->text(),
+              QStringLiteral("Swap in use 1.0 GB: 900 MB of it is compressed in RAM, where it takes 200 MB (zram)"));
+    // A table a screen reader reads by name, cell by cell: 104 MB of applications,
+    // 100 MB of slab, 1 GB of cache, no shared memory, 200 MB of zram, 4 GB free and
+    // the rest of the 8 GB.
+    EXPECT_EQ(window->breakdown->accessibleName(), QStringLiteral("Where the memory is now"));
+    const auto shownRows = [&] {
+        QStringList rows;
+        for (int i = 0; i < window->breakdown->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = window->breakdown->topLevelItem(i);
+            rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
+        }
+        return rows;
+    };
+    EXPECT_EQ(shownRows(),
+              (QStringList{"Applications|104 MB|1.3 %", "Kernel|100 MB|1.2 %", "Page cache and buffers|1.0 GB|12.5 %",
+                           "Shared memory and tmpfs|0 MB|0.0 %", "Compressed swap|200 MB|2.4 %", "Free|4.0 GB|50.0 %",
+                           "Could not be attributed|2.6 GB|32.6 %"}));
+    Language::use(Language::kSpanishKey);
+    EXPECT_EQ(shownRows().last(), QStringLiteral("No se pudo atribuir|2,6 GB|32,6 %"));
+    EXPECT_TRUE(window->compressedSwap->text().startsWith(QStringLiteral("Intercambio en uso 1,0 GB: 900 MB")));
+
+    // The zram device is gone from swap: the line goes, and so does the part.
+    tree.write(QStringLiteral("proc/swaps"), "Filename Type Size Used Priority\n");
+    tree.write(QStringLiteral("sys/block/zram0/mm_stat"), "");
+    window->refresh();
+    settle();
+    EXPECT_FALSE(window->compressedSwap->isVisible());
+    EXPECT_EQ(shownRows().size(), 6);
+    EXPECT_FALSE(shownRows().join(QLatin1Char(',')).contains(QStringLiteral("comprimido")));
 }
 
 // The browser's smaps_rollup is a pipe that gives its figures only when this test

@@ -50,7 +50,7 @@ TEST(MemInfo, RejectsTextWithoutBothFieldsAndKeepsTheOldValues)
 
 TEST(MemInfo, ReadsEveryFieldTheReclaimReportCompares)
 {
-    const MemInfoFigures figures = parsed(kMeminfo, MemInfoFigures::All);
+    const MemInfoFigures figures = parsed(kMeminfo, MemInfoFigures::Compared);
     ASSERT_TRUE(figures.valid);
     EXPECT_EQ(figures.total, 8000u * 1024);
     EXPECT_EQ(figures.free, 1000u * 1024);
@@ -58,6 +58,30 @@ TEST(MemInfo, ReadsEveryFieldTheReclaimReportCompares)
     EXPECT_EQ(figures.cached, 700u * 1024); // not SwapCached
     EXPECT_EQ(figures.swapTotal, 500u * 1024);
     EXPECT_EQ(figures.swapUsed(), 300u * 1024);
+}
+
+// The fields of the breakdown and of compressed swap; one a kernel leaves out, or
+// writes damaged, is absent, which a figure of 0 is not.
+TEST(MemInfo, TellsAFieldThatIsMissingFromOneThatIsZero)
+{
+    const char text[] = "MemTotal: 8000 kB\nMemFree: 1000 kB\nBuffers: 100 kB\nCached: 700 kB\nSwapTotal: 0 kB\n"
+                        "Zswap: 0 kB\nZswapped: 0 kB\nShmem: 60 kB\nSlab: 90 kB\nSReclaimable: 50 kB\n"
+                        "SUnreclaim: 40 kB\nKernelStack: x kB\nPageTables: 30 kB\n";
+    const MemInfoFigures figures = parsed(text, MemInfoFigures::All);
+    EXPECT_FALSE(figures.valid) << "MemAvailable, SwapFree and KernelStack are not there";
+    EXPECT_EQ(figures.buffers, 100u * 1024);
+    EXPECT_EQ(figures.shmem, 60u * 1024);
+    EXPECT_EQ(figures.slabReclaimable, 50u * 1024);
+    EXPECT_EQ(figures.slabUnreclaimable, 40u * 1024);
+    EXPECT_EQ(figures.pageTables, 30u * 1024);
+    EXPECT_EQ(figures.known(MemInfoFigures::Zswap), 0u);
+    EXPECT_FALSE(figures.known(MemInfoFigures::KernelStack)) << "a damaged line";
+    EXPECT_FALSE(figures.known(MemInfoFigures::Available));
+    EXPECT_TRUE(figures.has(MemInfoFigures::Total | MemInfoFigures::Shmem));
+
+    const auto shown = platform::parseShownFigures("MemTotal: 100 kB\nMemAvailable: 50 kB\n");
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->known(MemInfoFigures::Zswap)) << "a kernel without zswap";
 }
 
 // Only the fields asked for count: a damaged line of another field is not read.
@@ -88,7 +112,7 @@ TEST(MemInfo, ReadsTheRealFileAndAMissingOneLeavesTheRecord)
     EXPECT_GT(status.totalPhys, 0u);
     EXPECT_LE(status.availPhys, status.totalPhys);
 
-    const MemInfoFigures all = platform::readMemInfo(QStringLiteral("/proc/meminfo"), MemInfoFigures::All);
+    const MemInfoFigures all = platform::readMemInfo(QStringLiteral("/proc/meminfo"), MemInfoFigures::Compared);
     EXPECT_TRUE(all.valid);
     EXPECT_EQ(all.total, status.totalPhys);
     EXPECT_FALSE(platform::readMemInfo(QStringLiteral("/nonexistent/meminfo"), MemInfoFigures::Free).valid);

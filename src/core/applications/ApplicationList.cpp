@@ -22,20 +22,6 @@ namespace {
 // hierarchy.
 constexpr int kMaxCgroupDepth = 8;
 
-// "name value" lines of memory.stat.
-std::optional<uint64_t> statField(const QByteArray& stat, const QByteArray& name)
-{
-    for (const QByteArray& line : stat.split('\n')) {
-        if (line.size() > name.size() && line.startsWith(name) && line[name.size()] == ' ') {
-            bool ok = false;
-            const qulonglong value = line.mid(name.size() + 1).trimmed().toULongLong(&ok);
-            if (ok)
-                return value;
-        }
-    }
-    return std::nullopt;
-}
-
 // The pids in one cgroup itself.
 void readCgroupPids(const QString& cgroup, std::vector<int>& pids)
 {
@@ -224,8 +210,7 @@ std::vector<ApplicationUsage> ApplicationList::readUnits()
         const std::optional<uint64_t> current = platform::readKernelNumber(unit + QStringLiteral("/memory.current"));
         if (!current) // ended meanwhile, or not a unit with memory accounting
             continue;
-        QByteArray stat;
-        const bool haveStat = platform::readKernelFile(QFile::encodeName(unit + QStringLiteral("/memory.stat")), stat);
+        const platform::CgroupMemoryStat stat = platform::readCgroupMemoryStat(unit);
         const QString id = UnitName::appId(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
         const auto known = rowOfId.constFind(id);
         const bool first = known == rowOfId.constEnd();
@@ -241,8 +226,10 @@ std::vector<ApplicationUsage> ApplicationList::readUnits()
         }
         ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
         row.memory += *current;
-        addOptional(row.anon, haveStat ? statField(stat, "anon") : std::nullopt, first);
-        addOptional(row.file, haveStat ? statField(stat, "file") : std::nullopt, first);
+        addOptional(row.anon, stat.anon, first);
+        addOptional(row.file, stat.file, first);
+        addOptional(row.zswapped, stat.zswapped, first);
+        addOptional(row.zswap, stat.zswap, first);
         addOptional(row.swap, platform::readKernelNumber(unit + QStringLiteral("/memory.swap.current")), first);
         collectPids(unit, platform::kMaxSliceDepth, row.pids);
     }
@@ -278,7 +265,7 @@ QString ApplicationList::userSlice() const
     return QFileInfo(userSlice).fileName().startsWith(QLatin1String("user-")) ? userSlice : userService;
 }
 
-void ApplicationList::addSessionAndSystem(std::vector<ApplicationUsage>& rows) const
+void ApplicationList::addSessionAndSystem(std::vector<ApplicationUsage>& rows)
 {
     const auto current = [](const QString& folder) {
         return platform::readKernelNumber(folder + QStringLiteral("/memory.current"));
@@ -298,11 +285,20 @@ void ApplicationList::addSessionAndSystem(std::vector<ApplicationUsage>& rows) c
     system.kind = ApplicationUsage::Kind::System;
     system.id = QStringLiteral("system");
     bool any = false;
+    // The top-level cgroups hold every row's charge: what of it meminfo counts elsewhere.
+    ChargedMemory charged{0, 0, 0, 0};
     for (const QString& name : platform::childCgroups(unified)) {
         const std::optional<uint64_t> top = current(unified + QLatin1Char('/') + name);
         if (!top)
             continue;
         any = true;
+        const platform::CgroupMemoryStat stat = platform::readCgroupMemoryStat(unified + QLatin1Char('/') + name);
+        addOptional(charged.file, stat.file, false);
+        addOptional(charged.shmem, stat.shmem, false);
+        addOptional(charged.zswap, stat.zswap, false);
+        addOptional(charged.kernel, stat.slab, false);
+        addOptional(charged.kernel, stat.kernelStack, false);
+        addOptional(charged.kernel, stat.pageTables, false);
         uint64_t part = *top;
         if (userSlice.startsWith(unified + QLatin1Char('/') + name + QLatin1Char('/'))) {
             const uint64_t ours = current(userSlice).value_or(0);
@@ -312,6 +308,7 @@ void ApplicationList::addSessionAndSystem(std::vector<ApplicationUsage>& rows) c
     }
     if (any)
         rows.push_back(system);
+    charged_ = any ? charged : ChargedMemory{};
 }
 
 std::vector<ApplicationUsage> ApplicationList::readProcesses()
@@ -352,6 +349,11 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
         row.pids.push_back(pid);
     }
     known_ = std::move(keptNow);
+    // PSS holds no kernel memory; its file part is page cache and shared memory mapped.
+    ChargedMemory charged{0, 0, 0, 0};
+    for (const ApplicationUsage& row : rows)
+        addOptional(charged.file, row.file.value_or(0), false);
+    charged_ = charged;
     return rows;
 }
 

@@ -80,6 +80,10 @@ public:
     // The kill counts of the units under the user's app.slice, in the order of their
     // names; a read of one small file a unit (memory.events), for the once-a-second sample.
     UnitKillCounts readKillCounts();
+    // What the rows of the last read() hold of page cache, shared memory and kernel
+    // memory: the top-level cgroups' memory.stat where applications are units, the
+    // rows' file-backed PSS elsewhere.
+    const ChargedMemory& charged() const { return charged_; }
     // How the last read() told applications apart.
     Source source() const { return source_; }
     const QString& root() const { return root_; }
@@ -114,7 +118,7 @@ private:
     void findAppSlice();
     std::vector<ApplicationUsage> readUnits();
     std::vector<ApplicationUsage> readProcesses();
-    void addSessionAndSystem(std::vector<ApplicationUsage>& rows) const;
+    void addSessionAndSystem(std::vector<ApplicationUsage>& rows);
     // The slice of the user's sessions and user manager, above its app.slice.
     QString userSlice() const;
     // A row's processes: its own, or for the session and the system, those of their
@@ -138,4 +142,5 @@ private:
     QString appSlice_;                    // of the last read, where applications are units
     QString unifiedRoot_;                 // the cgroup2 hierarchy's folder, with appSlice_
     QHash<int, KnownProcess> known_;      // by pid, the processes of the last read
+    ChargedMemory charged_;               // of the last read
 };

@@ -1,6 +1,7 @@
 #include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReader.h"
 
+#include <QDir>
 #include <QThread>
 #include <utility>
 
@@ -10,6 +11,7 @@ class ApplicationReader::Worker : public QObject {
 public:
     explicit Worker(ApplicationList list)
         : list_(std::move(list))
+        , compressed_(list_.root())
     {
     }
 
@@ -19,6 +21,10 @@ public:
         result.serial = serial;
         result.rows = list_.read();
         result.pausedIds = ApplicationPause::pausedIds(list_.root(), list_.uid());
+        result.memory = platform::readMemInfo(QDir(list_.root()).filePath(QStringLiteral("proc/meminfo")),
+                                              platform::MemInfoFigures::Shown | platform::MemInfoFigures::Breakdown);
+        result.compressed = compressed_.read(result.memory);
+        result.breakdown = MemoryBreakdown::of(result.memory, result.rows, list_.charged(), result.compressed);
         for (const ApplicationUsage& row : result.rows) {
             if (followedKey.isEmpty() || row.key() != followedKey)
                 continue;
@@ -48,6 +54,7 @@ signals:
 
 private:
     ApplicationList list_;
+    platform::CompressedSwapReader compressed_;
 };
 
 ApplicationReader::ApplicationReader(ApplicationList list, QObject* parent)

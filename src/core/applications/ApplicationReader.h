@@ -4,6 +4,9 @@
 #include "core/applications/ApplicationPause.h"
 #include "core/applications/ApplicationReclaim.h"
 #include "core/applications/ApplicationUsage.h"
+#include "core/memory/MemoryBreakdown.h"
+#include "platform/os/CompressedSwap.h"
+#include "platform/os/MemoryStatus.h"
 
 #include <QMutex>
 #include <QObject>
@@ -18,7 +21,8 @@ class QThread;
 
 // What one read of the applications found: the rows, and for the row the details
 // window follows (where it follows one and the row is still there) its processes
-// and whether its memory can be freed alone.
+// and whether its memory can be freed alone; with the machine's memory read at the
+// same moment, its compressed swap and where all of it is.
 struct ApplicationRead {
     uint64_t serial = 0; // the reads are counted from 1
     std::vector<ApplicationUsage> rows;
@@ -26,6 +30,9 @@ struct ApplicationRead {
     QString followedKey;                       // the followed row's key(); empty: none
     std::vector<ProcessUsage> processes;       // of the followed row
     std::optional<ApplicationReclaim> reclaim; // of the followed row (an empty app id where it is no application)
+    platform::MemInfoFigures memory;           // Shown and Breakdown fields; not valid where unread
+    platform::CompressedSwap compressed;
+    MemoryBreakdown breakdown;
     std::optional<ApplicationPause> pause;     // of the followed row (refused where it is no application)
 };
 Q_DECLARE_METATYPE(ApplicationRead)

@@ -26,6 +26,10 @@ struct ApplicationUsage {
     std::optional<uint64_t> anon;
     std::optional<uint64_t> file;
     std::optional<uint64_t> swap;
+    // Of its swap, the pages zswap holds compressed in RAM: their own size, and what
+    // they take of RAM (a unit's memory.stat zswapped and zswap; absent elsewhere).
+    std::optional<uint64_t> zswapped;
+    std::optional<uint64_t> zswap;
     // Processes of other users, measured by what they let be read (RSS): pages
     // they share with each other are counted once per process.
     bool otherUsers = false;
@@ -34,6 +38,16 @@ struct ApplicationUsage {
     // What tells this row apart from every other of the same read: its kind, its id
     // and its folder (an application may be named "session" as the session's row is).
     QString key() const { return QString::number(int(kind)) + QLatin1Char(':') + id + QLatin1Char('\n') + folder; }
+};
+
+// What the rows of one read hold of the memory meminfo counts under other headings:
+// a unit's charge holds the page cache it brought in and the kernel memory spent on it.
+// In bytes; an absent figure is one the rows did not say (then taken as none of it).
+struct ChargedMemory {
+    std::optional<uint64_t> file;   // page cache, shared memory included
+    std::optional<uint64_t> shmem;  // shared memory and tmpfs
+    std::optional<uint64_t> kernel; // slab, kernel stacks, page tables
+    std::optional<uint64_t> zswap;  // zswap's compressed pages
 };
 
 // One process of an application.

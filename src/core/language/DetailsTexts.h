@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/applications/ApplicationUsage.h"
+#include "core/memory/MemoryBreakdown.h"
+#include "platform/os/CompressedSwap.h"
+#include "platform/os/MemoryStatus.h"
 
 #include <QtGlobal>
 #include <QString>
@@ -21,6 +24,17 @@ public:
     // The row's name: "Session" and "System" in the language, "(other users)" marked;
     // a name from outside cut to kShownNameLength.
     static QString applicationName(const ApplicationUsage& application);
+
+    // A part of the memory breakdown: "Page cache and buffers", "Could not be attributed".
+    static QString breakdownPart(MemoryBreakdown::Part part);
+    // What that part holds, said in full (a tooltip, a screen reader's description).
+    static QString breakdownPartExplained(MemoryBreakdown::Part part);
+    // "Swap in use 2,0 GB: 1,5 GB of it is compressed in RAM, where it takes 400 MB
+    // (zram)"; empty where the machine compresses no swap.
+    static QString compressedSwap(const platform::MemInfoFigures& memory, const platform::CompressedSwap& compressed);
+    // An application's swap held by zswap: "600 MB of it is compressed in RAM, where it
+    // takes 150 MB"; empty where it holds none or the kernel does not say.
+    static QString applicationZswap(const ApplicationUsage& application);
 
     // Texts from outside Kestro (process, unit and desktop-entry names, command lines,
     // file names) are shown as they are, never read as markup, and cut to a length a

@@ -18,6 +18,7 @@ int16_t hundredths(double percent)
 MemorySampler::MemorySampler(const QString& root)
     : meminfo_(QDir(root).filePath(QStringLiteral("proc/meminfo")))
     , pressureFile_(root)
+    , compressed_(root)
 {
 }
 
@@ -30,10 +31,12 @@ std::optional<MemorySample> MemorySampler::sample(uint32_t time)
     if (!memory)
         return std::nullopt;
     pressure_ = pressureFile_.read();
-    return sampleOf(time, *memory, pressure_);
+    return sampleOf(time, *memory, pressure_, compressed_.read(*memory));
 }
 
-MemorySample MemorySampler::sampleOf(uint32_t time, const platform::MemInfoFigures& memory, const platform::PressureReading& pressure)
+MemorySample MemorySampler::sampleOf(uint32_t time, const platform::MemInfoFigures& memory,
+                                     const platform::PressureReading& pressure,
+                                     const platform::CompressedSwap& compressed)
 {
     MemorySample sample{};
     sample.time = time;
@@ -41,7 +44,7 @@ MemorySample MemorySampler::sampleOf(uint32_t time, const platform::MemInfoFigur
     sample.usedKiB = kiB(memory.used());
     sample.cachedKiB = kiB(memory.cached);
     sample.swapUsedKiB = kiB(memory.swapUsed());
-    sample.compressedKiB = MemorySample::kNoCompressedMemory;
+    sample.compressedKiB = compressed.any() ? kiB(compressed.total().ramUsed) : MemorySample::kNoCompressedMemory;
     sample.pressureSome = pressure.known() ? hundredths(pressure.someAvg10) : MemorySample::kUnknownPressure;
     sample.pressureFull = pressure.known() ? hundredths(pressure.fullAvg10) : MemorySample::kUnknownPressure;
     return sample;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/os/CompressedSwap.h"
 #include "platform/os/KernelFile.h"
 #include "core/watching/MemoryHistory.h"
 #include "platform/os/MemoryPressure.h"
@@ -9,7 +10,8 @@
 #include <optional>
 
 // Takes the samples of the memory history: /proc/meminfo and the pressure file under
-// a root folder, both kept open.
+// a root folder, both kept open, and what compressed swap takes of RAM (the zram
+// devices' mm_stat, kept open too, and meminfo's Zswap).
 class MemorySampler {
 public:
     explicit MemorySampler(const QString& root = QStringLiteral("/"));
@@ -20,10 +22,13 @@ public:
     // What the last sample read of the pressure file.
     const platform::PressureReading& lastPressure() const { return pressure_; }
 
-    static MemorySample sampleOf(uint32_t time, const platform::MemInfoFigures& memory, const platform::PressureReading& pressure);
+    static MemorySample sampleOf(uint32_t time, const platform::MemInfoFigures& memory,
+                                 const platform::PressureReading& pressure,
+                                 const platform::CompressedSwap& compressed = {});
 
 private:
     platform::KernelFile meminfo_;
     platform::MemoryPressure pressureFile_;
     platform::PressureReading pressure_;
+    platform::CompressedSwapReader compressed_;
 };

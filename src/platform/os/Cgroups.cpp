@@ -74,6 +74,48 @@ QString userManagerCgroup(const ProcessCgroups& process, uid_t uid)
     return QStringLiteral("user.slice/user-%1.slice/%2").arg(uid).arg(service);
 }
 
+CgroupMemoryStat CgroupMemoryStat::parse(const QByteArray& text)
+{
+    static const struct {
+        const char* name;
+        std::optional<uint64_t> CgroupMemoryStat::*figure;
+    } kLines[] = {
+        {"anon", &CgroupMemoryStat::anon},
+        {"file", &CgroupMemoryStat::file},
+        {"shmem", &CgroupMemoryStat::shmem},
+        {"slab", &CgroupMemoryStat::slab},
+        {"kernel_stack", &CgroupMemoryStat::kernelStack},
+        {"pagetables", &CgroupMemoryStat::pageTables},
+        {"zswap", &CgroupMemoryStat::zswap},
+        {"zswapped", &CgroupMemoryStat::zswapped},
+    };
+    CgroupMemoryStat stat;
+    for (const QByteArray& line : text.split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        if (space <= 0)
+            continue;
+        const QByteArrayView name(line.constData(), space);
+        for (const auto& wanted : kLines) {
+            if (name != wanted.name || stat.*wanted.figure)
+                continue;
+            bool ok = false;
+            const qulonglong value = line.mid(space + 1).trimmed().toULongLong(&ok);
+            if (ok)
+                stat.*wanted.figure = value;
+            break;
+        }
+    }
+    return stat;
+}
+
+CgroupMemoryStat readCgroupMemoryStat(const QString& folder)
+{
+    QByteArray text;
+    if (!readKernelFile(QFile::encodeName(folder + QStringLiteral("/memory.stat")), text))
+        return {};
+    return CgroupMemoryStat::parse(text);
+}
+
 QStringList childCgroups(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden, QDir::Name);

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <sys/types.h>
@@ -55,6 +56,24 @@ QString userManagerCgroup(const ProcessCgroups& process, uid_t uid);
 // it; the walk goes maxDepth levels deep at most.
 using CgroupVisitor = std::function<bool(const QString& folder, const QString& relative, int depth)>;
 void walkCgroups(const QString& folder, int maxDepth, const CgroupVisitor& visit);
+
+// The lines of a cgroup's memory.stat the program reads, in bytes; each absent where
+// the kernel does not write it (zswap on a kernel without it, kernel_stack on an old
+// one) or it does not read.
+struct CgroupMemoryStat {
+    std::optional<uint64_t> anon;
+    std::optional<uint64_t> file;  // page cache, shared memory included
+    std::optional<uint64_t> shmem; // shared memory and tmpfs
+    std::optional<uint64_t> slab;
+    std::optional<uint64_t> kernelStack;
+    std::optional<uint64_t> pageTables;
+    std::optional<uint64_t> zswap;    // what its pages in zswap take of RAM
+    std::optional<uint64_t> zswapped; // those pages at their own size
+
+    static CgroupMemoryStat parse(const QByteArray& text);
+};
+// <folder>/memory.stat, read and parsed; every line absent when it cannot be read.
+CgroupMemoryStat readCgroupMemoryStat(const QString& folder);
 
 // The names of the cgroups right below folder.
 QStringList childCgroups(const QString& folder);

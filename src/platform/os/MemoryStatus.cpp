@@ -18,9 +18,17 @@ constexpr FieldLine kFieldLines[] = {
     {MemInfoFigures::Total, "MemTotal:", 9, &MemInfoFigures::total},
     {MemInfoFigures::Free, "MemFree:", 8, &MemInfoFigures::free},
     {MemInfoFigures::Available, "MemAvailable:", 13, &MemInfoFigures::available},
+    {MemInfoFigures::Buffers, "Buffers:", 8, &MemInfoFigures::buffers},
     {MemInfoFigures::Cached, "Cached:", 7, &MemInfoFigures::cached},
     {MemInfoFigures::SwapTotal, "SwapTotal:", 10, &MemInfoFigures::swapTotal},
     {MemInfoFigures::SwapFree, "SwapFree:", 9, &MemInfoFigures::swapFree},
+    {MemInfoFigures::Zswap, "Zswap:", 6, &MemInfoFigures::zswap},
+    {MemInfoFigures::Zswapped, "Zswapped:", 9, &MemInfoFigures::zswapped},
+    {MemInfoFigures::Shmem, "Shmem:", 6, &MemInfoFigures::shmem},
+    {MemInfoFigures::SReclaimable, "SReclaimable:", 13, &MemInfoFigures::slabReclaimable},
+    {MemInfoFigures::SUnreclaim, "SUnreclaim:", 11, &MemInfoFigures::slabUnreclaimable},
+    {MemInfoFigures::KernelStack, "KernelStack:", 12, &MemInfoFigures::kernelStack},
+    {MemInfoFigures::PageTables, "PageTables:", 11, &MemInfoFigures::pageTables},
 };
 
 // The kB figure from p to the line's end ("   1234 kB"), in bytes.
@@ -44,6 +52,15 @@ bool readKilobytes(const char* p, const char* lineEnd, uint64_t* bytes)
 
 } // namespace
 
+std::optional<uint64_t> MemInfoFigures::known(Field field) const
+{
+    for (const FieldLine& line : kFieldLines) {
+        if (line.field == field)
+            return has(field) ? std::optional<uint64_t>(this->*line.figure) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
 MemInfoFigures parseMemInfo(const char* text, size_t length, unsigned fields)
 {
     MemInfoFigures figures;
@@ -60,14 +77,16 @@ MemInfoFigures parseMemInfo(const char* text, size_t length, unsigned fields)
                 continue;
             left &= ~unsigned(wanted.field);
             uint64_t bytes = 0;
-            if (!readKilobytes(line + wanted.length, lineEnd, &bytes))
-                return figures; // a damaged line: not valid
-            figures.*wanted.figure = bytes;
+            // A damaged line leaves its field out, as a missing one.
+            if (readKilobytes(line + wanted.length, lineEnd, &bytes)) {
+                figures.*wanted.figure = bytes;
+                figures.present |= wanted.field;
+            }
             break;
         }
         line = lineEnd + 1;
     }
-    figures.valid = left == 0;
+    figures.valid = figures.has(fields);
     return figures;
 }
 
@@ -79,17 +98,9 @@ MemInfoFigures readMemInfo(const QString& path, unsigned fields)
 
 std::optional<MemInfoFigures> parseShownFigures(const QByteArray& meminfo)
 {
-    constexpr unsigned wanted = MemInfoFigures::Total | MemInfoFigures::Available | MemInfoFigures::Cached
-                                | MemInfoFigures::SwapTotal | MemInfoFigures::SwapFree;
-    MemInfoFigures figures = parseMemInfo(meminfo.constData(), size_t(meminfo.size()), wanted);
-    if (!figures.valid) {
-        const MemInfoFigures needed = parseMemInfo(meminfo.constData(), size_t(meminfo.size()),
-                                                   MemInfoFigures::Total | MemInfoFigures::Available);
-        if (!needed.valid)
-            return std::nullopt;
-        figures.total = needed.total;
-        figures.available = needed.available;
-    }
+    MemInfoFigures figures = parseMemInfo(meminfo.constData(), size_t(meminfo.size()), MemInfoFigures::Shown);
+    if (!figures.has(MemInfoFigures::Total | MemInfoFigures::Available))
+        return std::nullopt;
     figures.valid = true;
     return figures;
 }

@@ -127,7 +127,7 @@ uint64_t Reclaimer::readCurrent(const Plan& plan, const QString& cgroup) const
 
 MemInfoFigures Reclaimer::readMemInfo() const
 {
-    return platform::readMemInfo(path(QStringLiteral("proc/meminfo")), MemInfoFigures::All);
+    return platform::readMemInfo(path(QStringLiteral("proc/meminfo")), MemInfoFigures::Compared);
 }
 
 void Reclaimer::collectTargets(const QString& userFolder, const QString& userCgroup, std::vector<QString>& targets,

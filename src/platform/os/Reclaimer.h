@@ -58,7 +58,7 @@ struct ReclaimReport {
     enum class Stop { Finished, Pressure, TimeLimit, Interrupted };
     ReclaimUnavailable unavailable = ReclaimUnavailable::None;
     QString userCgroup;    // user@UID.service, as looked for or found
-    MemInfoFigures before; // every field of /proc/meminfo, before the stage and after it
+    MemInfoFigures before; // the Compared fields of /proc/meminfo, before the stage and after it
     MemInfoFigures after;
     std::vector<CgroupReclaim> cgroups;
     Stop stop = Stop::Finished;
