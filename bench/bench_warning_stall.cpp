@@ -151,7 +151,7 @@ int main(int argc, char** argv)
         qint64 readMs = 0;
         offThreadRuns.push_back(longestStall(
             [&](const std::function<void()>& finish) {
-                auto* session = new WatchingSession(kernelRoot, makeList);
+                auto* session = new WatchingSession(kernelRoot, platform::UserAppSlice(listRoot, ::getuid()), makeList);
                 QObject::connect(session, &WatchingSession::lowMemory, session, [session, finish] {
                     finish();
                     session->deleteLater();

@@ -147,7 +147,8 @@ frmindex::frmindex(platform::MemoryStatusSource& memory, platform::WebOpener& we
     , web_(web)
     , optimiser_(allocator, std::move(limits))
     , watching_(new WatchingSession(
-          WatchCommand::kernelRoot(), [] { return ApplicationList::forThisUser(); }, this))
+          WatchCommand::kernelRoot(), platform::UserAppSlice(QStringLiteral("/"), ::getuid()),
+          [] { return ApplicationList::forThisUser(); }, this))
 {
     connect(watching_, &WatchingSession::lowMemory, this, &frmindex::warnLowMemory);
     connect(watching_, &WatchingSession::applicationClosed, this, &frmindex::tellApplicationClosed);

@@ -56,7 +56,7 @@ protected:
     }
 
     FakeProcTree tree;
-    WatchingSession session{tree.root(), [this] {
+    WatchingSession session{tree.root(), platform::UserAppSlice(tree.root(), kUser), [this] {
                                 return ApplicationList(tree.root(), kUser,
                                                        DesktopEntries({tree.path(QStringLiteral("data"))}, {}));
                             }};
@@ -136,35 +136,17 @@ TEST(ClosedApplications, NoUnitsNoClosings)
     tree.write(QStringLiteral("proc/meminfo"), "MemTotal: 10000000 kB\nMemFree: 0 kB\nMemAvailable: 5000000 kB\n"
                                                "Cached: 0 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n");
     tree.process(100, kUser, "/usr/bin/browser", 100 * 1024, 100);
-    WatchingSession session{tree.root(),
+    WatchingSession session{tree.root(), platform::UserAppSlice(tree.root(), kUser),
                             [&tree] { return ApplicationList(tree.root(), kUser, DesktopEntries({}, {})); }};
     int closings = 0;
     QObject::connect(&session, &WatchingSession::applicationClosed, [&closings] { ++closings; });
-    // The first answer says there are no units: asked again a minute later, not each
-    // second. Each ask reads proc/self/cgroup, here a pipe: an ask waits on it until
-    // this test writes, so one is seen however fast the reader's thread is.
-    const QString self = tree.path(QStringLiteral("proc/self/cgroup"));
-    QFile::remove(self);
-    ASSERT_EQ(::mkfifo(QFile::encodeName(self).constData(), 0600), 0);
-    std::vector<uint32_t> asked;
-    for (uint32_t t = 0; t <= 2 * WatchingSession::kNoUnitsWait; ++t) {
+    // No app.slice, so no counts to read: no reader is made for them, however long
+    // the session watches.
+    for (uint32_t t = 0; t <= 2 * WatchingSession::kNoUnitsWait; ++t)
         session.tick(kStart + t);
-        if (!session.applications().isCountingKills())
-            continue;
-        asked.push_back(t);
-        QFile pipe(self);
-        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        pipe.write("12:memory:/user.slice\n");
-        pipe.close();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !session.applications().isCountingKills(); }, 10'000));
-    }
-    EXPECT_EQ(asked, (std::vector<uint32_t>{0, WatchingSession::kNoUnitsWait, 2 * WatchingSession::kNoUnitsWait}));
+    EXPECT_FALSE(session.readsApplications());
     EXPECT_EQ(closings, 0);
     EXPECT_EQ(session.history().lastHour().size(), 2 * WatchingSession::kNoUnitsWait + 1) << "the samples were taken";
-    const std::optional<UnitKillCounts> last = session.applications().takeKillCounts();
-    ASSERT_TRUE(last) << "the last tick's ask was read";
-    EXPECT_FALSE(last->units);
-    EXPECT_FALSE(session.applications().takeKillCounts()) << "taken once";
 }
 
 // systemd-oomd names a cgroup from the hierarchy's root: only a unit under the user's

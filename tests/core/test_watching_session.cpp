@@ -50,7 +50,7 @@ protected:
     }
 
     FakeProcTree tree;
-    WatchingSession session{tree.root(),
+    WatchingSession session{tree.root(), platform::UserAppSlice(tree.root(), kUser),
                             [this] { return ApplicationList(tree.root(), kUser, DesktopEntries({}, {})); }};
 };
 
@@ -174,7 +174,8 @@ TEST_F(WatchingSessionTest, TheDayNamesTheLargestApplicationsAndOutlivesTheRun)
     EXPECT_EQ(first[1], (ApplicationFigure{QStringLiteral("browser"), 100 * 1024}));
     EXPECT_TRUE(session.history().applicationsOfDay(1).empty());
 
-    WatchingSession next(tree.root(), [this] { return ApplicationList(tree.root(), kUser, DesktopEntries({}, {})); });
+    WatchingSession next(tree.root(), platform::UserAppSlice(tree.root(), kUser),
+                         [this] { return ApplicationList(tree.root(), kUser, DesktopEntries({}, {})); });
     next.keepHistoryIn(path);
     for (uint32_t t = 3600; t < 3600 + 61; ++t)
         next.tick(kStart + t);

@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <utility>
 
-WatchingSession::WatchingSession(const QString& kernelRoot, MakeApplicationList makeList, QObject* parent)
+WatchingSession::WatchingSession(const QString& kernelRoot, platform::UserAppSlice appSlice,
+                                 MakeApplicationList makeList, QObject* parent)
     : QObject(parent)
     , sampler_(kernelRoot)
     , makeList_(std::move(makeList))
+    , appSlice_(std::move(appSlice))
 {
 }
 
@@ -42,7 +44,13 @@ void WatchingSession::tick(uint32_t time)
         takeKillCounts();
         if (time >= nextCountsAsk_ || time < countsAskedAt_) {
             countsAskedAt_ = time;
-            applications().requestKillCounts();
+            // Where applications are no units there are no counts: no reader is
+            // made (nor woken) to find that out, and the slice is looked for again
+            // in a minute.
+            if (appSlice_.folder().isEmpty())
+                nextCountsAsk_ = time + kNoUnitsWait;
+            else
+                applications().requestKillCounts();
         }
     }
     if (historyFileRead_) {
@@ -73,7 +81,9 @@ void WatchingSession::applicationsRead(const ApplicationRead& read)
 
 void WatchingSession::takeKillCounts()
 {
-    const std::optional<UnitKillCounts> counts = applications().takeKillCounts();
+    if (!reader_)
+        return;
+    const std::optional<UnitKillCounts> counts = reader_->takeKillCounts();
     if (!counts)
         return;
     nextCountsAsk_ = counts->units ? 0 : countsAskedAt_ + kNoUnitsWait;

@@ -5,6 +5,7 @@
 #include "core/watching/LowMemoryMonitor.h"
 #include "core/watching/MemoryHistory.h"
 #include "core/watching/MemorySampler.h"
+#include "platform/os/Cgroups.h"
 
 #include <QObject>
 #include <QString>
@@ -42,7 +43,10 @@ public:
     // again when the names' language changes.
     using MakeApplicationList = std::function<ApplicationList()>;
 
-    WatchingSession(const QString& kernelRoot, MakeApplicationList makeList, QObject* parent = nullptr);
+    // appSlice: where the list's applications are units (the kill counts are asked of
+    // the reader only where there is one; elsewhere no reader is made for them).
+    WatchingSession(const QString& kernelRoot, platform::UserAppSlice appSlice, MakeApplicationList makeList,
+                    QObject* parent = nullptr);
     ~WatchingSession() override;
 
     // One second: a sample of the memory (time in seconds since the epoch) into the
@@ -60,6 +64,8 @@ public:
     static std::vector<ApplicationFigure> largestApplications(const std::vector<ApplicationUsage>& rows);
     // The reader of the applications, made now if it was not yet.
     ApplicationReader& applications();
+    // Whether the reader has been made (by a window, a warning or the kill counts).
+    bool readsApplications() const { return reader_ != nullptr; }
     // The list is made again (with the language now in use) for the reads to come.
     void applicationNamesChanged();
 
@@ -108,6 +114,7 @@ private:
     bool saveFailed_ = false; // said once until a save works again
     ClosedApplicationsDetector closedDetector_;
     std::deque<ApplicationClosed> closed_;
+    platform::UserAppSlice appSlice_;
     uint32_t countsAskedAt_ = 0;
     // Where applications are no units, the counts are asked for again once a minute.
     uint32_t nextCountsAsk_ = 0;
