@@ -11,9 +11,12 @@ bash "$root/tools/setup.sh" --tests
 bash "$root/tools/build.sh" -DKESTRO_WERROR=ON
 (cd "$build" && ctest --output-on-failure -j "$(nproc)")
 
+# The sanitizers' build optimises less and keeps line tables alone (what their reports
+# name), which compiles and links faster and finds as much.
 sanitized=$build-asan
 cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRO_BUILD_BENCH=OFF -DKESTRO_SIMD=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" >/dev/null
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" >/dev/null
 cmake --build "$sanitized" -j "$(nproc)" --target unit_tests
 # A leak, an invalid access or undefined behaviour fails the test that shows it.
 export ASAN_OPTIONS=detect_leaks=1
