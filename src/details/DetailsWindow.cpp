@@ -25,9 +25,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,17 +44,26 @@ QLabel* plainLabel(QWidget* parent)
     return label;
 }
 
-QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
+// A table of rows, one selected at a time; a screen reader reads it as a table of cells.
+QTableView* makeTable(QAbstractItemModel* model, QWidget* parent)
 {
-    auto* view = new QTreeView(parent);
+    auto* view = new QTableView(parent);
     view->setModel(model);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->setTabKeyNavigation(false); // Tab leaves the table, as in the rest of the window
     view->setAlternatingRowColors(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setAllColumnsShowFocus(true);
-    view->header()->setStretchLastSection(false);
+    view->verticalHeader()->hide();
+    // Rows one line high, as a list's.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(false);
     // A header and two rows at least: the window fits a small screen at scale 2.
     view->setMinimumHeight(view->fontMetrics().height() * 4);
     return view;
@@ -85,9 +94,9 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     applicationOrder = new ApplicationFilter(applicationModel, this);
     applications = makeTable(applicationOrder, this);
     applications->setObjectName(QStringLiteral("applications"));
-    applications->header()->setSectionResizeMode(ApplicationModel::Name, QHeaderView::Stretch);
+    applications->horizontalHeader()->setSectionResizeMode(ApplicationModel::Name, QHeaderView::Stretch);
     // Largest first until the user clicks another column's header.
-    applications->header()->setSortIndicator(ApplicationModel::Memory, Qt::DescendingOrder);
+    applications->horizontalHeader()->setSortIndicator(ApplicationModel::Memory, Qt::DescendingOrder);
     applications->setSortingEnabled(true);
     applications->viewport()->installEventFilter(this);
     filter = new QLineEdit(this);
@@ -96,7 +105,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     processModel = new ProcessModel(this);
     processes = makeTable(processModel, this);
     processes->setObjectName(QStringLiteral("processes"));
-    processes->header()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
+    processes->horizontalHeader()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
     processesTitle = plainLabel(this);
     processesTitle->setBuddy(processes);
     // However long the name, the title never widens the window: it is cut where it ends.
@@ -212,7 +221,7 @@ void DetailsWindow::retranslate()
 // language is set, so that a column the user widened stays as it is.
 void DetailsWindow::sizeColumns()
 {
-    QHeaderView* header = applications->header();
+    QHeaderView* header = applications->horizontalHeader();
     for (int column = ApplicationModel::Memory; column < ApplicationModel::ColumnCount; ++column)
         header->resizeSection(column, std::max(header->sectionSizeHint(column), header->defaultSectionSize()));
 }

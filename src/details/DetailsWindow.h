@@ -19,7 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QThread;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 // "Memory details": the memory history, the pressure, the applications and the
 // processes of the selected one. A plain window in the desktop's own style. It asks
@@ -60,9 +60,9 @@ public:
     QLabel* summary = nullptr;
     QLabel* pressure = nullptr;
     QLineEdit* filter = nullptr;
-    QTreeView* applications = nullptr;
+    QTableView* applications = nullptr;
     QLabel* processesTitle = nullptr;
-    QTreeView* processes = nullptr;
+    QTableView* processes = nullptr;
     ApplicationModel* applicationModel = nullptr;
     ApplicationFilter* applicationOrder = nullptr; // what the table shows, sorted and filtered
     ProcessModel* processModel = nullptr;

@@ -26,7 +26,7 @@
 #include <QThread>
 #include <QTextDocumentFragment>
 #include <QTimer>
-#include <QTreeView>
+#include <QTableView>
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -302,7 +302,7 @@ TEST_F(DetailsWindowTest, RowsStayUnderThePointerAndSortOnlyByTheChosenColumn)
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of editor"));
 
     // A click on the name's header sorts by name, A first, and the refreshes keep it.
-    QHeaderView* header = window->applications->header();
+    QHeaderView* header = window->applications->horizontalHeader();
     const QPoint nameHeader(header->sectionViewportPosition(ApplicationModel::Name) + 5, header->height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, nameHeader, header->viewport()->mapToGlobal(nameHeader), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
