@@ -121,6 +121,13 @@ function(kestro_fast_build)
         target_precompile_headers(${target} REUSE_FROM ${_pch})
       endif()
     endif()
+    # A test's own code (not the code it tests, built as the programs have it)
+    # compiles at -O1 with line tables: two and a half times faster, and what a
+    # failing assertion or a sanitizer's report names is still there.
+    _kestro_links(${target} GTest::gtest _test)
+    if(_test)
+      target_compile_options(${target} PRIVATE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+    endif()
     get_target_property(_type ${target} TYPE)
     if(KESTRO_UNITY_BUILD AND _type STREQUAL "STATIC_LIBRARY")
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
