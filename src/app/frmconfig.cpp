@@ -35,13 +35,13 @@
 #include <QTimer>
 
 namespace {
-constexpr int kWindowWidthTwips = 5355;
-constexpr int kWindowHeightTwips = 3030;
+constexpr int kSettingsWidthTwips = 5355;
+constexpr int kSettingsHeightTwips = 3030;
 constexpr int kMinuteMilliseconds = 60000;
 constexpr int kMinutesMaxLength = 3;
 // What the percentage field offers when memory-use optimisation is switched on.
 constexpr int kDefaultUsageThreshold = 90;
-const QColor kLabelGrey(0x80, 0x80, 0x80);
+const QColor kSettingsLabelGrey(0x80, 0x80, 0x80);
 
 QFont windowFont()
 {
@@ -61,7 +61,7 @@ QLabel* placeLabel(QLabel* label, const QString& name, int left, int top)
 {
     label->setObjectName(name);
     label->move(pixelsFromTwips(QRect(left, top, 0, 0)).topLeft());
-    setTextColour(label, kLabelGrey);
+    setTextColour(label, kSettingsLabelGrey);
     label->adjustSize();
     return label;
 }
@@ -126,7 +126,7 @@ frmconfig::frmconfig(MainWindowLink& mainWindow, qint64& minuteCount)
     setObjectName(QStringLiteral("frmconfig"));
     setWindowTitle(QStringLiteral("Kestro"));
     setFont(windowFont());
-    setFixedSize(pixelsFromTwips(QRect(0, 0, kWindowWidthTwips, kWindowHeightTwips)).size());
+    setFixedSize(pixelsFromTwips(QRect(0, 0, kSettingsWidthTwips, kSettingsHeightTwips)).size());
     timer_optimiza = new QTimer(this);
     timer_optimiza->setInterval(kMinuteMilliseconds);
     connect(timer_optimiza, &QTimer::timeout, this, &frmconfig::timer_optimiza_Timer);
@@ -256,7 +256,7 @@ void frmconfig::createControls()
     c.check_iniciarconwindows = new QCheckBox(this);
     c.check_iniciarconwindows->setObjectName(QStringLiteral("check_iniciarconwindows"));
     c.check_iniciarconwindows->setGeometry(pixelsFromTwips(QRect(240, 600, 4935, 255)));
-    setTextColour(c.check_iniciarconwindows, kLabelGrey);
+    setTextColour(c.check_iniciarconwindows, kSettingsLabelGrey);
     // The greyed state comes only from a stored 2.
     c.check_iniciarconwindows->setTristate(settings_.checkBox == 2);
     c.check_iniciarconwindows->setCheckState(checkStateOf(settings_.checkBox));
@@ -266,7 +266,7 @@ void frmconfig::createControls()
     c.check_umbral = new QCheckBox(this);
     c.check_umbral->setObjectName(QStringLiteral("check_umbral"));
     c.check_umbral->setGeometry(pixelsFromTwips(QRect(240, 900, 3600, 255)));
-    setTextColour(c.check_umbral, kLabelGrey);
+    setTextColour(c.check_umbral, kSettingsLabelGrey);
     c.txt_umbral = new QSpinBox(this);
     c.txt_umbral->setObjectName(QStringLiteral("txt_umbral"));
     c.txt_umbral->setGeometry(pixelsFromTwips(QRect(3840, 870, 900, 300)));
@@ -279,7 +279,7 @@ void frmconfig::createControls()
     c.check_avisar = new QCheckBox(this);
     c.check_avisar->setObjectName(QStringLiteral("check_avisar"));
     c.check_avisar->setGeometry(pixelsFromTwips(QRect(240, 1870, 4935, 255)));
-    setTextColour(c.check_avisar, kLabelGrey);
+    setTextColour(c.check_avisar, kSettingsLabelGrey);
     c.check_avisar->setChecked(settings_.warnWhenLow);
 
     c.lblconfiguracion_tiempodeop = makeLabel(this, QStringLiteral("lblconfiguracion_tiempodeop"), 240, 1200);

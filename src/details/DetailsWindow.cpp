@@ -26,10 +26,10 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTableView>
 #include <QThread>
 #include <QTimer>
-#include <QTreeView>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,19 +46,34 @@ QLabel* plainLabel(QWidget* parent)
     return label;
 }
 
-QTreeView* makeTable(QAbstractItemModel* model, QWidget* parent)
+// A table of rows, one selected at a time, that looks like a list; a screen reader
+// reads it as a table of cells.
+void makeTableLook(QTableView* view)
 {
-    auto* view = new QTreeView(parent);
-    view->setModel(model);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
+    view->setShowGrid(false);
+    view->setWordWrap(false);
+    view->setCornerButtonEnabled(false);
+    view->setTabKeyNavigation(false); // Tab leaves the table, as in the rest of the window
     view->setAlternatingRowColors(true);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setAllColumnsShowFocus(true);
-    view->header()->setStretchLastSection(false);
+    view->verticalHeader()->hide();
+    // Rows one line high, as a list's.
+    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view->verticalHeader()->setMinimumSectionSize(0);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+    view->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->horizontalHeader()->setStretchLastSection(false);
     // A header and two rows at least: the window fits a small screen at scale 2.
     view->setMinimumHeight(view->fontMetrics().height() * 4);
+}
+
+QTableView* makeTable(QAbstractItemModel* model, QWidget* parent)
+{
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    makeTableLook(view);
     return view;
 }
 } // namespace
@@ -85,19 +100,13 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     compressedSwap->setObjectName(QStringLiteral("compressedSwap"));
     compressedSwap->setWordWrap(true);
     compressedSwap->hide();
-    breakdown = new QTreeWidget(this);
+    breakdown = new QTableWidget(0, 3, this);
     breakdown->setObjectName(QStringLiteral("breakdown"));
-    breakdown->setColumnCount(3);
-    breakdown->setRootIsDecorated(false);
-    breakdown->setUniformRowHeights(true);
-    breakdown->setAlternatingRowColors(true);
-    breakdown->setSelectionBehavior(QAbstractItemView::SelectRows);
-    breakdown->setAllColumnsShowFocus(true);
-    breakdown->header()->setStretchLastSection(false);
-    breakdown->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    breakdown->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
-    breakdown->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
-    breakdown->setMinimumHeight(breakdown->fontMetrics().height() * 4);
+    makeTableLook(breakdown);
+    breakdown->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    breakdown->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    breakdown->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    breakdown->horizontalHeader()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     views = new QTabWidget(this);
     views->setObjectName(QStringLiteral("views"));
     views->addTab(plot, QString());
@@ -111,9 +120,9 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     applicationOrder = new ApplicationFilter(applicationModel, this);
     applications = makeTable(applicationOrder, this);
     applications->setObjectName(QStringLiteral("applications"));
-    applications->header()->setSectionResizeMode(ApplicationModel::Name, QHeaderView::Stretch);
+    applications->horizontalHeader()->setSectionResizeMode(ApplicationModel::Name, QHeaderView::Stretch);
     // Largest first until the user clicks another column's header.
-    applications->header()->setSortIndicator(ApplicationModel::Memory, Qt::DescendingOrder);
+    applications->horizontalHeader()->setSortIndicator(ApplicationModel::Memory, Qt::DescendingOrder);
     applications->setSortingEnabled(true);
     applications->viewport()->installEventFilter(this);
     filter = new QLineEdit(this);
@@ -122,7 +131,7 @@ DetailsWindow::DetailsWindow(const MemoryHistory& history, ApplicationHistory& a
     processModel = new ProcessModel(this);
     processes = makeTable(processModel, this);
     processes->setObjectName(QStringLiteral("processes"));
-    processes->header()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
+    processes->horizontalHeader()->setSectionResizeMode(ProcessModel::CommandLine, QHeaderView::Stretch);
     processesTitle = plainLabel(this);
     processesTitle->setBuddy(processes);
     // However long the name, the title never widens the window: it is cut where it ends.
@@ -242,7 +251,7 @@ void DetailsWindow::retranslate()
 // language is set, so that a column the user widened stays as it is.
 void DetailsWindow::sizeColumns()
 {
-    QHeaderView* header = applications->header();
+    QHeaderView* header = applications->horizontalHeader();
     for (int column = ApplicationModel::Memory; column < ApplicationModel::ColumnCount; ++column)
         header->resizeSection(column, std::max(header->sectionSizeHint(column), header->defaultSectionSize()));
 }
@@ -263,7 +272,7 @@ void DetailsWindow::applyTexts()
     views->setTabText(views->indexOf(plot), say(QT_TRANSLATE_NOOP("DetailsTexts", "Over time")));
     views->setTabText(views->indexOf(breakdown), say(QT_TRANSLATE_NOOP("DetailsTexts", "Where it is now")));
     breakdown->setAccessibleName(say(QT_TRANSLATE_NOOP("DetailsTexts", "Where the memory is now")));
-    breakdown->setHeaderLabels({say(QT_TRANSLATE_NOOP("DetailsTexts", "Part")),
+    breakdown->setHorizontalHeaderLabels({say(QT_TRANSLATE_NOOP("DetailsTexts", "Part")),
                                 say(QT_TRANSLATE_NOOP("DetailsTexts", "Size")),
                                 say(QT_TRANSLATE_NOOP("DetailsTexts", "Share"))});
     if (!history_.lastHour().empty()) {
@@ -282,29 +291,34 @@ void DetailsWindow::showBreakdown()
     compressedSwap->setText(swapLine);
     compressedSwap->setVisible(!swapLine.isEmpty());
     const std::vector<MemoryBreakdown::Row>& rows = breakdown_.rows;
+    // The cells stay and their texts change, so that a screen reader keeps its place.
+    const auto cell = [this](int row, int column) {
+        QTableWidgetItem* item = breakdown->item(row, column);
+        if (!item) {
+            item = new QTableWidgetItem;
+            if (column > 0)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            breakdown->setItem(row, column, item);
+        }
+        return item;
+    };
     if (rows.empty()) {
-        breakdown->clear();
-        auto* item = new QTreeWidgetItem(breakdown);
-        item->setText(0, DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Not read yet")));
+        breakdown->setRowCount(1);
+        cell(0, 0)->setText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Not read yet")));
+        cell(0, 1)->setText(QString());
+        cell(0, 2)->setText(QString());
         return;
     }
-    // The rows stay and their texts change, so that a screen reader keeps its place.
-    if (breakdown->topLevelItemCount() != int(rows.size())) {
-        breakdown->clear();
-        for (size_t i = 0; i < rows.size(); ++i)
-            new QTreeWidgetItem(breakdown);
-    }
+    breakdown->setRowCount(int(rows.size()));
     const QLocale locale = Language::locale();
     for (size_t i = 0; i < rows.size(); ++i) {
-        QTreeWidgetItem* item = breakdown->topLevelItem(int(i));
         const MemoryBreakdown::Row& row = rows[i];
         const double share = breakdown_.total ? 100.0 * double(row.bytes) / double(breakdown_.total) : 0.0;
-        item->setText(0, DetailsTexts::breakdownPart(row.part));
-        item->setText(1, DetailsTexts::size(row.bytes));
-        item->setText(2, locale.toString(share, 'f', 1) + QStringLiteral(" %"));
-        item->setToolTip(0, DetailsTexts::breakdownPartExplained(row.part));
-        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
+        QTableWidgetItem* part = cell(int(i), 0);
+        part->setText(DetailsTexts::breakdownPart(row.part));
+        part->setToolTip(DetailsTexts::breakdownPartExplained(row.part));
+        cell(int(i), 1)->setText(DetailsTexts::size(row.bytes));
+        cell(int(i), 2)->setText(locale.toString(share, 'f', 1) + QStringLiteral(" %"));
     }
 }
 

@@ -19,10 +19,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-class QTreeWidget;
+class QTableWidget;
 class QThread;
 class QTimer;
-class QTreeView;
+class QTableView;
 
 // "Memory details": the memory history and where the memory is now (a breakdown that
 // adds up to the total), the pressure, the compressed swap where there is, the
@@ -68,11 +68,11 @@ public:
     // The plot and the breakdown, one page each.
     QTabWidget* views = nullptr;
     // The breakdown: a part, its size and its share of the total on each row.
-    QTreeWidget* breakdown = nullptr;
+    QTableWidget* breakdown = nullptr;
     QLineEdit* filter = nullptr;
-    QTreeView* applications = nullptr;
+    QTableView* applications = nullptr;
     QLabel* processesTitle = nullptr;
-    QTreeView* processes = nullptr;
+    QTableView* processes = nullptr;
     ApplicationModel* applicationModel = nullptr;
     ApplicationFilter* applicationOrder = nullptr; // what the table shows, sorted and filtered
     ProcessModel* processModel = nullptr;

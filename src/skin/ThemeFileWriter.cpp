@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kPreamble[13] = "Kestro qdl 1";
 constexpr int kBitmapHeaderSize = 54;
-constexpr int kShortestFile = 100;
+constexpr int kShortestWrittenFile = 100;
 
 void appendLittleEndian32(QByteArray& bytes, uint32_t value)
 {
@@ -148,8 +148,8 @@ std::optional<QByteArray> packThemeFile(const QVector<ThemeRecord>& records, QSt
     }
     // The reader ignores files shorter than 100 bytes; the padding follows the last
     // bitmap, where the decoder ignores it.
-    if (file.size() < kShortestFile)
-        file.append(QByteArray(kShortestFile - file.size(), '\0'));
+    if (file.size() < kShortestWrittenFile)
+        file.append(QByteArray(kShortestWrittenFile - file.size(), '\0'));
     if (!removeStraySignatures(file, signatures, pixelRanges, error))
         return std::nullopt;
     return file;

@@ -1,6 +1,7 @@
 # Shared by the desktop tests: a private X server (Xvfb) with a window manager
-# (openbox) and, on request, a notification area (trayer); helpers to find windows,
-# click and take screenshots. Source it, then call start_desktop [--tray].
+# (openbox), a session bus and, on request, a notification area (trayer, its process
+# TRAYER_PID); helpers to find windows, click and take screenshots. Source it, then
+# call start_desktop [--tray].
 set -euo pipefail
 
 KESTRO_BIN_DIR=${KESTRO_BIN_DIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../../build/src" && pwd)}
@@ -42,12 +43,28 @@ start_desktop() {
   if [ "${1:-}" = "--tray" ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
       --SetDockType true --transparent false --tint 0x333333 >"$TEST_TMP/trayer.log" 2>&1 &
-    DESKTOP_PIDS+=($!)
+    TRAYER_PID=$!
+    DESKTOP_PIDS+=($TRAYER_PID)
     wait_until 10 "xdotool search --class trayer >/dev/null" || fail "trayer did not start"
     # the notification area announces itself through the selection owner
     wait_until 10 "xprop -root | grep -q . && xdotool search --class trayer >/dev/null"
   fi
+  start_session_bus
   log "desktop on $DISPLAY"
+}
+
+# A session bus of the test's own, so that tests run side by side (or beside a
+# desktop's own Kestro) never meet on one; a test already running under a bus of its
+# own (dbus-run-session) keeps that one.
+start_session_bus() {
+  [ -n "${KESTRO_SESSION_BUS:-}${KESTRO_SNI_BUS:-}" ] && return 0
+  local fifo="$TEST_TMP/session-bus"
+  mkfifo "$fifo"
+  dbus-daemon --session --nofork --print-address=5 5>"$fifo" >"$TEST_TMP/session-bus.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  local address
+  read -r -t 20 address <"$fifo" || fail "the session bus did not start"
+  export DBUS_SESSION_BUS_ADDRESS=$address
 }
 
 # Starts openbox and waits until it manages windows; false, with it stopped, when it

@@ -60,7 +60,10 @@ log "details window: $(wc -l <"$TEST_TMP/details.txt") controls"
 grep -v '^table cell' "$TEST_TMP/details.txt"
 # The plot is a chart whose description says the newest figures.
 grep -qE '^chart \| Memory over time \|\s*\| .*In use: [0-9]' "$TEST_TMP/details.txt" || fail "the plot is not read with its figures"
-grep -qE '^(tree|table|tree table) \| Applications \|' "$TEST_TMP/details.txt" || fail "the applications' table is not named"
+# The applications and their processes read as tables of cells, each named.
+grep -qE '^table \| Applications \|' "$TEST_TMP/details.txt" || fail "the applications are not read as a table named Applications"
+grep -qE '^table \| Processes \|' "$TEST_TMP/details.txt" || fail "the processes are not read as a table named Processes"
+grep -qE '^table cell \| [^|]*[^ |][^|]* \|' "$TEST_TMP/details.txt" || fail "the tables' cells are not read"
 
 # The optimise button, pressed through AT-SPI, runs the optimisation.
 "${reader[@]}" press Kestro "Optimize memory RAM" || fail "the optimise button cannot be pressed"

@@ -80,7 +80,7 @@ xprop -id "$window" _NET_WM_STATE | grep -q HIDDEN && fail "the window came back
 kill "$pid"; wait "$pid" 2>/dev/null || true
 
 # Without a notification area: minimising leaves the window minimised and restorable.
-kill "${DESKTOP_PIDS[2]}"  # trayer
+kill "$TRAYER_PID"
 wait_until 5 "! xdotool search --class trayer" || fail "trayer did not stop"
 "$program" >"$TEST_TMP/kestro2.log" 2>&1 &
 pid=$!

@@ -26,8 +26,8 @@
 #include <QThread>
 #include <QTextDocumentFragment>
 #include <QTimer>
-#include <QTreeView>
-#include <QTreeWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -183,10 +183,9 @@ TEST_F(DetailsWindowTest, ShowsWhereTheMemoryIsAndWhatTheCompressedSwapTakes)
     EXPECT_EQ(window->breakdown->accessibleName(), QStringLiteral("Where the memory is now"));
     const auto shownRows = [&] {
         QStringList rows;
-        for (int i = 0; i < window->breakdown->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = window->breakdown->topLevelItem(i);
-            rows << item->text(0) + QLatin1Char('|') + item->text(1) + QLatin1Char('|') + item->text(2);
-        }
+        for (int i = 0; i < window->breakdown->rowCount(); ++i)
+            rows << window->breakdown->item(i, 0)->text() + QLatin1Char('|') + window->breakdown->item(i, 1)->text()
+                        + QLatin1Char('|') + window->breakdown->item(i, 2)->text();
         return rows;
     };
     EXPECT_EQ(shownRows(),
@@ -352,7 +351,7 @@ TEST_F(DetailsWindowTest, RowsStayUnderThePointerAndSortOnlyByTheChosenColumn)
     EXPECT_EQ(window->processesTitle->text(), QStringLiteral("Processes of editor"));
 
     // A click on the name's header sorts by name, A first, and the refreshes keep it.
-    QHeaderView* header = window->applications->header();
+    QHeaderView* header = window->applications->horizontalHeader();
     const QPoint nameHeader(header->sectionViewportPosition(ApplicationModel::Name) + 5, header->height() / 2);
     QMouseEvent press(QEvent::MouseButtonPress, nameHeader, header->viewport()->mapToGlobal(nameHeader), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);

@@ -15,11 +15,11 @@ namespace ReclaimReportText {
 
 namespace {
 
-constexpr const char* kContext = "ReclaimReportText";
+constexpr const char* kReportContext = "ReclaimReportText";
 
 QString say(const char* source)
 {
-    return Language::text(kContext, source);
+    return Language::text(kReportContext, source);
 }
 
 // Why nothing was freed, in the words of someone who does not know the kernel.

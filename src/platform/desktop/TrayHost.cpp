@@ -177,7 +177,7 @@ private:
     bool sawIconWidget_ = false;
 };
 
-TrayHost* current = nullptr;
+TrayHost* chosenHost = nullptr;
 
 TrayHost& desktopHost()
 {
@@ -188,13 +188,13 @@ TrayHost& desktopHost()
 
 TrayHost& trayHost()
 {
-    return current ? *current : desktopHost();
+    return chosenHost ? *chosenHost : desktopHost();
 }
 
 TrayHost* setTrayHost(TrayHost* host)
 {
-    TrayHost* previous = current;
-    current = host;
+    TrayHost* previous = chosenHost;
+    chosenHost = host;
     return previous;
 }
 

@@ -33,18 +33,18 @@ public:
 };
 
 QtMessageBox qtBox;
-MessageBox* current = &qtBox;
+MessageBox* chosenBox = &qtBox;
 } // namespace
 
 MessageBox& messageBox()
 {
-    return *current;
+    return *chosenBox;
 }
 
 MessageBox* setMessageBox(MessageBox* box)
 {
-    MessageBox* previous = current;
-    current = box ? box : &qtBox;
+    MessageBox* previous = chosenBox;
+    chosenBox = box ? box : &qtBox;
     return previous;
 }
 
