@@ -1,5 +1,6 @@
 #include <core/language/Language.h>
 #include <app/SingleInstance.h>
+#include "support/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -27,42 +28,7 @@
 
 namespace {
 
-// A session bus of the test's own: dbus-daemon with a configuration that lets
-// anyone own any name and starts no services.
-class PrivateBus {
-public:
-    PrivateBus()
-    {
-        QFile config(folder_.filePath(QStringLiteral("bus.conf")));
-        config.open(QIODevice::WriteOnly);
-        config.write(QStringLiteral("<busconfig><type>session</type><listen>unix:dir=%1</listen>"
-                                    "<auth>EXTERNAL</auth><policy context=\"default\"><allow send_destination=\"*\"/>"
-                                    "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>")
-                         .arg(folder_.path())
-                         .toUtf8());
-        config.close();
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                                                      QStringLiteral("--config-file=") + config.fileName()});
-        if (daemon_.waitForStarted(10000))
-            while (!daemon_.canReadLine() && daemon_.waitForReadyRead(10000)) {
-            }
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    QString address() const { return address_; }
-
-    // A connection of its own, as another process would have.
-    QDBusConnection connect() const { return QDBusConnection::connectToBus(address_, QUuid::createUuid().toString()); }
-
-private:
-    QTemporaryDir folder_;
-    QProcess daemon_;
-    QString address_;
-};
+using support::PrivateBus;
 
 // Runs a start in a thread of its own, as a second process would, while this
 // thread's event loop lets the first instance answer.
