@@ -29,17 +29,18 @@ start_desktop() {
   mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
   unset QT_QPA_PLATFORM
-  local fifo="$TEST_TMP/display"
-  mkfifo "$fifo"
-  Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$fifo" >"$TEST_TMP/xvfb.log" 2>&1 &
-  DESKTOP_PIDS+=($!)
-  local number
-  read -r -t 20 number <"$fifo" || fail "Xvfb did not start"
-  export DISPLAY=":$number"
-  start_window_manager || start_window_manager || {
-    cat "$TEST_TMP/openbox.log" >&2
-    fail "openbox did not start"
-  }
+  start_x_server first || fail "Xvfb did not start"
+  if ! { start_window_manager || start_window_manager; }; then
+    # The X server itself may be gone (openbox cannot open its display): a new one,
+    # and openbox on it, once more.
+    log "a new X server"
+    kill "$XVFB_PID" 2>/dev/null || true
+    start_x_server second || fail "Xvfb did not start again"
+    start_window_manager || {
+      cat "$TEST_TMP/openbox.log" "$TEST_TMP/xvfb.log" >&2
+      fail "openbox did not start"
+    }
+  fi
   if [ "${1:-}" = "--tray" ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 24 \
       --SetDockType true --transparent false --tint 0x333333 >"$TEST_TMP/trayer.log" 2>&1 &
@@ -51,6 +52,18 @@ start_desktop() {
   fi
   start_session_bus
   log "desktop on $DISPLAY"
+}
+
+# start_x_server NAME: Xvfb on a display no other server holds (it says which when it
+# is ready); DISPLAY names it and XVFB_PID is its process.
+start_x_server() {
+  local fifo="$TEST_TMP/display-$1" number
+  mkfifo "$fifo"
+  Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>"$fifo" >>"$TEST_TMP/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  DESKTOP_PIDS+=($XVFB_PID)
+  read -r -t 20 number <"$fifo" || return 1
+  export DISPLAY=":$number"
 }
 
 # A session bus of the test's own, so that tests run side by side (or beside a
