@@ -1,26 +1,20 @@
 #include "platform/os/CgroupMemoryEvents.h"
 
+#include "platform/os/Cgroups.h"
 #include "platform/os/KernelFile.h"
-
-#include <QList>
 
 namespace platform {
 
 OomKills parseOomKills(const QByteArray& memoryEvents)
 {
     OomKills kills;
-    for (const QByteArray& line : memoryEvents.split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() != 2)
-            continue;
-        std::optional<uint64_t>* field = words[0] == "oom_kill"         ? &kills.oomKill
-                                         : words[0] == "oom_group_kill" ? &kills.oomGroupKill
-                                                                        : nullptr;
-        bool ok = false;
-        const qulonglong value = words[1].toULongLong(&ok);
-        if (field && ok && !*field)
+    forEachFlatKeyedValue(memoryEvents, [&kills](QByteArrayView name, uint64_t value) {
+        std::optional<uint64_t>* field = name == "oom_kill"         ? &kills.oomKill
+                                         : name == "oom_group_kill" ? &kills.oomGroupKill
+                                                                    : nullptr;
+        if (field && !*field)
             *field = value;
-    }
+    });
     return kills;
 }
 

@@ -90,22 +90,26 @@ CgroupMemoryStat CgroupMemoryStat::parse(const QByteArray& text)
         {"zswapped", &CgroupMemoryStat::zswapped},
     };
     CgroupMemoryStat stat;
-    for (const QByteArray& line : text.split('\n')) {
-        const qsizetype space = line.indexOf(' ');
-        if (space <= 0)
-            continue;
-        const QByteArrayView name(line.constData(), space);
+    forEachFlatKeyedValue(text, [&stat](QByteArrayView name, uint64_t value) {
         for (const auto& wanted : kLines) {
-            if (name != wanted.name || stat.*wanted.figure)
-                continue;
-            bool ok = false;
-            const qulonglong value = line.mid(space + 1).trimmed().toULongLong(&ok);
-            if (ok)
+            if (name == wanted.name && !(stat.*wanted.figure))
                 stat.*wanted.figure = value;
-            break;
         }
-    }
+    });
     return stat;
+}
+
+void forEachFlatKeyedValue(const QByteArray& text, const std::function<void(QByteArrayView, uint64_t)>& take)
+{
+    for (const QByteArray& line : text.split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() != 2)
+            continue;
+        bool ok = false;
+        const qulonglong value = words[1].toULongLong(&ok);
+        if (ok)
+            take(words[0], value);
+    }
 }
 
 CgroupMemoryStat readCgroupMemoryStat(const QString& folder)

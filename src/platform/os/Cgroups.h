@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -56,6 +57,10 @@ QString userManagerCgroup(const ProcessCgroups& process, uid_t uid);
 // it; the walk goes maxDepth levels deep at most.
 using CgroupVisitor = std::function<bool(const QString& folder, const QString& relative, int depth)>;
 void walkCgroups(const QString& folder, int maxDepth, const CgroupVisitor& visit);
+
+// Each "name value" line of a cgroup's flat-keyed file (memory.stat, memory.events)
+// whose value is a whole number, in the file's order; other lines are passed over.
+void forEachFlatKeyedValue(const QByteArray& text, const std::function<void(QByteArrayView, uint64_t)>& take);
 
 // The lines of a cgroup's memory.stat the program reads, in bytes; each absent where
 // the kernel does not write it (zswap on a kernel without it, kernel_stack on an old
