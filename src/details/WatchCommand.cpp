@@ -75,10 +75,11 @@ int run(int signalFd, bool json, QTextStream& out)
         out.flush();
     };
     platform::SystemdOomd oomd;
+    platform::UserAppSlice appSlice(applications.root(), applications.uid());
     QObject::connect(&oomd, &platform::SystemdOomd::killed, [&](const QString& cgroup) {
-        const QString appSlice = ClosedApplicationsDetector::ownAppSlice(applications.root(), applications.uid());
         const auto now = static_cast<uint32_t>(QDateTime::currentSecsSinceEpoch());
-        if (const std::optional<ApplicationClosed> closed = closedDetector.oomdKilled(cgroup, appSlice, now))
+        if (const std::optional<ApplicationClosed> closed =
+                closedDetector.oomdKilled(cgroup, appSlice.pathInHierarchy(), now))
             printClosed(*closed);
     });
 

@@ -114,14 +114,6 @@ std::optional<QString> ClosedApplicationsDetector::appIdBelow(const QString& cgr
     return std::nullopt;
 }
 
-QString ClosedApplicationsDetector::ownAppSlice(const QString& root, uid_t uid)
-{
-    const platform::ProcessCgroups process = platform::readProcessCgroups(root);
-    if (!process.readable || !process.unifiedPath)
-        return {};
-    return QLatin1Char('/') + platform::userManagerCgroup(process, uid) + QStringLiteral("/app.slice");
-}
-
 std::optional<ApplicationClosed> ClosedApplicationsDetector::oomdKilled(const QString& cgroup,
                                                                         const QString& ownAppSlice,
                                                                         uint32_t time) const

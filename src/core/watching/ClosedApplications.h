@@ -37,14 +37,13 @@ public:
     std::vector<ApplicationClosed> countsRead(const UnitKillCounts& counts, uint32_t time);
 
     // systemd-oomd ended cgroup: the application it was, where cgroup is a unit of the
-    // user's app.slice (ownAppSlice, as systemd-oomd writes paths: "/user.slice/.../app.slice").
+    // user's app.slice (ownAppSlice, as systemd-oomd writes paths: "/user.slice/.../app.slice";
+    // platform::UserAppSlice::pathInHierarchy).
     std::optional<ApplicationClosed> oomdKilled(const QString& cgroup, const QString& ownAppSlice, uint32_t time) const;
 
     // The app id of the unit cgroup lies in, where it lies under appSlice (both paths as
     // systemd-oomd writes them, from the hierarchy's root); nothing for any other path.
     static std::optional<QString> appIdBelow(const QString& cgroup, const QString& appSlice);
-    // The user's app.slice as systemd-oomd writes paths, from root/proc/self/cgroup.
-    static QString ownAppSlice(const QString& root, uid_t uid);
 
 private:
     std::optional<UnitKillCounts> last_;

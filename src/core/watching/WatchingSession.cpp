@@ -93,8 +93,7 @@ void WatchingSession::takeKillCounts()
 
 void WatchingSession::systemdOomdKilled(const QString& cgroup, uint32_t time)
 {
-    const QString appSlice = ClosedApplicationsDetector::ownAppSlice(applications().root(), applications().uid());
-    if (const std::optional<ApplicationClosed> closed = closedDetector_.oomdKilled(cgroup, appSlice, time))
+    if (const std::optional<ApplicationClosed> closed = closedDetector_.oomdKilled(cgroup, appSlice_.pathInHierarchy(), time))
         tell(*closed);
 }
 

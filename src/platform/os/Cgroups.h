@@ -95,6 +95,9 @@ public:
     // manager, no memory accounting under it.
     const QString& folder();
     const QString& unifiedRoot() const { return unifiedRoot_; }
+    // The folder as the hierarchy names it ("/user.slice/.../app.slice", as systemd
+    // and systemd-oomd write cgroup paths), or empty where there is none.
+    QString pathInHierarchy() { return folder().mid(unifiedRoot_.size()); }
 
 private:
     void find();
