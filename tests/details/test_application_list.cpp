@@ -133,7 +133,8 @@ TEST(ApplicationListByProcess, SkipsProcessesThatEndWhileTheyAreRead)
 }
 
 // The window reads the list once a second: a process's PSS is read again only when
-// its resident size or its start time changed, or 10 s after it was read.
+// its resident size or its start time changed, a process of its program started or
+// ended, or 30 s after it was read.
 TEST(ApplicationListByProcess, ReadsAProcessesPssAgainWhenItsResidentSizeChanges)
 {
     ManualClock clock;
@@ -163,13 +164,25 @@ TEST(ApplicationListByProcess, ReadsAProcessesPssAgainWhenItsResidentSizeChanges
     } steps[] = {
         {"same resident size: the PSS read before", [&] { setPss(100, 50 * 1024); }, 40},
         {"resident size changed: read again", [&] { setResident(100, 12000); }, 50},
-        {"9.9 s later, unchanged: kept",
+        {"29.9 s later, unchanged: kept",
          [&] {
              setPss(100, 60 * 1024);
-             clock.now += 9'900;
+             clock.now += 29'900;
          },
          50},
-        {"10 s after it was read: read again", [&] { clock.now += 100; }, 60},
+        {"30 s after it was read: read again", [&] { clock.now += 100; }, 60},
+        {"a second editor starts: the first one's PSS is read again with it",
+         [&] {
+             setPss(100, 55 * 1024);
+             tree.process(101, kUser, "/usr/bin/editor", 5 * 1024, 500);
+         },
+         60},
+        {"the second one ends: the first one's PSS is read again",
+         [&] {
+             setPss(100, 58 * 1024);
+             QDir(tree.path(QStringLiteral("proc/101"))).removeRecursively();
+         },
+         58},
         {"its pid taken by a new process of the same size",
          [&] {
              setPss(100, 20 * 1024);

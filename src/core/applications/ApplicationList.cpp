@@ -316,32 +316,47 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
     const int32_t now = platform::milliseconds();
     QHash<int, KnownProcess> keptNow; // the processes of this read only: the ended ones go
     keptNow.reserve(known_.size());
+    std::vector<int> listed;
+    QHash<QByteArray, int> rowSizes;
+    for (const int pid : listPids(proc_)) {
+        if (const KnownProcess* process = currentProcess(pid, now, keptNow)) {
+            listed.push_back(pid);
+            ++rowSizes[rowKeyOf(*process)];
+        }
+    }
+    // A program whose processes came or went shares its pages out anew among them.
+    for (const int pid : listed) {
+        KnownProcess& process = keptNow[pid];
+        const QByteArray key = rowKeyOf(process);
+        if (!process.readThisTime && rowSizes_.value(key, 0) != rowSizes.value(key)) {
+            process.measure = measure(pid, process.own);
+            process.readAtMs = now;
+        }
+    }
     std::vector<ApplicationUsage> rows;
     QHash<QByteArray, size_t> rowOfKey;
-    for (const int pid : listPids(proc_)) {
-        const KnownProcess* process = currentProcess(pid, now, keptNow);
-        if (!process)
-            continue;
-        const QByteArray key = process->own ? process->executable : process->executable + "\n@others";
+    for (const int pid : listed) {
+        const KnownProcess& process = keptNow[pid];
+        const QByteArray key = rowKeyOf(process);
         const auto known = rowOfKey.constFind(key);
         const bool first = known == rowOfKey.constEnd();
         if (first) {
             rowOfKey.insert(key, rows.size());
             ApplicationUsage row;
             row.kind = ApplicationUsage::Kind::Program;
-            const QByteArray& executable = process->executable;
+            const QByteArray& executable = process.executable;
             const QString fileName = QFile::decodeName(executable.mid(executable.lastIndexOf('/') + 1));
-            row.id = process->own ? fileName : fileName + QStringLiteral("@others");
+            row.id = process.own ? fileName : fileName + QStringLiteral("@others");
             row.name = fileName;
             const qsizetype slash = executable.lastIndexOf('/');
             row.folder = slash > 0    ? QFile::decodeName(executable.left(slash))
                          : slash == 0 ? QStringLiteral("/")
                                       : QString();
-            row.otherUsers = !process->own;
+            row.otherUsers = !process.own;
             rows.push_back(row);
         }
         ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
-        const ProcessMeasure& measure = process->measure;
+        const ProcessMeasure& measure = process.measure;
         row.memory += measure.memory;
         addOptional(row.anon, measure.anon, first);
         addOptional(row.file, measure.file, first);
@@ -349,12 +364,18 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
         row.pids.push_back(pid);
     }
     known_ = std::move(keptNow);
+    rowSizes_ = std::move(rowSizes);
     // PSS holds no kernel memory; its file part is page cache and shared memory mapped.
     ChargedMemory charged{0, 0, 0, 0};
     for (const ApplicationUsage& row : rows)
         addOptional(charged.file, row.file.value_or(0), false);
     charged_ = charged;
     return rows;
+}
+
+QByteArray ApplicationList::rowKeyOf(const KnownProcess& process)
+{
+    return process.own ? process.executable : process.executable + "\n@others";
 }
 
 ApplicationList::KnownProcess* ApplicationList::currentProcess(int pid, int32_t now,
@@ -365,11 +386,15 @@ ApplicationList::KnownProcess* ApplicationList::currentProcess(int pid, int32_t 
         platform::readKernelFile(procPath(pid, "stat"), text, 64 * 1024, true) ? text : QByteArray());
     if (stat.valid && stat.residentPages == 0)
         return nullptr; // a kernel thread, a process that is ending, or one wholly in swap
-    if (const KnownProcess* known = keptProcess(pid, stat, now))
-        return &*kept.insert(pid, *known);
+    if (const KnownProcess* known = keptProcess(pid, stat, now)) {
+        KnownProcess& process = *kept.insert(pid, *known);
+        process.readThisTime = false;
+        return &process;
+    }
     KnownProcess process;
     process.stat = stat;
     process.readAtMs = now;
+    process.readThisTime = true;
     if (!readProcess(pid, process))
         return nullptr;
     return &*kept.insert(pid, std::move(process));

@@ -62,15 +62,17 @@ struct UnitKillCounts {
 // it read of each process (its owner, its executable, its PSS; reading smaps_rollup
 // walks the whole address space) while the process's name, start time and resident
 // size, all in /proc/PID/stat, stay the same: one small read a process a second. A
-// process is read again when one of them changes, or 10 s after it was read (pages it
+// process is read again when one of them changes, or 30 s after it was read (pages it
 // shares change hands without its own resident size moving; a process may change its
-// user without running another program).
+// user without running another program). The pages one program's processes share
+// change hands most when one of them starts or ends: then each of that program's
+// processes is read again at once.
 class ApplicationList {
 public:
     enum class Source { Cgroups, Processes };
 
     // How long what was read of a process is kept at most while it looks the same.
-    static constexpr int32_t kKeptMs = 10'000;
+    static constexpr int32_t kKeptMs = 30'000;
 
     ApplicationList(QString root, uid_t uid, DesktopEntries entries);
     // This machine, this user, the standard data folders, names in English or Spanish.
@@ -107,6 +109,7 @@ private:
     struct KnownProcess {
         ProcessStat stat;
         int32_t readAtMs = 0;
+        bool readThisTime = false; // by the read going on, not kept from an earlier one
         bool own = false;
         QByteArray executable;
         ProcessMeasure measure;
@@ -131,6 +134,8 @@ private:
     // Its owner, executable and memory; false when it ended or holds no memory.
     bool readProcess(int pid, KnownProcess& process) const;
     ProcessMeasure measure(int pid, bool own) const;
+    // The row a process is counted in: its executable, and whose it is.
+    static QByteArray rowKeyOf(const KnownProcess& process);
     QByteArray procPath(int pid, const char* file) const;
 
     QString root_;
@@ -142,5 +147,6 @@ private:
     QString appSlice_;                    // of the last read, where applications are units
     QString unifiedRoot_;                 // the cgroup2 hierarchy's folder, with appSlice_
     QHash<int, KnownProcess> known_;      // by pid, the processes of the last read
+    QHash<QByteArray, int> rowSizes_;     // by row key, how many processes the last read counted
     ChargedMemory charged_;               // of the last read
 };
