@@ -5,7 +5,7 @@
 // over 50 executables, as the details window reads them where applications are not
 // kept apart by unit. The window reads the same list again each second, keeping each
 // PSS while the process's resident size stays the same (and reading it again every
-// 10 s, which a run this short never reaches); its first refresh reads every one.
+// 30 s, which a run this short never reaches); its first refresh reads every one.
 #include "BenchSupport.h"
 
 #include <core/applications/ApplicationList.h>

@@ -316,52 +316,45 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
     const int32_t now = platform::milliseconds();
     QHash<int, KnownProcess> keptNow; // the processes of this read only: the ended ones go
     keptNow.reserve(known_.size());
-    std::vector<int> listed;
-    QHash<QByteArray, int> rowSizes;
-    for (const int pid : listPids(proc_)) {
-        if (const KnownProcess* process = currentProcess(pid, now, keptNow)) {
-            listed.push_back(pid);
-            ++rowSizes[rowKeyOf(*process)];
-        }
-    }
-    // A program whose processes came or went shares its pages out anew among them.
-    for (const int pid : listed) {
-        KnownProcess& process = keptNow[pid];
-        const QByteArray key = rowKeyOf(process);
-        if (!process.readThisTime && rowSizes_.value(key, 0) != rowSizes.value(key)) {
-            process.measure = measure(pid, process.own);
-            process.readAtMs = now;
-        }
-    }
     std::vector<ApplicationUsage> rows;
+    std::vector<QByteArray> keys; // each row's
     QHash<QByteArray, size_t> rowOfKey;
-    for (const int pid : listed) {
-        const KnownProcess& process = keptNow[pid];
-        const QByteArray key = rowKeyOf(process);
-        const auto known = rowOfKey.constFind(key);
+    for (const int pid : listPids(proc_)) {
+        const KnownProcess* process = currentProcess(pid, now, keptNow);
+        if (!process)
+            continue;
+        const auto known = rowOfKey.constFind(process->rowKey);
         const bool first = known == rowOfKey.constEnd();
         if (first) {
-            rowOfKey.insert(key, rows.size());
-            ApplicationUsage row;
-            row.kind = ApplicationUsage::Kind::Program;
-            const QByteArray& executable = process.executable;
-            const QString fileName = QFile::decodeName(executable.mid(executable.lastIndexOf('/') + 1));
-            row.id = process.own ? fileName : fileName + QStringLiteral("@others");
-            row.name = fileName;
-            const qsizetype slash = executable.lastIndexOf('/');
-            row.folder = slash > 0    ? QFile::decodeName(executable.left(slash))
-                         : slash == 0 ? QStringLiteral("/")
-                                      : QString();
-            row.otherUsers = !process.own;
-            rows.push_back(row);
+            rowOfKey.insert(process->rowKey, rows.size());
+            rows.push_back(programRow(*process));
+            keys.push_back(process->rowKey);
         }
         ApplicationUsage& row = rows[first ? rows.size() - 1 : *known];
-        const ProcessMeasure& measure = process.measure;
-        row.memory += measure.memory;
-        addOptional(row.anon, measure.anon, first);
-        addOptional(row.file, measure.file, first);
-        addOptional(row.swap, measure.swap, first);
+        addToRow(row, process->measure, first);
         row.pids.push_back(pid);
+    }
+    // A program whose processes came or went shares its pages out anew among them:
+    // the ones kept from before are read again, and the row summed anew.
+    QHash<QByteArray, qsizetype> rowSizes;
+    rowSizes.reserve(qsizetype(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ApplicationUsage& row = rows[i];
+        const qsizetype size = qsizetype(row.pids.size());
+        rowSizes.insert(keys[i], size);
+        if (rowSizes_.value(keys[i], size) == size)
+            continue;
+        row.memory = 0;
+        bool first = true;
+        for (const int pid : row.pids) {
+            KnownProcess& process = keptNow[pid];
+            if (!process.readThisTime) {
+                process.measure = measure(pid, process.own);
+                process.readAtMs = now;
+            }
+            addToRow(row, process.measure, first);
+            first = false;
+        }
     }
     known_ = std::move(keptNow);
     rowSizes_ = std::move(rowSizes);
@@ -373,9 +366,28 @@ std::vector<ApplicationUsage> ApplicationList::readProcesses()
     return rows;
 }
 
-QByteArray ApplicationList::rowKeyOf(const KnownProcess& process)
+ApplicationUsage ApplicationList::programRow(const KnownProcess& process)
 {
-    return process.own ? process.executable : process.executable + "\n@others";
+    ApplicationUsage row;
+    row.kind = ApplicationUsage::Kind::Program;
+    const QByteArray& executable = process.executable;
+    const QString fileName = QFile::decodeName(executable.mid(executable.lastIndexOf('/') + 1));
+    row.id = process.own ? fileName : fileName + QStringLiteral("@others");
+    row.name = fileName;
+    const qsizetype slash = executable.lastIndexOf('/');
+    row.folder = slash > 0    ? QFile::decodeName(executable.left(slash))
+                 : slash == 0 ? QStringLiteral("/")
+                              : QString();
+    row.otherUsers = !process.own;
+    return row;
+}
+
+void ApplicationList::addToRow(ApplicationUsage& row, const ProcessMeasure& measure, bool first)
+{
+    row.memory += measure.memory;
+    addOptional(row.anon, measure.anon, first);
+    addOptional(row.file, measure.file, first);
+    addOptional(row.swap, measure.swap, first);
 }
 
 ApplicationList::KnownProcess* ApplicationList::currentProcess(int pid, int32_t now,
@@ -432,6 +444,7 @@ bool ApplicationList::readProcess(int pid, KnownProcess& process) const
     } else {
         return false;
     }
+    process.rowKey = process.own ? process.executable : process.executable + "\n@others";
     process.measure = measure(pid, process.own);
     return process.measure.memory > 0; // zero: ended, or a kernel thread
 }

@@ -112,6 +112,7 @@ private:
         bool readThisTime = false; // by the read going on, not kept from an earlier one
         bool own = false;
         QByteArray executable;
+        QByteArray rowKey; // the row it is counted in: its executable, and whose it is
         ProcessMeasure measure;
         QString commandLine; // read when the process is first listed by processesOf
     };
@@ -134,8 +135,9 @@ private:
     // Its owner, executable and memory; false when it ended or holds no memory.
     bool readProcess(int pid, KnownProcess& process) const;
     ProcessMeasure measure(int pid, bool own) const;
-    // The row a process is counted in: its executable, and whose it is.
-    static QByteArray rowKeyOf(const KnownProcess& process);
+    // A new row for a process's program.
+    static ApplicationUsage programRow(const KnownProcess& process);
+    static void addToRow(ApplicationUsage& row, const ProcessMeasure& measure, bool first);
     QByteArray procPath(int pid, const char* file) const;
 
     QString root_;
@@ -147,6 +149,6 @@ private:
     QString appSlice_;                    // of the last read, where applications are units
     QString unifiedRoot_;                 // the cgroup2 hierarchy's folder, with appSlice_
     QHash<int, KnownProcess> known_;      // by pid, the processes of the last read
-    QHash<QByteArray, int> rowSizes_;     // by row key, how many processes the last read counted
+    QHash<QByteArray, qsizetype> rowSizes_; // by row key, how many processes the last read counted
     ChargedMemory charged_;               // of the last read
 };
