@@ -8,13 +8,14 @@
 #
 # It builds Kestro with -finstrument-functions into $HIDDEN_RUN_BUILD (default
 # build-hidden-run), runs it on a private X server with a notification area for
-# HIDDEN_SECONDS (default 15) behind its icon (memory taken and given back once
+# HIDDEN_SECONDS (default 65: a minute of its timers, 11 minutes of its fast clock)
+# behind its icon (memory taken and given back once
 # while it is shown and once while it is hidden), with tools/hidden_run/first_calls.c
 # preloaded, and names the functions from the executable's symbols.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HIDDEN_RUN_BUILD:-$root/build-hidden-run}
-hidden_seconds=${HIDDEN_SECONDS:-15}
+hidden_seconds=${HIDDEN_SECONDS:-65}
 list=$root/src/app/hidden_run_functions.txt
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
@@ -27,7 +28,10 @@ source "$root/tests/desktop/lib.sh"
 start_desktop --tray >/dev/null
 kestro=$(stage_program kestro)
 calls=$TEST_TMP/first_calls.txt
-FIRST_CALLS_FILE=$calls LD_PRELOAD=$build/libfirst_calls.so "$kestro" >/dev/null 2>"$TEST_TMP/kestro.err" &
+# Its clock runs 10 times as fast, so that the hidden run holds the minutes' samples
+# and a write of the history file (every 10 minutes).
+KESTRO_TEST_CLOCK="$(date +%s) 10" FIRST_CALLS_FILE=$calls LD_PRELOAD=$build/libfirst_calls.so \
+  "$kestro" >/dev/null 2>"$TEST_TMP/kestro.err" &
 kp=$!
 DESKTOP_PIDS+=($kp)
 # Memory that comes and goes, for the gauges and figures to move both ways: tail
