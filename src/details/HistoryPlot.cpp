@@ -177,12 +177,22 @@ void HistoryPlot::drawScales(QPainter& painter) const
         const qreal left = std::clamp(x - half, 0.0, std::max(0.0, width() - 2 * half));
         painter.drawText(QRectF(left, area.bottom() + 3, 2 * half, metrics.height()), Qt::AlignCenter, times[i]);
     }
-    // The note in the plot's top right corner, over what is drawn there.
-    const QString note = gatheredNote();
-    const int noteWidth = metrics.horizontalAdvance(note) + 8;
-    const QRectF noteBox(area.right() - noteWidth - 1, area.top() + 1, noteWidth, metrics.height() + 2);
-    painter.fillRect(noteBox, palette().base());
-    painter.drawText(noteBox, Qt::AlignCenter, note);
+    // The note over what is drawn in its corner.
+    if (const std::optional<QRectF> box = noteBox()) {
+        painter.fillRect(*box, palette().base());
+        painter.drawText(*box, Qt::AlignCenter, gatheredNote());
+    }
+}
+
+std::optional<QRectF> HistoryPlot::noteBox() const
+{
+    const QRectF area = plotArea();
+    const QFontMetrics metrics = fontMetrics();
+    const int noteWidth = metrics.horizontalAdvance(gatheredNote()) + 8;
+    const QRectF box(area.right() - noteWidth - 1, area.top() + 1, noteWidth, metrics.height() + 2);
+    if (box.bottom() >= area.bottom() || box.left() <= area.left())
+        return std::nullopt;
+    return box;
 }
 
 void HistoryPlot::paintEvent(QPaintEvent*)

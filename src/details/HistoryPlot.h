@@ -6,8 +6,8 @@
 #include <QColor>
 #include <QStringList>
 #include <QWidget>
-#include <optional>
 #include <deque>
+#include <optional>
 #include <vector>
 
 // The memory history drawn with QPainter: memory in use, page cache and swap in use
@@ -49,6 +49,10 @@ public:
     // How much of the span is gathered ("Gathered so far: 12 min"), or that the last
     // day has no minute yet.
     QString gatheredNote() const;
+    // Where the note is drawn: the plot's top right corner, inside its frame. None
+    // where the plot is too short to hold it above its time scale (a small screen at
+    // scale 2).
+    std::optional<QRectF> noteBox() const;
 
     // The applications the system closed (the watching session keeps them).
     void setClosedApplications(const std::deque<ApplicationClosed>& closed);

@@ -437,6 +437,19 @@ TEST_F(DetailsWindowTest, ThePlotDrawsTheHistoryAndDescribesTheSampleUnderThePoi
     EXPECT_TRUE(last.contains(QStringLiteral("In use: 3.1 GB"))) << last.toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("Pressure: 11.90 %"))) << last.toStdString();
 
+    // Its note sits in the top right corner of the frame; a plot too short or too
+    // narrow for it, as on a small screen at scale 2, goes without rather than write
+    // it over the time scale.
+    const std::optional<QRectF> note = plot.noteBox();
+    ASSERT_TRUE(note);
+    EXPECT_GT(note->top(), 0);
+    EXPECT_NEAR(note->right(), plot.width() - 8, 4);
+    for (const QSize small : {QSize(600, 40), QSize(120, 200)}) {
+        plot.resize(small);
+        EXPECT_FALSE(plot.noteBox()) << small.width() << "x" << small.height();
+        EXPECT_FALSE(plot.grab().isNull());
+    }
+
     MemoryHistory empty;
     Language::use(Language::kSpanishKey);
     HistoryPlot nothing(empty);
