@@ -275,11 +275,16 @@ void DetailsWindow::applyTexts()
     breakdown->setHorizontalHeaderLabels({say(QT_TRANSLATE_NOOP("DetailsTexts", "Part")),
                                 say(QT_TRANSLATE_NOOP("DetailsTexts", "Size")),
                                 say(QT_TRANSLATE_NOOP("DetailsTexts", "Share"))});
+    showFigures();
+}
+
+void DetailsWindow::showFigures()
+{
     if (!history_.lastHour().empty()) {
         const MemorySample& now = history_.lastHour().newest();
-        summary->setText(
-            say(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
-                .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024), DetailsTexts::size(now.availableKiB() * 1024)));
+        summary->setText(DetailsTexts::text(QT_TRANSLATE_NOOP("DetailsTexts", "Total %1, available %2"))
+                             .arg(DetailsTexts::size(uint64_t(now.totalKiB) * 1024),
+                                  DetailsTexts::size(now.availableKiB() * 1024)));
     }
     showPressure(lastPressure_);
     showBreakdown();
@@ -348,7 +353,7 @@ void DetailsWindow::refresh()
 {
     reader_->requestRead();
     lastPressure_ = pressureFile_.read();
-    applyTexts();
+    showFigures();
     plot->update();
 }
 

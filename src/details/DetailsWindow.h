@@ -98,7 +98,11 @@ protected:
 private:
     void selectSourceRow(int row);
     void placeOnScreen();
+    // The window's own texts (its title, the tabs, the headings), then its figures.
     void applyTexts();
+    // What changes each second: the total and available memory, the pressure, the
+    // breakdown. The window's own texts stay as they are.
+    void showFigures();
     // Every text in the language in use (its LanguageChange does).
     void retranslate();
     void sizeColumns();
