@@ -7,45 +7,71 @@
 # a stale list still links, its functions' pages are merely spread out again.
 #
 # It builds Kestro with -finstrument-functions into $HIDDEN_RUN_BUILD (default
-# build-hidden-run), runs it on a private X server with a notification area for
+# build-hidden-run), runs it twice on a private X server, beside an XEmbed notification
+# area and on a StatusNotifierItem desktop (the packages of tools/setup.sh --tests), for
 # HIDDEN_SECONDS (default 65: a minute of its timers, 11 minutes of its fast clock)
-# behind its icon (memory taken and given back once
-# while it is shown and once while it is hidden), with tools/hidden_run/first_calls.c
-# preloaded, and names the functions from the executable's symbols.
+# behind its icon, memory taken and given back once while it is shown and once while
+# it is hidden, with tools/hidden_run/first_calls.c preloaded; then names the
+# functions from the executable's symbols.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${HIDDEN_RUN_BUILD:-$root/build-hidden-run}
 hidden_seconds=${HIDDEN_SECONDS:-65}
 list=$root/src/app/hidden_run_functions.txt
 
+# One run of the instrumented Kestro (bash record_hidden_run.sh --run FILE TRAY), its
+# first calls written to FILE: beside an XEmbed notification area (TRAY xembed: trayer),
+# or on a desktop whose icons are StatusNotifierItems (TRAY sni: a watcher and a host on
+# the desktop's session bus, as KDE and GNOME's extension keep them).
+if [ "${1:-}" = --run ]; then
+  calls=$2
+  export KESTRO_BIN_DIR=$build/src
+  source "$root/tests/desktop/lib.sh"
+  if [ "$3" = sni ]; then
+    start_desktop >/dev/null
+    watcher="dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher"
+    watcher+=" org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher"
+    status-notifier-watcher >"$TEST_TMP/watcher.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    wait_until 10 "$watcher string:ProtocolVersion" || fail "the watcher did not come up"
+    gtk-sni-tray-standalone --bottom >"$TEST_TMP/host.log" 2>&1 &
+    DESKTOP_PIDS+=($!)
+    wait_until 20 "$watcher string:IsStatusNotifierHostRegistered | grep -q 'boolean true'" ||
+      fail "the host did not register"
+  else
+    start_desktop --tray >/dev/null
+  fi
+  kestro=$(stage_program kestro)
+  # Its clock runs 10 times as fast, so that the hidden run holds the minutes' samples
+  # and a write of the history file (every 10 minutes).
+  KESTRO_TEST_CLOCK="$(date +%s) 10" FIRST_CALLS_FILE=$calls LD_PRELOAD=$build/libfirst_calls.so \
+    "$kestro" >/dev/null 2>"$TEST_TMP/kestro.err" &
+  kp=$!
+  DESKTOP_PIDS+=($kp)
+  # Memory that comes and goes, for the gauges and figures to move both ways: tail
+  # holds a line of 200 MB without an end, then ends.
+  memory_wave() { head -c 200M /dev/zero | tail -n 1 >/dev/null; sleep 3; }
+  window=$(wait_for_window Kestro)
+  sleep 3 # shown: its first ticks
+  memory_wave
+  xdotool windowminimize "$window"
+  wait_until 20 "! xdotool search --all --onlyvisible --pid $kp --name '^Kestro\$' | grep -q ." ||
+    fail "Kestro did not hide"
+  memory_wave
+  sleep "$hidden_seconds" # the hidden run itself: its once-a-second ticks
+  kill -USR2 "$kp"
+  wait_until 20 "[ -s '$calls' ]" || fail "no first calls were written"
+  exit 0
+fi
+
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
   -DKESTRO_GROUP_HIDDEN_RUN=OFF -DCMAKE_CXX_FLAGS=-finstrument-functions >/dev/null
 cmake --build "$build" --target kestro -j "$(nproc)"
 cc -O2 -shared -fPIC -o "$build/libfirst_calls.so" "$root/tools/hidden_run/first_calls.c" -ldl -lpthread
-
-export KESTRO_BIN_DIR=$build/src
-source "$root/tests/desktop/lib.sh"
-start_desktop --tray >/dev/null
-kestro=$(stage_program kestro)
-calls=$TEST_TMP/first_calls.txt
-# Its clock runs 10 times as fast, so that the hidden run holds the minutes' samples
-# and a write of the history file (every 10 minutes).
-KESTRO_TEST_CLOCK="$(date +%s) 10" FIRST_CALLS_FILE=$calls LD_PRELOAD=$build/libfirst_calls.so \
-  "$kestro" >/dev/null 2>"$TEST_TMP/kestro.err" &
-kp=$!
-DESKTOP_PIDS+=($kp)
-# Memory that comes and goes, for the gauges and figures to move both ways: tail
-# holds a line of 200 MB without an end, then ends.
-memory_wave() { head -c 200M /dev/zero | tail -n 1 >/dev/null; sleep 3; }
-window=$(wait_for_window Kestro)
-sleep 3 # shown: its first ticks
-memory_wave
-xdotool windowminimize "$window"
-wait_until 20 "! xdotool search --all --onlyvisible --pid $kp --name '^Kestro\$' | grep -q ." || fail "Kestro did not hide"
-memory_wave
-sleep "$hidden_seconds" # the hidden run itself: its once-a-second ticks
-kill -USR2 "$kp"
-wait_until 20 "[ -s '$calls' ]" || fail "no first calls were written"
+bash "$0" --run "$build/first_calls_xembed.txt" xembed
+bash "$0" --run "$build/first_calls_sni.txt" sni
+calls=$build/first_calls.txt
+cat "$build/first_calls_xembed.txt" "$build/first_calls_sni.txt" >"$calls"
 
 # Every name at each recorded address (a constructor's C1 and C2, say), and the
 # thunks that lead to a recorded function, once each.
@@ -71,4 +97,4 @@ wait_until 20 "[ -s '$calls' ]" || fail "no first calls were written"
     }'
 } >"$list.new"
 mv "$list.new" "$list"
-log "$(grep -vc '^#' "$list") functions in $list"
+echo "$(grep -vc '^#' "$list") functions in $list"

@@ -1,6 +1,7 @@
 /* Preloaded into a Kestro built with -finstrument-functions: notes the first call of
  * each function, in the order they come, and writes their offsets in the executable
- * (sixteen hexadecimal digits a line) to $FIRST_CALLS_FILE when the program gets SIGUSR2.
+ * (sixteen hexadecimal digits a line) to $FIRST_CALLS_FILE at the first call after the
+ * program gets SIGUSR2.
  * Only tools/record_hidden_run.sh uses it. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -18,29 +19,40 @@ static uintptr_t inOrder[SLOTS];
 static size_t count;
 static uintptr_t executableBase;
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+static volatile sig_atomic_t writeAsked;
+/* Set while a thread notes a call: a signal handler of the program's that runs
+ * meanwhile on that thread is not noted (the lock is the thread's already). */
+static __thread int noting;
 
-NO_TRACE static void writeFirstCalls(int signal)
+/* Under the lock, outside any signal handler. */
+NO_TRACE static void writeFirstCalls(void)
 {
-    (void)signal;
     const char* path = getenv("FIRST_CALLS_FILE");
     FILE* file = path ? fopen(path, "w") : NULL;
     if (!file)
         return;
-    pthread_mutex_lock(&lock);
     for (size_t i = 0; i < count; ++i)
         fprintf(file, "%016lx\n", (unsigned long)inOrder[i]); /* as nm prints */
-    pthread_mutex_unlock(&lock);
     fclose(file);
+}
+
+NO_TRACE static void askToWrite(int signal)
+{
+    (void)signal;
+    writeAsked = 1;
 }
 
 NO_TRACE __attribute__((constructor)) static void listen(void)
 {
-    signal(SIGUSR2, writeFirstCalls);
+    signal(SIGUSR2, askToWrite);
 }
 
 NO_TRACE void __cyg_profile_func_enter(void* function, void* caller)
 {
     (void)caller;
+    if (noting)
+        return;
+    noting = 1;
     const uintptr_t address = (uintptr_t)function;
     size_t slot = (size_t)((address >> 4) * 2654435761u) & (SLOTS - 1);
     pthread_mutex_lock(&lock);
@@ -55,7 +67,12 @@ NO_TRACE void __cyg_profile_func_enter(void* function, void* caller)
         }
         inOrder[count++] = address - executableBase;
     }
+    if (writeAsked) {
+        writeAsked = 0;
+        writeFirstCalls();
+    }
     pthread_mutex_unlock(&lock);
+    noting = 0;
 }
 
 NO_TRACE void __cyg_profile_func_exit(void* function, void* caller)
