@@ -29,15 +29,7 @@ if [ "${1:-}" = --run ]; then
   source "$root/tests/desktop/lib.sh"
   if [ "$3" = sni ]; then
     start_desktop >/dev/null
-    watcher="dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher"
-    watcher+=" org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher"
-    status-notifier-watcher >"$TEST_TMP/watcher.log" 2>&1 &
-    DESKTOP_PIDS+=($!)
-    wait_until 10 "$watcher string:ProtocolVersion" || fail "the watcher did not come up"
-    gtk-sni-tray-standalone --bottom >"$TEST_TMP/host.log" 2>&1 &
-    DESKTOP_PIDS+=($!)
-    wait_until 20 "$watcher string:IsStatusNotifierHostRegistered | grep -q 'boolean true'" ||
-      fail "the host did not register"
+    start_status_notifier_host
   else
     start_desktop --tray >/dev/null
   fi

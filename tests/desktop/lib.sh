@@ -231,3 +231,28 @@ notification_titles() {
        inside && /^   string "/ { if (++n == 3) { sub(/^   string "/, ""); sub(/"$/, ""); print; inside = 0 } }' \
     "$TEST_TMP/bus.log"
 }
+
+# The StatusNotifierItem watcher on the session bus: a call of its, one of its properties,
+# and the registered items, one "service/path" or "service" a line.
+watcher_call() {
+  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "$@"
+}
+watcher_property() {
+  watcher_call org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "string:$1"
+}
+items() {
+  watcher_property RegisteredStatusNotifierItems 2>/dev/null | grep -o 'string "[^"]*"' | sed 's/^string "//; s/"$//'
+}
+# wait_until runs its command in a new shell: it needs the helpers exported.
+export -f watcher_call watcher_property items
+
+# A desktop whose icons are StatusNotifierItems, as KDE and GNOME's extension keep
+# them: a watcher and a host on the session bus (after start_desktop).
+start_status_notifier_host() {
+  status-notifier-watcher >"$TEST_TMP/watcher.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  wait_until 10 "watcher_property ProtocolVersion" || fail "the watcher did not come up"
+  gtk-sni-tray-standalone --bottom >"$TEST_TMP/host.log" 2>&1 &
+  DESKTOP_PIDS+=($!)
+  wait_until 20 "watcher_property IsStatusNotifierHostRegistered | grep -q 'boolean true'" || fail "the host did not register"
+}

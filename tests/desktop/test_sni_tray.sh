@@ -9,25 +9,7 @@ fi
 source "$(dirname "$0")/lib.sh"
 start_desktop
 
-watcher_call() {
-  dbus-send --session --print-reply --dest=org.kde.StatusNotifierWatcher /StatusNotifierWatcher "$@"
-}
-watcher_property() {
-  watcher_call org.freedesktop.DBus.Properties.Get string:org.kde.StatusNotifierWatcher "string:$1"
-}
-# The registered items, one "service/path" or "service" a line.
-items() {
-  watcher_property RegisteredStatusNotifierItems 2>/dev/null | grep -o 'string "[^"]*"' | sed 's/^string "//; s/"$//'
-}
-# wait_until runs its command in a new shell: it needs the helpers exported.
-export -f watcher_call watcher_property items
-
-status-notifier-watcher >"$TEST_TMP/watcher.log" 2>&1 &
-DESKTOP_PIDS+=($!)
-wait_until 10 "watcher_property ProtocolVersion" || fail "the watcher did not come up"
-gtk-sni-tray-standalone --bottom >"$TEST_TMP/host.log" 2>&1 &
-DESKTOP_PIDS+=($!)
-wait_until 20 "watcher_property IsStatusNotifierHostRegistered | grep -q 'boolean true'" || fail "the host did not register"
+start_status_notifier_host
 
 program=$(stage_program kestro)
 KESTRO_FIRST_PAINT_LOG="$TEST_TMP/first_paint" "$program" >"$TEST_TMP/kestro.log" 2>&1 &
